@@ -1,0 +1,25 @@
+// DOS file-name rules shared by path normalisation and host lookup.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tav {
+
+// Folds one path component, already upper case, to its 8.3 form: a name part
+// longer than 8 characters gets a '.' before its ninth character, so that the
+// surplus becomes the extension, and an extension keeps its first 3
+// characters. Returns false for a component DOS cannot hold: a second point
+// (also one after the point that folding put in), or a point at its start.
+// "." and ".." are not components here; the caller resolves them.
+bool FoldComponent(std::string_view component, std::string& folded);
+
+// Raises a to z to A to Z and leaves every other byte as it is.
+std::string UpperCaseAscii(std::string_view text);
+
+// Whether the last component of a DOS path (before any extension) is one of
+// the reserved device names CON, PRN, AUX, NUL, LPT1 to LPT3, COM1 to COM4,
+// in any letter case. Gives the bare device name, upper case, through device.
+bool ReservedDeviceName(std::string_view dos_path, std::string& device);
+
+}  // namespace tav
