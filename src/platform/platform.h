@@ -170,8 +170,8 @@ class Platform {
   virtual void Pause() = 0;
 
   // --- Process -------------------------------------------------------------
-  // The text after the program's name, as MS-DOS passes it: a leading blank
-  // when there are arguments, at most 126 characters, ended by CR.
+  // The text after the program's name, as MS-DOS passes it: each argument
+  // behind one blank, at most 126 characters, without the closing CR.
   virtual std::string CommandTail() = 0;
 };
 
