@@ -1,0 +1,77 @@
+// One open channel: what every kind of channel can be asked.
+//
+// The channel table checks the channel number and the mode before it asks
+// a channel anything, so a channel only answers what its kind can do; the
+// defaults below are the answers of the kinds that cannot.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "channels/failure.h"
+#include "platform/platform.h"
+
+namespace tav {
+
+enum class OpenMode : std::uint8_t { Input = 1, Output = 2 };
+
+enum class ChannelKind : std::uint8_t {
+  DiskFile,
+  SystemDevice,
+  Keyboard,
+  Screen,
+  Console,
+  SerialPort,
+  PrinterPort,
+  Pipe,
+};
+
+// Width that means no limit: nothing is ever broken.
+constexpr int kNoWidthLimit = 255;
+
+class Channel {
+ public:
+  Channel(ChannelKind kind, OpenMode mode) : kind_(kind), mode_(mode) {}
+  virtual ~Channel() = default;
+  Channel(const Channel&) = delete;
+  Channel& operator=(const Channel&) = delete;
+
+  ChannelKind kind() const { return kind_; }
+  OpenMode mode() const { return mode_; }
+
+  // The normalised path of a disk file or system device, for the test that
+  // one file is not opened twice; empty for the device names.
+  virtual const std::string& Path() const;
+  virtual std::optional<FileId> Identity() const { return std::nullopt; }
+
+  // Input. AtEnd: whether the end of the data has been met.
+  virtual bool AtEnd() { RaiseError(54, Operation::AtEnd); }
+  virtual std::string ReadLine() { RaiseError(62, Operation::ReadLine); }
+
+  // Output.
+  virtual int Width() const { return kNoWidthLimit; }
+  virtual int Column() const { return 0; }
+  // The bytes of a text or number item.
+  virtual void Write(std::string_view) { RaiseError(54, Operation::Print); }
+  virtual void WriteLineEnd() { RaiseError(54, Operation::Print); }
+  // Called at the end of every print statement.
+  virtual void EndStatement() {}
+
+  // Releases what the channel holds, writing out buffered output first;
+  // raises a failure of that last write after releasing everything.
+  virtual void Close() = 0;
+  // A short write closed the channel: the table must release it.
+  bool Released() const { return released_; }
+
+ protected:
+  void MarkReleased() { released_ = true; }
+
+ private:
+  ChannelKind kind_;
+  OpenMode mode_;
+  bool released_ = false;
+};
+
+}  // namespace tav

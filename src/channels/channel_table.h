@@ -1,0 +1,57 @@
+// The channel table: channels 1 to 255, opened, read and closed by number.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "channels/channel.h"
+#include "channels/printer_port.h"
+
+namespace tav {
+
+constexpr int kMaxChannel = 255;
+
+class ChannelTable {
+ public:
+  explicit ChannelTable(Platform& platform);
+
+  // Opens a device name (KYBD:, SCRN:, CONS:, COM1:, COM2:, LPT1: to LPT3:,
+  // PIPE:, any letter case, options after the colon) or a file-system name
+  // on the channel. On failure no channel record remains.
+  void OpenChannel(const std::string& name, int channel, OpenMode mode);
+  // Whether the end of the channel's data has been met.
+  bool AtEnd(int channel);
+  std::string ReadLine(int channel);
+  // Closing a channel that is not open does nothing. The channel is
+  // released even when its last write-out fails.
+  void CloseChannel(int channel);
+  // The lowest channel number that is open, or 0 when none is.
+  int FirstOpenChannel() const;
+
+  // The output channel of a print statement: raises 52 when it is not open
+  // and 54 when it was opened for input.
+  Channel& OutputChannel(int channel);
+  // Drops the record of a channel that a short write has closed.
+  void ReleaseClosed(int channel);
+
+  PrinterState& Printer(int port) { return printers_[port - 1]; }
+
+ private:
+  Channel& OpenedChannel(int channel, Operation operation);
+  std::unique_ptr<Channel> OpenDevice(const std::string& name, OpenMode mode);
+  std::unique_ptr<Channel> OpenPrinter(int port, std::string_view options, OpenMode mode);
+  std::unique_ptr<Channel> OpenSerial(int port, std::string_view options, OpenMode mode);
+  std::unique_ptr<Channel> OpenFileSystemName(const std::string& path, const std::string& typed_name,
+                                              OpenMode mode);
+  void CheckNotOpenElsewhere(const std::string& path, OpenMode mode) const;
+  void CheckIdentityNotOpen(const std::optional<FileId>& identity, OpenMode mode) const;
+  Handle OpenForInput(const std::string& path);
+  Handle OpenForOutput(const std::string& path, const std::string& typed_name, bool& existed);
+
+  Platform& platform_;
+  std::array<std::unique_ptr<Channel>, kMaxChannel + 1> channels_;
+  std::array<PrinterState, 3> printers_;
+};
+
+}  // namespace tav

@@ -1,0 +1,8 @@
+// Raising a failure.
+#include "channels/failure.h"
+
+namespace tav {
+
+void RaiseError(ErrorCode code, Operation operation) { throw Failure(code, operation); }
+
+}  // namespace tav

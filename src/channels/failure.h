@@ -1,0 +1,39 @@
+// The failure that every failing channel, console or text operation raises.
+//
+// A failure carries its error code, a number in 1..255 for everything the
+// program meets, and the operation that raised it, so that a failure the
+// trap cannot take can still name the failing step. It travels as a C++
+// exception from the point of failure to the one trap that catches it.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+
+namespace tav {
+
+using ErrorCode = std::uint16_t;
+
+// The operations that raise failures, as the second half of a location.
+enum class Operation : std::uint16_t {
+  Open = 1,
+  AtEnd,
+  ReadLine,
+  Print,
+  Close,
+  Console,
+  Index,
+};
+
+struct Failure : std::exception {
+  Failure(ErrorCode error_code, Operation failed_operation)
+      : code(error_code), operation(failed_operation) {}
+  const char* what() const noexcept override { return "Tavelorn failure"; }
+
+  ErrorCode code;
+  Operation operation;
+};
+
+// Raises the failure; never returns to the operation that failed.
+[[noreturn]] void RaiseError(ErrorCode code, Operation operation);
+
+}  // namespace tav

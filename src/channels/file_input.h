@@ -1,0 +1,43 @@
+// Reading a disk file or a system device line by line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "channels/channel.h"
+
+namespace tav {
+
+class FileInput : public Channel {
+ public:
+  // A disk file reads through a 512-byte buffer and ends at its first byte
+  // 26; a system device reads one byte at a time and takes 26 as data.
+  FileInput(ChannelKind kind, Platform& platform, Handle handle, std::string path,
+            std::optional<FileId> identity);
+
+  const std::string& Path() const override { return path_; }
+  std::optional<FileId> Identity() const override { return identity_; }
+  bool AtEnd() override;
+  std::string ReadLine() override;
+  void Close() override;
+
+ private:
+  static constexpr int kNoByte = -1;
+  // The next byte, or kNoByte at the end of the data (which is then met).
+  int NextByte();
+  void PutBack() { --position_; }
+  bool Refill();
+
+  Platform& platform_;
+  Handle handle_;
+  std::string path_;
+  std::optional<FileId> identity_;
+  bool stops_at_byte_26_;
+  std::vector<char> buffer_;
+  std::size_t position_ = 0;
+  std::size_t count_ = 0;
+  bool end_met_ = false;
+  std::string line_;
+};
+
+}  // namespace tav

@@ -1,0 +1,45 @@
+// Writing a disk file or a system device.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "channels/channel.h"
+
+namespace tav {
+
+class FileOutput : public Channel {
+ public:
+  // truncate_pending: the file existed, and keeps its old content until the
+  // first write-out or the close, whichever comes first.
+  FileOutput(ChannelKind kind, Platform& platform, Handle handle, std::string path,
+             std::optional<FileId> identity, bool truncate_pending);
+
+  const std::string& Path() const override { return path_; }
+  std::optional<FileId> Identity() const override { return identity_; }
+  int Column() const override { return column_; }
+  void Write(std::string_view bytes) override;
+  void WriteLineEnd() override;
+  void Close() override;
+
+ private:
+  bool IsDevice() const { return kind() == ChannelKind::SystemDevice; }
+  void TrackColumn(std::string_view bytes);
+  void Buffer(std::string_view bytes);
+  void WriteOutBuffer();
+  void WriteToHandle(std::string_view bytes);
+  void TruncateIfPending();
+  [[noreturn]] void FailShortWrite();
+
+  Platform& platform_;
+  Handle handle_;
+  std::string path_;
+  std::optional<FileId> identity_;
+  bool truncate_pending_;
+  std::size_t capacity_;
+  std::string buffer_;
+  std::string device_bytes_;
+  std::uint8_t column_ = 0;
+};
+
+}  // namespace tav

@@ -1,0 +1,120 @@
+// NormalizePath: the one canonical DOS path of a file-system name.
+#include "channels/normalize_path.h"
+
+#include <string_view>
+#include <vector>
+
+#include "channels/failure.h"
+#include "platform/dos_names.h"
+
+namespace tav {
+namespace {
+
+constexpr std::size_t kMaxPathLength = 129;
+// The most characters a current directory could have under MS-DOS; a longer
+// host working directory counts as this many for the length limit.
+constexpr std::size_t kMaxCurrentDirectoryLength = 64;
+constexpr std::string_view kForbidden = "\"+,:;<=>[]|*?";
+
+[[noreturn]] void BadName() { RaiseError(64, Operation::Open); }
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+void CheckCharacters(std::string_view typed) {
+  for (char c : typed) {
+    if (static_cast<unsigned char>(c) < 32 || kForbidden.find(c) != std::string_view::npos) BadName();
+  }
+}
+
+std::vector<std::string> SplitComponents(std::string_view text) {
+  std::vector<std::string> components;
+  std::string current;
+  for (char c : text) {
+    if (IsSeparator(c)) {
+      if (!current.empty()) components.push_back(current);
+      current.clear();
+    } else {
+      current.push_back(c);
+    }
+  }
+  if (!current.empty()) components.push_back(current);
+  return components;
+}
+
+// The path so far: components, and how many at the front came from the
+// current directory (they are counted at most 64 characters long).
+struct PathStack {
+  std::vector<std::string> components;
+  std::size_t from_directory = 0;
+
+  void Push(std::string component) { components.push_back(std::move(component)); }
+  void Pop() {
+    if (components.empty()) BadName();  // above the root
+    components.pop_back();
+    if (from_directory > components.size()) from_directory = components.size();
+  }
+};
+
+void AddTypedComponent(PathStack& stack, const std::string& component) {
+  if (component == ".") return;
+  if (component == "..") {
+    stack.Pop();
+    return;
+  }
+  std::string folded;
+  if (!FoldComponent(component, folded)) BadName();
+  stack.Push(folded);
+}
+
+std::string JoinPath(char drive, const PathStack& stack, std::size_t& counted_length) {
+  std::string path{drive, ':', '\\'};
+  std::size_t directory_length = 0;
+  for (std::size_t i = 0; i < stack.components.size(); ++i) {
+    if (i > 0) path += '\\';
+    path += stack.components[i];
+    if (i < stack.from_directory) directory_length = path.size() - 3;
+  }
+  counted_length = path.size();
+  if (directory_length > kMaxCurrentDirectoryLength) {
+    counted_length -= directory_length - kMaxCurrentDirectoryLength;
+  }
+  return path;
+}
+
+std::string LastTypedComponent(std::string_view typed) {
+  std::size_t i = typed.size();
+  while (i > 0 && IsSeparator(typed[i - 1])) --i;
+  std::size_t end = i;
+  while (i > 0 && !IsSeparator(typed[i - 1])) --i;
+  return std::string(typed.substr(i, end - i));
+}
+
+}  // namespace
+
+NormalizedPath NormalizePath(const std::string& name, Platform& platform) {
+  std::string_view typed = name;
+  char drive = platform.CurrentDrive();
+  if (typed.size() >= 2 && typed[1] == ':') {
+    drive = UpperCaseAscii(typed.substr(0, 1))[0];
+    typed.remove_prefix(2);
+  }
+  if (!platform.DriveExists(drive)) RaiseError(68, Operation::Open);
+
+  PathStack stack;
+  if (typed.empty() || !IsSeparator(typed.front())) {
+    std::string directory;
+    if (platform.CurrentDirectory(drive, directory) != Condition::Ok) RaiseError(68, Operation::Open);
+    stack.components = SplitComponents(directory);
+    stack.from_directory = stack.components.size();
+  }
+  CheckCharacters(typed);
+  for (const std::string& component : SplitComponents(UpperCaseAscii(typed))) {
+    AddTypedComponent(stack, component);
+  }
+  std::size_t counted_length = 0;
+  NormalizedPath result{JoinPath(drive, stack, counted_length), LastTypedComponent(typed)};
+  if (counted_length > kMaxPathLength) BadName();
+  return result;
+}
+
+}  // namespace tav

@@ -1,0 +1,83 @@
+// Writing a printer port: LPT1: to LPT3:, in text mode or with BIN.
+//
+// Every byte goes out at once, one write each, so the printer sees each line
+// the moment it is produced. In text mode every CR is followed by an LF, the
+// LF of a line end that comes right after a CR is dropped, and a line breaks
+// as soon as a printable byte brings the column to the width. With BIN the
+// bytes go out unchanged; the column is still counted.
+#include "channels/printer_port.h"
+
+#include "channels/condition_codes.h"
+
+namespace tav {
+namespace {
+
+constexpr unsigned char kCarriageReturn = 13;
+constexpr unsigned char kLineFeed = 10;
+constexpr unsigned char kBackspace = 8;
+
+}  // namespace
+
+PrinterPort::PrinterPort(Platform& platform, Handle handle, PrinterState& state, bool binary)
+    : Channel(ChannelKind::PrinterPort, OpenMode::Output),
+      platform_(platform),
+      handle_(handle),
+      state_(state),
+      binary_(binary) {}
+
+void PrinterPort::TrackColumn(unsigned char byte) {
+  if (byte >= 32) {
+    ++state_.column;
+  } else if (byte == kCarriageReturn) {
+    state_.column = 0;
+  } else if (byte == kBackspace && state_.column > 0) {
+    --state_.column;
+  }
+}
+
+void PrinterPort::Send(unsigned char byte) {
+  char data = static_cast<char>(byte);
+  std::size_t written = 0;
+  Condition condition = platform_.Write(handle_, &data, 1, written);
+  if (condition != Condition::Ok) {
+    RaiseError(CodeForCondition(condition, ChannelUse::WritePrinter, true), Operation::Print);
+  }
+  if (written != 1) RaiseError(57, Operation::Print);
+}
+
+void PrinterPort::Put(unsigned char byte, bool in_line_end) {
+  TrackColumn(byte);
+  if (binary_) {
+    Send(byte);
+    return;
+  }
+  bool drop = byte == kLineFeed && in_line_end && state_.last_was_cr;
+  if (!drop) Send(byte);
+  if (byte == kCarriageReturn) {
+    Send(kLineFeed);
+    state_.last_was_cr = true;
+  } else {
+    state_.last_was_cr = false;
+  }
+  if (byte >= 32 && state_.width != kNoWidthLimit && state_.column >= state_.width) {
+    Put(kCarriageReturn, false);
+  }
+}
+
+void PrinterPort::Write(std::string_view bytes) {
+  for (char byte : bytes) Put(static_cast<unsigned char>(byte), false);
+}
+
+void PrinterPort::WriteLineEnd() {
+  Put(kCarriageReturn, true);
+  Put(kLineFeed, true);
+}
+
+void PrinterPort::Close() {
+  Condition condition = platform_.Close(handle_);
+  if (condition != Condition::Ok) {
+    RaiseError(CodeForCondition(condition, ChannelUse::CloseData, true), Operation::Close);
+  }
+}
+
+}  // namespace tav

@@ -1,0 +1,38 @@
+// Writing a printer port: LPT1: to LPT3:, in text mode or with BIN.
+#pragma once
+
+#include "channels/channel.h"
+
+namespace tav {
+
+// The state of one printer port, shared by every channel opened on it and
+// kept for the whole run.
+struct PrinterState {
+  int width = 80;
+  std::uint8_t column = 0;
+  bool last_was_cr = false;
+};
+
+class PrinterPort : public Channel {
+ public:
+  PrinterPort(Platform& platform, Handle handle, PrinterState& state, bool binary);
+
+  bool AtEnd() override { RaiseError(5, Operation::AtEnd); }
+  int Width() const override { return state_.width; }
+  int Column() const override { return state_.column; }
+  void Write(std::string_view bytes) override;
+  void WriteLineEnd() override;
+  void Close() override;
+
+ private:
+  void Put(unsigned char byte, bool in_line_end);
+  void Send(unsigned char byte);
+  void TrackColumn(unsigned char byte);
+
+  Platform& platform_;
+  Handle handle_;
+  PrinterState& state_;
+  bool binary_;
+};
+
+}  // namespace tav

@@ -1,0 +1,90 @@
+// The names of a run: the command tail, and the two prompts with their
+// answers.
+#include "job/dialogue.h"
+
+#include "channels/failure.h"
+#include "job/line_editor.h"
+
+namespace tav {
+namespace {
+
+std::string_view TrimTrailingBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+bool OnlyBlanks(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
+}  // namespace
+
+std::string SourceNameFromTail(std::string_view tail) {
+  std::size_t start = tail.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  tail.remove_prefix(start);
+  std::size_t end = tail.find_first_of(std::string_view("\0\r", 2));
+  std::string name(tail.substr(0, end));
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return name;
+}
+
+std::optional<std::string> ParseAnswer(std::string_view answer) {
+  std::size_t start = answer.find_first_not_of(' ');
+  if (start == std::string_view::npos) return std::string();
+  answer.remove_prefix(start);
+  if (answer.front() == '"') {
+    answer.remove_prefix(1);
+    std::size_t close = answer.find('"');
+    if (close == std::string_view::npos) return std::string(answer);
+    if (!OnlyBlanks(answer.substr(close + 1))) return std::nullopt;
+    return std::string(answer.substr(0, close));
+  }
+  std::size_t comma = answer.find(',');
+  if (comma != std::string_view::npos) return std::nullopt;
+  return std::string(TrimTrailingBlanks(answer));
+}
+
+// One line of redirected input, echoed as if it had been typed.
+std::string Dialogue::ReadRedirectedAnswer() {
+  std::string answer;
+  for (;;) {
+    int byte = console_.ReadInputByte();
+    if (byte == '\n' && skip_line_feed_) {
+      skip_line_feed_ = false;
+      continue;
+    }
+    skip_line_feed_ = false;
+    if (byte < 0) RaiseError(62, Operation::Console);
+    if (byte == '\r' || byte == '\n') {
+      skip_line_feed_ = byte == '\r';
+      break;
+    }
+    if (answer.size() == kMaxAnswerLength) {
+      console_.Beep();  // refused, as a key typed past the limit is
+      continue;
+    }
+    answer.push_back(static_cast<char>(byte));
+  }
+  console_.WriteLine(answer);
+  return answer;
+}
+
+std::string Dialogue::ReadAnswer() {
+  if (console_.InputRedirected()) return ReadRedirectedAnswer();
+  LineEditor editor(console_);
+  return editor.Read();
+}
+
+std::string Dialogue::AskName(std::string_view prompt) {
+  for (;;) {
+    console_.Write(prompt);
+    console_.Write("? ");
+    std::optional<std::string> value = ParseAnswer(ReadAnswer());
+    if (value) return *value;
+    console_.WriteLine("");
+    console_.WriteLine("Redo from start");
+  }
+}
+
+}  // namespace tav

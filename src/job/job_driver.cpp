@@ -1,0 +1,122 @@
+// RunListingJob: one whole run, from the banner to the exit status.
+//
+// Banner, trap, names (command tail or two prompts), default destination and
+// extension rule, source then destination opened, the listing loop with the
+// progress line on row 1, the index page, closing, end. Every failure after
+// the banner leaves the run for the trap, which ends it.
+#include "job/job_driver.h"
+
+#include "job/dialogue.h"
+#include "job/error_trap.h"
+#include "job/job_state.h"
+#include "job/page_layout.h"
+#include "job/subroutine_index.h"
+
+namespace tav {
+
+const char* const kBanner = "Tavelorn    release 22 December 2026    version 1.0";
+
+namespace {
+
+constexpr const char* kSourcePrompt = "Enter the name of the program";
+constexpr const char* kDestinationPrompt = "Enter the name of the output port (LPT1:)";
+constexpr const char* kDefaultDestination = "lpt1:";
+constexpr const char* kDefaultExtension = ".bas";
+constexpr const char* kProgressText = "printing line #";
+
+void WriteBanner(Console& console) {
+  for (int i = 0; i < 4; ++i) console.WriteLine("");
+  console.WriteLine(kBanner);
+  console.WriteLine("");
+}
+
+void GetNames(Console& console, JobState& state) {
+  std::string tail = SourceNameFromTail(console.CommandTail());
+  if (!tail.empty()) {
+    state.source_name = tail;
+    return;
+  }
+  Dialogue dialogue(console);
+  state.source_name = dialogue.AskName(kSourcePrompt);
+  state.destination_name = dialogue.AskName(kDestinationPrompt);
+}
+
+// A name without a point anywhere loses its trailing blanks and gets ".bas".
+void ApplyExtensionRule(std::string& name) {
+  if (name.find('.') != std::string::npos) return;
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  name += kDefaultExtension;
+}
+
+void ShowProgress(Console& console, float line_count) {
+  console.CursorHome();
+  console.Write(kProgressText);
+  console.WriteNumberLine(line_count);
+}
+
+// Reads and prints every source line; false when a break stopped it.
+bool ListSource(Console& console, ChannelTable& channels, JobState& state, PageLayout& layout,
+                IndexTable& index) {
+  while (!channels.AtEnd(kSourceChannel)) {
+    state.current_line = channels.ReadLine(kSourceChannel);
+    state.line_count += 1;
+    ShowProgress(console, state.line_count);
+    if (IsDefinitionLine(state.current_line)) {
+      layout.EjectForDefinition();
+      index.RecordDefinition(state.current_line, state.page_number);
+    }
+    layout.WriteSourceLine(state.current_line);
+    if (console.BreakRequested()) return false;
+  }
+  return true;
+}
+
+int ListAndClose(Console& console, ChannelTable& channels, ErrorTrap& trap) {
+  JobState state;
+  trap.EnterStep(RunStep::Names);
+  GetNames(console, state);
+  if (state.destination_name.empty()) state.destination_name = kDefaultDestination;
+  if (state.source_name.empty()) return trap.EndRun();
+  ApplyExtensionRule(state.source_name);
+
+  trap.EnterStep(RunStep::Opening);
+  channels.OpenChannel(state.source_name, kSourceChannel, OpenMode::Input);
+  channels.OpenChannel(state.destination_name, kListingChannel, OpenMode::Output);
+
+  trap.EnterStep(RunStep::Listing);
+  IndexTable index;
+  PageLayout layout(channels, state);
+  layout.BeginListing();
+  if (!ListSource(console, channels, state, layout, index)) return trap.EndRun();
+  layout.FinishListing();
+
+  trap.EnterStep(RunStep::IndexPage);
+  index.WriteIndexPage(channels, kListingChannel, state.source_name);
+
+  trap.EnterStep(RunStep::Closing);
+  channels.CloseChannel(kSourceChannel);
+  channels.CloseChannel(kListingChannel);
+  return trap.EndRun();
+}
+
+}  // namespace
+
+int RunListingJob(Console& console, ChannelTable& channels) {
+  ErrorTrap trap(console, channels);
+  try {
+    WriteBanner(console);
+    trap.Install();
+    return ListAndClose(console, channels, trap);
+  } catch (const Failure& failure) {
+    return trap.Raise(failure);
+  } catch (const BreakDuringAnswer&) {
+    if (console.InputRedirected() || console.OutputRedirected()) {
+      console.WriteLine("");
+    } else {
+      WaitForAnyKey(console);
+    }
+    return 0;
+  }
+}
+
+}  // namespace tav

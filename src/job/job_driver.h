@@ -1,0 +1,17 @@
+// RunListingJob: one whole run, from the banner to the exit status.
+#pragma once
+
+#include "channels/channel_table.h"
+#include "channels/console.h"
+
+namespace tav {
+
+// The banner line.
+extern const char* const kBanner;
+
+// Lists one source file on its destination and gives the exit status: 0
+// after a completed listing, an empty source name, a reported failure or a
+// break; 255 after the default report.
+int RunListingJob(Console& console, ChannelTable& channels);
+
+}  // namespace tav

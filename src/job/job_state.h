@@ -1,0 +1,24 @@
+// JobState: the one record of a run.
+#pragma once
+
+#include <string>
+
+namespace tav {
+
+// The counters are single-precision values that only ever hold whole
+// numbers: exact up to 16,777,216, where adding 1 no longer changes them.
+struct JobState {
+  std::string source_name;
+  std::string destination_name;
+  float line_count = 0;
+  float page_number = 1;
+  float page_lines = 0;
+  float lines_per_page = 60;
+  std::string current_line;
+};
+
+// The channel numbers of the run.
+constexpr int kSourceChannel = 1;
+constexpr int kListingChannel = 2;
+
+}  // namespace tav

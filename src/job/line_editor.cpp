@@ -1,0 +1,131 @@
+// Typing one answer at the keyboard, with line editing on its screen row.
+//
+// The answer may run over several rows; the cursor is moved with the
+// console's cursor codes (28 right, 29 left, 30 up, 31 down), which do not
+// wrap, so a move is made as rows first, then columns.
+#include "job/line_editor.h"
+
+#include "channels/failure.h"
+#include "job/dialogue.h"
+
+namespace tav {
+namespace {
+
+constexpr char kCursorRight = 28;
+constexpr char kCursorLeft = 29;
+constexpr char kCursorUp = 30;
+constexpr char kCursorDown = 31;
+constexpr std::size_t kTabStop = 8;
+
+}  // namespace
+
+LineEditor::LineEditor(Console& console)
+    : console_(console), width_(console.Width() > 0 ? console.Width() : 80),
+      start_column_(console.CursorColumn()) {
+  if (start_column_ >= width_) start_column_ = 0;  // the prompt filled its row
+}
+
+std::string LineEditor::Read() {
+  for (;;) {
+    Key key = console_.ReadKey();
+    switch (key.kind) {
+      case KeyKind::Char: TypeCharacter(static_cast<char>(key.ch)); break;
+      case KeyKind::Tab: TypeTab(); break;
+      case KeyKind::Left: if (cursor_ > 0) MoveTo(--cursor_); break;
+      case KeyKind::Right: if (cursor_ < text_.size()) MoveTo(++cursor_); break;
+      case KeyKind::Home: MoveTo(cursor_ = 0); break;
+      case KeyKind::End: MoveTo(cursor_ = text_.size()); break;
+      case KeyKind::Insert: inserting_ = !inserting_; break;
+      case KeyKind::Backspace: if (cursor_ > 0) Erase(--cursor_); break;
+      case KeyKind::Delete: if (cursor_ < text_.size()) Erase(cursor_); break;
+      case KeyKind::Escape: Clear(); break;
+      case KeyKind::Enter:
+        MoveTo(text_.size());
+        console_.WriteLine("");
+        return text_;
+      case KeyKind::Break:
+        MoveTo(text_.size());
+        console_.Write("*Break*");
+        throw BreakDuringAnswer{};
+      case KeyKind::EndOfInput: RaiseError(62, Operation::Console);
+      case KeyKind::Other: break;
+    }
+  }
+}
+
+bool LineEditor::TypeCharacter(char c) {
+  if (!inserting_ && cursor_ < text_.size()) {
+    text_[cursor_] = c;
+    Show(std::string_view(&c, 1));
+    ++cursor_;
+    return true;
+  }
+  if (text_.size() == kMaxAnswerLength) {
+    console_.Beep();
+    return false;
+  }
+  text_.insert(cursor_, 1, c);
+  RedrawFrom(cursor_, 0);
+  MoveTo(++cursor_);
+  return true;
+}
+
+void LineEditor::TypeTab() {
+  while (TypeCharacter(' ') && cursor_ % kTabStop != 0) {
+  }
+}
+
+void LineEditor::Erase(std::size_t index) {
+  text_.erase(index, 1);
+  RedrawFrom(index, 1);
+  MoveTo(cursor_);
+}
+
+void LineEditor::Clear() {
+  std::size_t old_size = text_.size();
+  text_.clear();
+  cursor_ = 0;
+  RedrawFrom(0, old_size);
+  MoveTo(0);
+}
+
+void LineEditor::RedrawFrom(std::size_t index, std::size_t blanks) {
+  MoveTo(index);
+  Show(std::string_view(text_).substr(index));
+  Show(std::string(blanks, ' '));
+}
+
+void LineEditor::Show(std::string_view text) {
+  if (text.empty()) return;
+  console_.Write(text);
+  shown_at_ += text.size();
+  pending_ = (start_column_ + shown_at_) % width_ == 0;
+}
+
+void LineEditor::MoveBy(int count, char forward, char backward) {
+  std::string codes(static_cast<std::size_t>(count < 0 ? -count : count), count < 0 ? backward : forward);
+  if (!codes.empty()) console_.Write(codes);
+}
+
+void LineEditor::MoveTo(std::size_t index) {
+  std::size_t target = start_column_ + index;
+  std::size_t here = start_column_ + shown_at_;
+  if (pending_) --here;  // the cursor still stands in the last column
+  if (index == shown_at_ && pending_) return;
+  if (index > 0 && target % width_ == 0) {
+    // The end of a full row: stand on its last character and show it again,
+    // so that the cursor waits past the last column as after typing.
+    MoveBy(static_cast<int>((target - 1) / width_) - static_cast<int>(here / width_), kCursorDown, kCursorUp);
+    MoveBy(static_cast<int>((target - 1) % width_) - static_cast<int>(here % width_), kCursorRight, kCursorLeft);
+    shown_at_ = index - 1;
+    pending_ = false;
+    Show(std::string_view(text_).substr(index - 1, 1));
+    return;
+  }
+  MoveBy(static_cast<int>(target / width_) - static_cast<int>(here / width_), kCursorDown, kCursorUp);
+  MoveBy(static_cast<int>(target % width_) - static_cast<int>(here % width_), kCursorRight, kCursorLeft);
+  shown_at_ = index;
+  pending_ = false;
+}
+
+}  // namespace tav

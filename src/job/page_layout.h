@@ -1,0 +1,37 @@
+// The pages of the listing: body and continuation lines, page breaks with
+// their footers, and the early page end before a definition.
+#pragma once
+
+#include <string_view>
+
+#include "channels/channel_table.h"
+#include "job/job_state.h"
+
+namespace tav {
+
+class PageLayout {
+ public:
+  PageLayout(ChannelTable& channels, JobState& state) : channels_(channels), state_(state) {}
+
+  // The opening line: one CR.
+  void BeginListing();
+  // Two blanks and the first 76 characters; the rest, behind one blank, on a
+  // continuation line. A page breaks after its 61st counted line.
+  void WriteSourceLine(std::string_view line);
+  // Fills the page with empty lines and breaks it, so that the next line
+  // starts a fresh page.
+  void EjectForDefinition();
+  // The form-feed line that ends the last page.
+  void FinishListing();
+
+ private:
+  void CountLine();
+  void PageBreak();
+  void WriteLine(std::string_view text);
+
+  ChannelTable& channels_;
+  JobState& state_;
+  std::string line_;
+};
+
+}  // namespace tav

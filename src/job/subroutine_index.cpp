@@ -1,0 +1,74 @@
+// The subroutine index: which lines open a SUB or FUNCTION definition, the
+// page each is printed on, and the index page at the end of the listing.
+#include "job/subroutine_index.h"
+
+#include <array>
+
+#include "channels/failure.h"
+#include "channels/number_text.h"
+#include "channels/print_statement.h"
+
+namespace tav {
+namespace {
+
+constexpr std::size_t kFieldWidth = 76;
+constexpr std::size_t kTextPosition = 6;  // counted from 1
+constexpr int kTitleColumn = 30;
+constexpr float kLargestPage = 32767;
+
+bool Contains(std::string_view line, std::string_view word) { return line.find(word) != std::string_view::npos; }
+
+// Writes text over the field from position (counted from 1), never past the
+// field's end.
+void WriteOver(std::string& field, std::size_t position, std::string_view text) {
+  std::size_t start = position - 1;
+  if (start >= field.size()) return;
+  field.replace(start, std::min(text.size(), field.size() - start),
+                text.substr(0, field.size() - start));
+}
+
+}  // namespace
+
+bool IsDefinitionLine(std::string_view line) {
+  static constexpr std::array<std::string_view, 4> kExcluding = {"DECLARE", "EXIT", "END", "GO"};
+  if (!Contains(line, "FUNCTION") && !Contains(line, "SUB")) return false;
+  for (std::string_view word : kExcluding) {
+    if (Contains(line, word)) return false;
+  }
+  return true;
+}
+
+void IndexTable::RecordDefinition(std::string_view line, float page_number) {
+  if (page_number > kLargestPage) RaiseError(6, Operation::Index);
+  IndexEntry entry;
+  entry.definition_text = std::string(line.substr(0, kIndexTextWidth));
+  entry.definition_text.resize(kIndexTextWidth, ' ');
+  entry.start_page = static_cast<std::int16_t>(page_number);
+  entries_.push_back(std::move(entry));
+}
+
+std::string IndexLineField(const IndexEntry& entry) {
+  std::string page = IntegerText(entry.start_page);
+  std::string field(kFieldWidth, ' ');
+  WriteOver(field, 1, page);
+  std::size_t text_position = std::max(kTextPosition, page.size() + 1);
+  if (text_position > kTextPosition) field.resize(field.size() + text_position - kTextPosition, ' ');
+  WriteOver(field, text_position, entry.definition_text);
+  return field;
+}
+
+void IndexTable::WriteIndexPage(ChannelTable& channels, int channel, const std::string& source_name) const {
+  PrintStatement(channels, channel).JumpToColumn(kTitleColumn).Text(source_name).End();
+  PrintStatement(channels, channel).Text("").End();
+  PrintStatement(channels, channel).Text("Subroutine Index Listing").End();
+  PrintStatement(channels, channel).Text(" ").End();
+  const std::size_t count = entries_.size();
+  std::string line;
+  for (std::size_t k = 0; k < count; ++k) {
+    line.assign("  ");
+    line.append(IndexLineField(entries_[k]));
+    PrintStatement(channels, channel).Text(line).End();
+  }
+}
+
+}  // namespace tav

@@ -1,0 +1,50 @@
+// The subroutine index: which lines open a SUB or FUNCTION definition, the
+// page each is printed on, and the index page at the end of the listing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "channels/channel_table.h"
+
+namespace tav {
+
+constexpr std::size_t kIndexTextWidth = 70;
+// The rows the table holds from the start; it grows past them, so that
+// every definition is indexed.
+constexpr std::size_t kIndexCapacity = 400;
+
+struct IndexEntry {
+  std::string definition_text;  // exactly 70 characters
+  std::int16_t start_page = 0;
+};
+
+// "FUNCTION" or "SUB" anywhere in the line, and none of "DECLARE", "EXIT",
+// "END" and "GO": byte for byte, case-sensitive, inside longer words too.
+bool IsDefinitionLine(std::string_view line);
+
+class IndexTable {
+ public:
+  IndexTable() { entries_.reserve(kIndexCapacity); }
+
+  // Files a definition line with the page it is printed on; raises 6
+  // (overflow) when the page number does not fit 16 bits.
+  void RecordDefinition(std::string_view line, float page_number);
+  // The title line with the source name, an empty line, the heading, a
+  // line of one blank, and one line for every definition.
+  void WriteIndexPage(ChannelTable& channels, int channel, const std::string& source_name) const;
+
+  const std::vector<IndexEntry>& entries() const { return entries_; }
+
+ private:
+  std::vector<IndexEntry> entries_;
+};
+
+// One index line without its two leading blanks: the page text from position
+// 1 of a 76-blank field and the definition text from position 6; a page of
+// five digits moves the text one position on.
+std::string IndexLineField(const IndexEntry& entry);
+
+}  // namespace tav
