@@ -1,0 +1,182 @@
+// Whole listings on the in-memory platform, compared byte for byte: pages,
+// long lines, definitions and the index page, on a disk file, on a printer
+// port and on a system device.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "job/subroutine_index.h"
+#include "support/job_rig.h"
+
+namespace tav {
+namespace {
+
+std::string L(const std::string& text) { return text + "\r\n"; }
+std::string Body(const std::string& text) { return L("  " + text); }
+std::string Footer(int page) { return L(std::string(38, ' ') + "- " + std::to_string(page) + " -"); }
+// The empty line, footer, form feed and top line of a page break.
+std::string PageBreak(int page) { return L("") + Footer(page) + L("\f") + L(" "); }
+std::string Opening() { return L("\r"); }
+std::string FormFeed() { return L("\f"); }
+std::string IndexHead(const std::string& name) {
+  return L(std::string(29, ' ') + name) + L("") + L("Subroutine Index Listing") + L(" ");
+}
+std::string IndexLine(int page, const std::string& text) {
+  std::string page_text = " " + std::to_string(page);
+  std::string field = page_text + std::string(5 - page_text.size(), ' ') + text;
+  field.resize(76, ' ');
+  return L("  " + field);
+}
+std::string Lines(int count, const std::string& prefix = "line ") {
+  std::string source;
+  for (int i = 1; i <= count; ++i) source += prefix + std::to_string(i) + "\r\n";
+  return source;
+}
+std::string Fillers(int count) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) bytes += L("");
+  return bytes;
+}
+
+TEST(Listing, ThreeLinesOnADiskFile) {
+  JobRig rig;
+  std::string listing = rig.ListToFile("a\r\nb\r\nc\r\n");
+  EXPECT_EQ(listing, "\r\r\n  a\r\n  b\r\n  c\r\n\f\r\n" + IndexHead("prog.bas"));
+  EXPECT_EQ(rig.last_status, 0);
+}
+
+TEST(Listing, EmptySourceGivesOpeningFormFeedAndIndex) {
+  JobRig rig;
+  EXPECT_EQ(rig.ListToFile(""), Opening() + FormFeed() + IndexHead("prog.bas"));
+}
+
+TEST(Listing, SixtyOneLinesFillPageOne) {
+  JobRig rig;
+  std::string expected = Opening();
+  for (int i = 1; i <= 61; ++i) expected += Body("line " + std::to_string(i));
+  expected += PageBreak(1) + FormFeed() + IndexHead("prog.bas");
+  EXPECT_EQ(rig.ListToFile(Lines(61)), expected);
+}
+
+TEST(Listing, LongLinesGetOneContinuationLine) {
+  struct Case {
+    std::size_t length;
+    std::string continuation;  // empty: none
+  };
+  for (const Case& c : {Case{76, ""}, Case{77, "x"}, Case{155, std::string(79, 'x')},
+                        Case{300, std::string(224, 'x')}}) {
+    JobRig rig;
+    std::string line(c.length, 'x');
+    std::string expected = Opening() + Body(line.substr(0, 76));
+    if (!c.continuation.empty()) expected += L(" " + c.continuation);
+    expected += FormFeed() + IndexHead("prog.bas");
+    EXPECT_EQ(rig.ListToFile(line + "\r\n"), expected) << c.length;
+  }
+}
+
+TEST(Listing, PageBreakFallsBetweenBodyAndContinuation) {
+  JobRig rig;
+  std::string long_line(100, 'y');
+  std::string expected = Opening();
+  for (int i = 1; i <= 60; ++i) expected += Body("line " + std::to_string(i));
+  expected += Body(long_line.substr(0, 76)) + PageBreak(1) + L(" " + long_line.substr(76)) + FormFeed() +
+              IndexHead("prog.bas");
+  EXPECT_EQ(rig.ListToFile(Lines(60) + long_line + "\r\n"), expected);
+}
+
+TEST(Listing, DefinitionOnTheFirstLineStartsPageTwo) {
+  JobRig rig;
+  std::string expected = Opening() + Fillers(61) + PageBreak(1) + Body("SUB Main") + FormFeed() +
+                         IndexHead("prog.bas") + IndexLine(2, "SUB Main");
+  EXPECT_EQ(rig.ListToFile("SUB Main\r\n"), expected);
+}
+
+TEST(Listing, DefinitionsInARowAfterALongLine) {
+  JobRig rig;
+  std::string long_line(300, 'z');
+  // The only SUB of this definition stands after column 70.
+  std::string late_sub = std::string(72, '.') + " SUB";
+  std::string source = "a\r\n" + long_line + "\r\nFUNCTION Area! (r!)\r\nSUB Two\r\n" + late_sub + "\r\n";
+  std::string expected = Opening() + Body("a") + Body(long_line.substr(0, 76)) + L(" " + long_line.substr(76)) +
+                         Fillers(58) + PageBreak(1) + Body("FUNCTION Area! (r!)") + Fillers(60) + PageBreak(2) +
+                         Body("SUB Two") + Fillers(60) + PageBreak(3) + Body(late_sub) + FormFeed() +
+                         IndexHead("prog.bas") + IndexLine(2, "FUNCTION Area! (r!)") + IndexLine(3, "SUB Two") +
+                         IndexLine(4, late_sub.substr(0, 70));
+  EXPECT_EQ(rig.ListToFile(source), expected);
+}
+
+TEST(Listing, DefinitionWhenSixtyLinesAreOnThePage) {
+  JobRig rig;
+  std::string expected = Opening();
+  for (int i = 1; i <= 60; ++i) expected += Body("line " + std::to_string(i));
+  expected += Fillers(1) + PageBreak(1) + Body("SUB Last") + FormFeed() + IndexHead("prog.bas") +
+              IndexLine(2, "SUB Last");
+  EXPECT_EQ(rig.ListToFile(Lines(60) + "SUB Last\r\n"), expected);
+}
+
+// The printer port's text rules: every CR reaches the paper as CR LF, and a
+// line breaks once a printable byte brings the column to 80.
+TEST(Listing, OnAPrinterPort) {
+  JobRig rig;
+  rig.platform.InstallPrinter(1);
+  std::string line155(155, 'p');
+  std::string line300(300, 'q');
+  rig.platform.AddFile("C:\\WORK\\PROG.BAS", "a\r\n" + line155 + "\r\n" + line300 + "\r\n");
+  ASSERT_EQ(rig.Run("prog\r\r"), 0);
+  std::string expected = "\r\n\r\n" + Body("a") + Body(line155.substr(0, 76)) + L(" " + line155.substr(76)) +
+                         L("") + Body(line300.substr(0, 76)) + L(" " + line300.substr(76, 79)) +
+                         L(line300.substr(155, 80)) + L(line300.substr(235)) + FormFeed() + IndexHead("prog.bas");
+  EXPECT_EQ(rig.platform.PrinterBytes(1), expected);
+}
+
+TEST(Listing, LongSourceNameMovesToTheNextLineOnAPrinter) {
+  JobRig rig;
+  rig.platform.InstallPrinter(1);
+  std::string name = std::string(48, 'D') + "\\P.BAS";  // 54 characters after column 29
+  rig.platform.AddDirectory("C:\\WORK\\" + name.substr(0, 8) + "." + name.substr(8, 3));
+  rig.platform.AddFile("C:\\WORK\\DDDDDDDD.DDD\\P.BAS", "");
+  ASSERT_EQ(rig.Run(name + "\r\r"), 0);
+  std::string printed = rig.platform.PrinterBytes(1);
+  std::string title = std::string(29, ' ') + "\r\n" + name + "\r\n";
+  EXPECT_NE(printed.find("\f\r\n" + title), std::string::npos) << printed;
+}
+
+// LPT1 without a colon is a system device: no breaks, no byte 26.
+TEST(Listing, OnASystemDevice) {
+  JobRig rig;
+  rig.platform.AddCharacterDevice("LPT1");
+  std::string line(100, 'd');
+  rig.platform.AddFile("C:\\WORK\\PROG.BAS", line + "\x1a" + "\r\n");
+  ASSERT_EQ(rig.Run("prog\rlpt1\r"), 0);
+  EXPECT_EQ(rig.platform.DeviceOutput("LPT1"), Opening() + Body(line.substr(0, 76)) + L(" " + line.substr(76)) +
+                                                   FormFeed() + IndexHead("prog.bas"));
+}
+
+TEST(Listing, ExistingDestinationHoldsExactlyTheNewListing) {
+  JobRig rig;
+  rig.platform.AddFile("C:\\WORK\\PROG.LST", std::string(10000, '#'));
+  EXPECT_EQ(rig.ListToFile("a\r\n"), Opening() + Body("a") + FormFeed() + IndexHead("prog.bas"));
+}
+
+TEST(Listing, ProgressRowShowsTheLastLineNumber) {
+  JobRig rig;
+  rig.platform.SetStandardOutputRedirected(false);
+  rig.ListToFile(Lines(500));
+  EXPECT_EQ(rig.platform.Screen().RowText(1), "printing line # 500");
+  EXPECT_EQ(rig.platform.Screen().Row(1).substr(0, 21), "printing line # 500  ");
+}
+
+TEST(Listing, IndexLinesForPagesOfOneToFiveDigits) {
+  for (int page : {7, 12, 123, 1234, 12345}) {
+    IndexEntry entry{std::string("SUB Main") + std::string(62, ' '), static_cast<std::int16_t>(page)};
+    std::string field = IndexLineField(entry);
+    std::string digits = std::to_string(page);
+    EXPECT_EQ(field.substr(0, 1 + digits.size()), " " + digits);
+    std::size_t text_at = page >= 10000 ? 6 : 5;
+    EXPECT_EQ(field.substr(text_at, 8), "SUB Main") << page;
+    EXPECT_EQ(field.size(), page >= 10000 ? 77u : 76u);
+  }
+}
+
+}  // namespace
+}  // namespace tav

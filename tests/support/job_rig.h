@@ -1,0 +1,43 @@
+// A whole run of the listing job on the in-memory platform, for tests.
+#pragma once
+
+#include <string>
+
+#include "channels/channel_table.h"
+#include "channels/console.h"
+#include "job/job_driver.h"
+#include "support/memory_platform.h"
+
+namespace tav {
+
+// The platform starts in C:\WORK with standard input and output redirected,
+// so a run takes its answers from Run's text and its console text can be
+// read back from StandardOutput().
+struct JobRig {
+  MemoryPlatform platform;
+  Console console{platform};
+  ChannelTable channels{platform};
+
+  JobRig() {
+    platform.SetCurrentDirectory("WORK");
+    platform.SetStandardInputRedirected(true);
+    platform.SetStandardOutputRedirected(true);
+  }
+
+  int Run(const std::string& answers) {
+    platform.SetInput(answers);
+    return RunListingJob(console, channels);
+  }
+
+  // Lists the source lines (CR LF after each) from C:\WORK\PROG.BAS to
+  // C:\WORK\PROG.LST and gives the listing.
+  std::string ListToFile(const std::string& source) {
+    platform.AddFile("C:\\WORK\\PROG.BAS", source);
+    last_status = Run("prog\rprog.lst\r");
+    return platform.FileBytes("C:\\WORK\\PROG.LST").value_or("<no listing>");
+  }
+
+  int last_status = -1;
+};
+
+}  // namespace tav
