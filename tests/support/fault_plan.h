@@ -1,0 +1,62 @@
+// Which platform calls of a test run fail, and how.
+//
+// Every call of a platform method that can fail is counted, from 1, in one
+// sequence. A test can make the Nth call fail with any condition, make the
+// Nth call (a Write) take fewer bytes, or cut the writes at the Nth byte that
+// goes through all handle writes together.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace tav {
+
+class FaultPlan {
+ public:
+  // The Nth counted call fails with condition and has no effect.
+  void FailCall(long call, Condition condition);
+  // The Nth counted call, a Write, takes at most bytes_taken bytes, Ok.
+  void ShortWriteAtCall(long call, std::size_t bytes_taken);
+  // A write that would carry the Nth byte (counted from 1) takes the bytes
+  // before it and fails with condition. The byte is never written, so every
+  // later write that would carry it fails the same way.
+  void FailWriteAtByte(std::size_t byte, Condition condition);
+  // As FailWriteAtByte, but the write returns Ok with the smaller count.
+  void ShortWriteAtByte(std::size_t byte);
+
+  // Counts a call of the named method; the condition it must fail with.
+  std::optional<Condition> CountCall(const char* method);
+
+  struct WriteOutcome {
+    std::size_t taken;
+    Condition condition;
+  };
+  // For the Write just counted, which the target would let take would_take
+  // bytes: how many it takes and what it returns. The taken bytes count.
+  WriteOutcome CutWrite(std::size_t would_take);
+
+  const std::vector<std::string>& CallLog() const { return call_log_; }
+  long CallCount() const { return static_cast<long>(call_log_.size()); }
+  // Bytes taken by all handle writes so far.
+  std::size_t BytesWritten() const { return bytes_written_; }
+
+ private:
+  struct ByteCut {
+    std::size_t byte;
+    Condition condition;
+  };
+  void CutAtByte(std::size_t byte, Condition condition);
+
+  std::vector<std::string> call_log_;
+  std::map<long, Condition> failing_calls_;
+  std::map<long, std::size_t> short_write_calls_;
+  std::optional<ByteCut> byte_cut_;
+  std::size_t bytes_written_ = 0;
+};
+
+}  // namespace tav
