@@ -1,0 +1,220 @@
+// The in-memory platform's own trickier behaviour: the screen model, fault
+// injection and the DOS answers to opening and creating files.
+#include "support/memory_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tav {
+namespace {
+
+// --- Screen model ------------------------------------------------------------
+
+TEST(MemoryScreenModelTest, FullRowAndLineEndTakeOneRowAndLongerTextWraps) {
+  ScreenModel screen;
+  screen.Write(std::string(80, 'a'));
+  EXPECT_EQ(screen.CursorRow(), 1);
+  EXPECT_EQ(screen.CursorColumn(), 81);
+  screen.Write("\r");
+  screen.Write(std::string(81, 'b'));
+  EXPECT_EQ(screen.RowText(1), std::string(80, 'a'));
+  EXPECT_EQ(screen.RowText(2), std::string(80, 'b'));
+  EXPECT_EQ(screen.RowText(3), "b");
+  EXPECT_EQ(screen.Row(3).size(), 80u);
+  EXPECT_EQ(screen.CursorRow(), 3);
+  EXPECT_EQ(screen.CursorColumn(), 2);
+}
+
+TEST(MemoryScreenModelTest, BottomRowScrollsUp) {
+  ScreenModel screen;
+  for (int line = 1; line <= 26; ++line) screen.Write("line " + std::to_string(line) + "\n");
+  EXPECT_EQ(screen.RowText(1), "line 3");
+  EXPECT_EQ(screen.RowText(24), "line 26");
+  EXPECT_EQ(screen.RowText(25), "");
+  EXPECT_EQ(screen.CursorRow(), 25);
+  EXPECT_EQ(screen.CursorColumn(), 1);
+}
+
+TEST(MemoryScreenModelTest, ControlCodesMoveBeepOrShowAsGlyphs) {
+  ScreenModel screen;
+  screen.Write("ab\tc\x07\x07");
+  EXPECT_EQ(screen.RowText(1), "ab      c");
+  EXPECT_EQ(screen.Beeps(), 2);
+  screen.Write("\x0b" "X\x1c" "Y\x1d\x1dZ");  // home, right, left twice
+  EXPECT_EQ(screen.RowText(1), "XZY     c");
+  screen.Write("\x1e\x1d\x1d\x1d\x1f\x1fq");  // up and left stop at the edge
+  EXPECT_EQ(screen.RowText(3), "q");
+  screen.Write("\x08\x1b\xc9");
+  EXPECT_EQ(screen.RowText(3), "q\x08\x1b\xc9");
+  screen.Write(std::string(72, '-') + "\t");
+  EXPECT_EQ(screen.CursorColumn(), 81);
+  screen.Write("\x0c");
+  EXPECT_EQ(screen.RowText(1), "");
+  EXPECT_EQ(screen.RowText(3), "");
+  EXPECT_EQ(screen.CursorRow(), 1);
+  EXPECT_EQ(screen.CursorColumn(), 1);
+}
+
+// --- Fault injection -----------------------------------------------------------
+
+class MemoryPlatformFaultTest : public ::testing::Test {
+ protected:
+  Condition WriteText(Handle handle, const std::string& text, std::size_t& written) {
+    return platform.Write(handle, text.data(), text.size(), written);
+  }
+  Handle Create(const std::string& path) {
+    Handle handle = -1;
+    EXPECT_EQ(platform.CreateFile(path, path, handle), Condition::Ok);
+    return handle;
+  }
+
+  MemoryPlatform platform;
+  std::size_t written = 0;
+};
+
+TEST_F(MemoryPlatformFaultTest, CountsCallsAndFailsTheNthWithoutEffect) {
+  platform.AddFile("C:\\OUT.TXT", "old");
+  platform.FailCall(3, Condition::WriteFault);
+  platform.FailCall(4, Condition::GeneralFailure);
+  Handle handle = -1;
+  bool is_device = true;
+  ASSERT_EQ(platform.OpenFile("C:\\OUT.TXT", Access::Write, handle), Condition::Ok);
+  EXPECT_EQ(platform.IsCharacterDevice(handle, is_device), Condition::Ok);
+  EXPECT_FALSE(is_device);
+  EXPECT_EQ(WriteText(handle, "new", written), Condition::WriteFault);
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(platform.FileBytes("C:\\OUT.TXT"), "old");
+  EXPECT_EQ(platform.Close(handle), Condition::GeneralFailure);
+  EXPECT_EQ(platform.OpenHandleCount(), 0);
+  EXPECT_EQ(platform.Close(handle), Condition::InvalidHandle);
+  EXPECT_EQ(platform.CallLog(),
+            (std::vector<std::string>{"OpenFile", "IsCharacterDevice", "Write", "Close", "Close"}));
+  EXPECT_EQ(platform.CallCount(), 5);
+}
+
+TEST_F(MemoryPlatformFaultTest, ShortWriteAtCallTakesOnlyTheGivenBytes) {
+  platform.ShortWriteAtCall(3, 2);
+  Handle handle = Create("C:\\OUT.TXT");
+  EXPECT_EQ(WriteText(handle, "abc", written), Condition::Ok);
+  EXPECT_EQ(written, 3u);
+  EXPECT_EQ(WriteText(handle, "defg", written), Condition::Ok);
+  EXPECT_EQ(written, 2u);
+  EXPECT_EQ(platform.FileBytes("C:\\OUT.TXT"), "abcde");
+}
+
+TEST_F(MemoryPlatformFaultTest, FailWriteAtByteCountsBytesOfAllHandlesAndKeepsFailing) {
+  platform.InstallPrinter(1);
+  platform.FailWriteAtByte(6, Condition::OutOfPaper);
+  Handle file = Create("C:\\OUT.TXT");
+  Handle printer = -1;
+  ASSERT_EQ(platform.OpenFile("LPT1", Access::Write, printer), Condition::Ok);
+  EXPECT_EQ(WriteText(file, "abc", written), Condition::Ok);
+  EXPECT_EQ(WriteText(printer, "defg", written), Condition::OutOfPaper);
+  EXPECT_EQ(written, 2u);
+  EXPECT_EQ(WriteText(printer, "h", written), Condition::OutOfPaper);
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(WriteText(file, "", written), Condition::Ok);
+  EXPECT_EQ(platform.FileBytes("C:\\OUT.TXT"), "abc");
+  EXPECT_EQ(platform.PrinterBytes(1), "de");
+  EXPECT_EQ(platform.BytesWritten(), 5u);
+}
+
+TEST_F(MemoryPlatformFaultTest, ShortWriteAtByteAndDiskCapacityReturnOkWithFewerBytes) {
+  platform.AddFile("C:\\IN.BAS", "12345");
+  platform.SetDiskCapacity(9);
+  Handle handle = Create("C:\\OUT.TXT");
+  EXPECT_EQ(WriteText(handle, "abcdef", written), Condition::Ok);
+  EXPECT_EQ(written, 4u);
+  EXPECT_EQ(platform.SeekToStart(handle), Condition::Ok);
+  platform.ShortWriteAtByte(7);
+  EXPECT_EQ(WriteText(handle, "ABC", written), Condition::Ok);
+  EXPECT_EQ(written, 2u);
+  EXPECT_EQ(platform.FileBytes("C:\\OUT.TXT"), "ABcd");
+}
+
+// --- Files, devices and the console ----------------------------------------------
+
+TEST(MemoryPlatformFileTest, OpenAndCreateAnswerAsDos) {
+  MemoryPlatform platform;
+  platform.AddFile("C:\\WORK\\PROG.BAS", "10 END\r\n");
+  platform.AddFile("C:\\WORK\\RO.TXT", "");
+  platform.SetReadOnly("C:\\WORK\\RO.TXT");
+  platform.AddFile("C:\\WORK\\BUSY.TXT", "");
+  platform.SetLocked("C:\\WORK\\BUSY.TXT");
+  platform.AddDirectory("C:\\FULL");
+  platform.SetDirectoryFull("C:\\FULL");
+  Handle handle = -1;
+  EXPECT_EQ(platform.OpenFile("C:\\WORK\\NONE.BAS", Access::Read, handle), Condition::FileNotFound);
+  EXPECT_EQ(platform.OpenFile("C:\\NONE\\PROG.BAS", Access::Read, handle), Condition::PathNotFound);
+  EXPECT_EQ(platform.OpenFile("C:\\WORK\\PROG.BAS\\X", Access::Read, handle), Condition::PathNotFound);
+  EXPECT_EQ(platform.OpenFile("C:\\WORK", Access::Read, handle), Condition::AccessDenied);
+  EXPECT_EQ(platform.OpenFile("C:\\WORK\\RO.TXT", Access::Write, handle), Condition::AccessDenied);
+  EXPECT_EQ(platform.OpenFile("C:\\WORK\\BUSY.TXT", Access::Read, handle), Condition::SharingViolation);
+  EXPECT_EQ(platform.CreateFile("C:\\WORK\\RO.TXT", "ro.txt", handle), Condition::AccessDenied);
+  EXPECT_EQ(platform.CreateFile("C:\\NONE\\A.TXT", "a.txt", handle), Condition::PathNotFound);
+  EXPECT_EQ(platform.CreateFile("C:\\FULL\\A.TXT", "a.txt", handle), Condition::DirectoryFull);
+  EXPECT_EQ(platform.OpenHandleCount(), 0);
+
+  ASSERT_EQ(platform.CreateFile("C:\\WORK\\NEW.TXT", "New.txt", handle), Condition::Ok);
+  EXPECT_EQ(platform.CreatedName("C:\\WORK\\NEW.TXT"), "New.txt");
+  ASSERT_EQ(platform.Close(handle), Condition::Ok);
+  ASSERT_EQ(platform.CreateFile("C:\\WORK\\PROG.BAS", "prog.bas", handle), Condition::Ok);
+  EXPECT_EQ(platform.FileBytes("c:/work/prog.bas"), "");
+  EXPECT_EQ(platform.CreatedName("C:\\WORK\\PROG.BAS"), std::nullopt);
+}
+
+TEST(MemoryPlatformFileTest, LinkSharesIdentityAndReservedNamesOpenDevicesAnywhere) {
+  MemoryPlatform platform;
+  platform.AddFile("C:\\PROG.BAS", "x");
+  platform.AddLink("C:\\SUB\\ALIAS.BAS", "C:\\PROG.BAS");
+  platform.AddCharacterDevice("NUL", {.input = "", .refuses_raw_mode = true, .max_write = 0});
+  Handle first = -1;
+  Handle second = -1;
+  Handle device = -1;
+  ASSERT_EQ(platform.OpenFile("C:\\PROG.BAS", Access::Read, first), Condition::Ok);
+  ASSERT_EQ(platform.OpenFile("C:\\SUB\\ALIAS.BAS", Access::Read, second), Condition::Ok);
+  EXPECT_TRUE(platform.Identity(first).has_value());
+  EXPECT_EQ(platform.Identity(first), platform.Identity(second));
+  ASSERT_EQ(platform.OpenFile("C:\\ANY\\NUL.TXT", Access::Write, device), Condition::Ok);
+  bool is_device = false;
+  EXPECT_EQ(platform.IsCharacterDevice(device, is_device), Condition::Ok);
+  EXPECT_TRUE(is_device);
+  EXPECT_EQ(platform.Identity(device), std::nullopt);
+  EXPECT_EQ(platform.SetRawMode(device), Condition::AccessDenied);
+  EXPECT_EQ(platform.OpenFile("PRN", Access::Write, device), Condition::UnitUnknown);
+  EXPECT_EQ(platform.PrinterPortAddress(1), 0);
+  platform.SetNetworkPrinter(2);
+  ASSERT_EQ(platform.OpenFile("C:\\X\\LPT2", Access::Write, device), Condition::Ok);
+  EXPECT_TRUE(platform.IsNetworkPrinter(device));
+  EXPECT_EQ(platform.PrinterPortAddress(2), 0);
+}
+
+TEST(MemoryPlatformConsoleTest, RedirectedOutputTurnsLineEndsIntoCrLfAndKeepsTheScreen) {
+  MemoryPlatform platform;
+  platform.ScreenWrite("A\r", 2);
+  platform.StandardOutputWrite("\x07", 1);
+  EXPECT_EQ(platform.Screen().Beeps(), 1);
+  platform.SetStandardOutputRedirected(true);
+  platform.ScreenWrite("B\rC\n", 4);
+  platform.CursorHome();
+  platform.DirectConsoleWrite("D\r", 2);
+  EXPECT_EQ(platform.StandardOutput(), "\x07" "B\r\nC\r\nD\r");
+  EXPECT_EQ(platform.Screen().RowText(1), "A");
+  EXPECT_EQ(platform.Screen().CursorRow(), 2);
+  EXPECT_EQ(platform.CursorColumn(), 0);
+}
+
+TEST(MemoryPlatformConsoleTest, DiscardDropsTypeAheadButNotTheKeysTypedLater) {
+  MemoryPlatform platform;
+  platform.QueueTypeAhead({Key{KeyKind::Char, 'x'}});
+  platform.TypeText("y");
+  platform.DiscardTypeAhead();
+  EXPECT_EQ(platform.ReadKey().ch, 'y');
+  EXPECT_EQ(platform.ReadKey().kind, KeyKind::EndOfInput);
+  EXPECT_EQ(platform.DiscardTypeAheadCount(), 1);
+}
+
+}  // namespace
+}  // namespace tav

@@ -1,0 +1,497 @@
+// The platform of the tests: drives, files, devices, printer and serial
+// ports, console and keyboard, all in memory, with every call that can fail
+// counted so that a test can make any of them fail.
+#include "support/memory_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+#include "platform/dos_names.h"
+
+namespace tav {
+namespace {
+
+constexpr std::array<std::uint16_t, 3> kPrinterAddresses = {0x378, 0x278, 0x3BC};
+
+// The key of a path: upper case, '\' between components, no trailing '\'.
+std::string PathKey(const std::string& path) {
+  std::string key = UpperCaseAscii(path);
+  std::replace(key.begin(), key.end(), '/', '\\');
+  while (!key.empty() && key.back() == '\\') key.pop_back();
+  return key;
+}
+
+char UpperDrive(char drive) { return UpperCaseAscii(std::string{drive})[0]; }
+
+// The key of a drive's root directory: "C:".
+std::string DriveKey(char drive) { return std::string{UpperDrive(drive), ':'}; }
+
+// The directory holding the key; empty for a drive's root.
+std::string ParentKey(const std::string& key) {
+  std::size_t separator = key.rfind('\\');
+  return separator == std::string::npos ? std::string() : key.substr(0, separator);
+}
+
+// The key of the device a path names: the bare reserved name, or the path.
+std::string DeviceKey(const std::string& key) {
+  std::string device;
+  if (!ReservedDeviceName(key, device)) return key;
+  if (device == "PRN") return "LPT1";
+  if (device == "AUX") return "COM1";
+  return device;
+}
+
+std::string PrinterName(int port) { return "LPT" + std::to_string(port); }
+std::string SerialName(int port) { return "COM" + std::to_string(port); }
+
+}  // namespace
+
+MemoryPlatform::MemoryPlatform() { AddDrive('C'); }
+
+// --- Drives and directories ------------------------------------------------
+
+void MemoryPlatform::AddDrive(char drive) { directories_.insert(DriveKey(drive)); }
+
+void MemoryPlatform::SetCurrentDrive(char drive) {
+  AddDrive(drive);
+  current_drive_ = UpperDrive(drive);
+}
+
+void MemoryPlatform::SetCurrentDirectory(const std::string& directory) {
+  SetCurrentDirectory(current_drive_, directory);
+}
+
+void MemoryPlatform::SetCurrentDirectory(char drive, const std::string& directory) {
+  std::string key = PathKey(directory);
+  key.erase(0, key.find_first_not_of('\\'));
+  std::string drive_key = DriveKey(drive);
+  current_directories_[UpperDrive(drive)] = key;
+  AddDirectory(key.empty() ? drive_key : drive_key + '\\' + key);
+}
+
+void MemoryPlatform::SetCurrentDirectoryUnreadable(Condition condition) {
+  current_directory_failure_ = condition;
+}
+
+void MemoryPlatform::AddDirectory(const std::string& path) {
+  for (std::string key = PathKey(path); !key.empty(); key = ParentKey(key)) directories_.insert(key);
+}
+
+void MemoryPlatform::SetDirectoryFull(const std::string& directory) {
+  full_directories_.insert(PathKey(directory));
+}
+
+// --- Files -------------------------------------------------------------------
+
+void MemoryPlatform::AddFile(const std::string& path, std::string bytes) {
+  std::string key = PathKey(path);
+  AddDirectory(ParentKey(key));
+  files_[key] = std::make_shared<MemoryFile>(MemoryFile{next_file_id_++, std::move(bytes), false, false, std::nullopt});
+}
+
+void MemoryPlatform::AddLink(const std::string& alias, const std::string& target) {
+  std::shared_ptr<MemoryFile> file = ExistingFile(target, "AddLink");
+  if (!file) return;
+  std::string key = PathKey(alias);
+  AddDirectory(ParentKey(key));
+  files_[key] = file;
+}
+
+void MemoryPlatform::SetReadOnly(const std::string& path) {
+  if (std::shared_ptr<MemoryFile> file = ExistingFile(path, "SetReadOnly")) file->read_only = true;
+}
+
+void MemoryPlatform::SetLocked(const std::string& path) {
+  if (std::shared_ptr<MemoryFile> file = ExistingFile(path, "SetLocked")) file->locked = true;
+}
+
+void MemoryPlatform::SetDiskCapacity(std::size_t bytes) { disk_capacity_ = bytes; }
+
+std::optional<std::string> MemoryPlatform::FileBytes(const std::string& path) const {
+  std::shared_ptr<MemoryFile> file = FileAt(PathKey(path));
+  if (!file) return std::nullopt;
+  return file->bytes;
+}
+
+bool MemoryPlatform::Exists(const std::string& path) const {
+  std::string key = PathKey(path);
+  return files_.contains(key) || directories_.contains(key);
+}
+
+std::optional<std::string> MemoryPlatform::CreatedName(const std::string& path) const {
+  std::shared_ptr<MemoryFile> file = FileAt(PathKey(path));
+  if (!file) return std::nullopt;
+  return file->created_name;
+}
+
+std::shared_ptr<MemoryPlatform::MemoryFile> MemoryPlatform::FileAt(const std::string& key) const {
+  auto found = files_.find(key);
+  return found == files_.end() ? nullptr : found->second;
+}
+
+std::shared_ptr<MemoryPlatform::MemoryFile> MemoryPlatform::ExistingFile(const std::string& path,
+                                                                         const char* purpose) const {
+  std::shared_ptr<MemoryFile> file = FileAt(PathKey(path));
+  if (!file) ADD_FAILURE() << purpose << ": no file " << path;
+  return file;
+}
+
+// --- Devices -----------------------------------------------------------------
+
+void MemoryPlatform::AddCharacterDevice(const std::string& name, CharacterDeviceOptions options) {
+  auto device = std::make_shared<MemoryDevice>();
+  device->options = std::move(options);
+  devices_[DeviceKey(PathKey(name))] = device;
+}
+
+std::string MemoryPlatform::DeviceOutput(const std::string& name) const {
+  std::shared_ptr<MemoryDevice> device = DeviceAt(name);
+  return device ? device->output : std::string();
+}
+
+bool MemoryPlatform::DeviceInRawMode(const std::string& name) const {
+  std::shared_ptr<MemoryDevice> device = DeviceAt(name);
+  return device && device->raw;
+}
+
+void MemoryPlatform::InstallPrinter(int port) {
+  AddCharacterDevice(PrinterName(port));
+  printer_addresses_[port] = kPrinterAddresses.at(port - 1);
+}
+
+void MemoryPlatform::SetNetworkPrinter(int port) {
+  if (!DeviceAt(PrinterName(port))) AddCharacterDevice(PrinterName(port));
+  DeviceAt(PrinterName(port))->network_printer = true;
+  printer_addresses_.erase(port);
+}
+
+std::string MemoryPlatform::PrinterBytes(int port) const { return DeviceOutput(PrinterName(port)); }
+
+void MemoryPlatform::InstallSerial(int port) { AddCharacterDevice(SerialName(port)); }
+
+void MemoryPlatform::SerialReceive(int port, std::string_view bytes) {
+  std::shared_ptr<MemoryDevice> device = DeviceAt(SerialName(port));
+  if (!device) {
+    ADD_FAILURE() << "SerialReceive: serial port " << port << " not installed";
+    return;
+  }
+  device->options.input += bytes;
+}
+
+std::string MemoryPlatform::SerialBytesSent(int port) const { return DeviceOutput(SerialName(port)); }
+
+std::optional<SerialSettings> MemoryPlatform::SerialSettingsOf(int port) const {
+  std::shared_ptr<MemoryDevice> device = DeviceAt(SerialName(port));
+  if (!device) return std::nullopt;
+  return device->serial_settings;
+}
+
+std::shared_ptr<MemoryPlatform::MemoryDevice> MemoryPlatform::DeviceAt(const std::string& name) const {
+  auto found = devices_.find(DeviceKey(PathKey(name)));
+  return found == devices_.end() ? nullptr : found->second;
+}
+
+bool MemoryPlatform::NamesDevice(const std::string& key) const {
+  std::string device;
+  return ReservedDeviceName(key, device) || devices_.contains(key);
+}
+
+// --- Platform: drives and directories ----------------------------------------
+
+bool MemoryPlatform::DriveExists(char drive) { return directories_.contains(DriveKey(drive)); }
+
+Condition MemoryPlatform::CurrentDirectory(char drive, std::string& dos_directory) {
+  if (auto failure = faults_.CountCall("CurrentDirectory")) return *failure;
+  if (current_directory_failure_) return *current_directory_failure_;
+  if (!DriveExists(drive)) return Condition::UnitUnknown;
+  auto found = current_directories_.find(UpperDrive(drive));
+  dos_directory = found == current_directories_.end() ? std::string() : found->second;
+  return Condition::Ok;
+}
+
+// --- Platform: opening ---------------------------------------------------------
+
+Condition MemoryPlatform::OpenFile(const std::string& dos_path, Access access, Handle& handle) {
+  if (auto failure = faults_.CountCall("OpenFile")) return *failure;
+  std::string key = PathKey(dos_path);
+  if (NamesDevice(key)) {
+    return OpenDevice(DeviceKey(key), access == Access::Read, access == Access::Write, handle);
+  }
+  if (std::shared_ptr<MemoryFile> file = FileAt(key)) {
+    Condition condition = CheckOpenable(*file, access);
+    if (condition == Condition::Ok) {
+      handle = NewHandle({file, nullptr, access == Access::Read, access == Access::Write});
+    }
+    return condition;
+  }
+  if (directories_.contains(key)) return Condition::AccessDenied;
+  return ParentExists(key) ? Condition::FileNotFound : Condition::PathNotFound;
+}
+
+Condition MemoryPlatform::CreateFile(const std::string& dos_path, const std::string& typed_name,
+                                     Handle& handle) {
+  if (auto failure = faults_.CountCall("CreateFile")) return *failure;
+  std::string key = PathKey(dos_path);
+  if (NamesDevice(key)) return OpenDevice(DeviceKey(key), false, true, handle);
+  if (directories_.contains(key)) return Condition::AccessDenied;
+  std::shared_ptr<MemoryFile> file = FileAt(key);
+  if (file) {
+    Condition condition = CheckOpenable(*file, Access::Write);
+    if (condition != Condition::Ok) return condition;
+    file->bytes.clear();
+  } else {
+    if (!ParentExists(key)) return Condition::PathNotFound;
+    if (full_directories_.contains(ParentKey(key))) return Condition::DirectoryFull;
+    file = std::make_shared<MemoryFile>(MemoryFile{next_file_id_++, "", false, false, typed_name});
+    files_[key] = file;
+  }
+  handle = NewHandle({file, nullptr, false, true});
+  return Condition::Ok;
+}
+
+Condition MemoryPlatform::OpenSerial(int port, const SerialSettings& settings, Handle& handle) {
+  if (auto failure = faults_.CountCall("OpenSerial")) return *failure;
+  std::shared_ptr<MemoryDevice> device = DeviceAt(SerialName(port));
+  if (!device) return Condition::UnitUnknown;
+  device->serial_settings = settings;
+  handle = NewHandle({nullptr, device, true, true});
+  return Condition::Ok;
+}
+
+bool MemoryPlatform::ParentExists(const std::string& key) const {
+  return key.find('\\') != std::string::npos && directories_.contains(ParentKey(key));
+}
+
+Condition MemoryPlatform::OpenDevice(const std::string& key, bool readable, bool writable,
+                                     Handle& handle) {
+  auto found = devices_.find(key);
+  if (found == devices_.end()) return Condition::UnitUnknown;
+  handle = NewHandle({nullptr, found->second, readable, writable});
+  return Condition::Ok;
+}
+
+Condition MemoryPlatform::CheckOpenable(const MemoryFile& file, Access access) const {
+  if (file.locked) return Condition::SharingViolation;
+  if (access == Access::Write && file.read_only) return Condition::AccessDenied;
+  return Condition::Ok;
+}
+
+Handle MemoryPlatform::NewHandle(OpenHandle open) {
+  Handle handle = next_handle_++;
+  handles_.emplace(handle, std::move(open));
+  return handle;
+}
+
+MemoryPlatform::OpenHandle* MemoryPlatform::Find(Handle handle) {
+  auto found = handles_.find(handle);
+  return found == handles_.end() ? nullptr : &found->second;
+}
+
+// --- Platform: handles ---------------------------------------------------------
+
+Condition MemoryPlatform::Read(Handle handle, char* buffer, std::size_t size, std::size_t& got) {
+  got = 0;
+  if (auto failure = faults_.CountCall("Read")) return *failure;
+  OpenHandle* open = Find(handle);
+  if (!open) return Condition::InvalidHandle;
+  if (!open->readable) return Condition::AccessDenied;
+  const std::string& source = open->file ? open->file->bytes : open->device->options.input;
+  std::size_t& position = open->file ? open->position : open->device->input_read;
+  got = std::min(size, source.size() - position);
+  std::copy_n(source.data() + position, got, buffer);
+  position += got;
+  return Condition::Ok;
+}
+
+Condition MemoryPlatform::Write(Handle handle, const char* data, std::size_t size,
+                                std::size_t& written) {
+  written = 0;
+  if (auto failure = faults_.CountCall("Write")) return *failure;
+  OpenHandle* open = Find(handle);
+  if (!open) return Condition::InvalidHandle;
+  if (!open->writable) return Condition::AccessDenied;
+  if (size == 0) {
+    if (open->file) open->file->bytes.resize(open->position);
+    return Condition::Ok;
+  }
+  std::size_t would_take = size;
+  if (open->file) {
+    would_take = FileWriteRoom(*open, size);
+  } else if (open->device->options.max_write > 0) {
+    would_take = std::min(size, open->device->options.max_write);
+  }
+  FaultPlan::WriteOutcome outcome = faults_.CutWrite(would_take);
+  Store(*open, data, outcome.taken);
+  written = outcome.taken;
+  return outcome.condition;
+}
+
+std::size_t MemoryPlatform::DiskBytesUsed() const {
+  std::set<const MemoryFile*> counted;
+  std::size_t used = 0;
+  for (const auto& [key, file] : files_) {
+    if (counted.insert(file.get()).second) used += file->bytes.size();
+  }
+  return used;
+}
+
+// How many of size bytes a write at the handle's position finds room for.
+std::size_t MemoryPlatform::FileWriteRoom(const OpenHandle& open, std::size_t size) const {
+  if (!disk_capacity_) return size;
+  std::size_t used = DiskBytesUsed();
+  std::size_t free = *disk_capacity_ > used ? *disk_capacity_ - used : 0;
+  std::size_t overwritten = open.file->bytes.size() - open.position;
+  return std::min(size, overwritten + free);
+}
+
+void MemoryPlatform::Store(OpenHandle& open, const char* data, std::size_t size) {
+  if (!open.file) {
+    open.device->output.append(data, size);
+    return;
+  }
+  open.file->bytes.replace(open.position, size, data, size);
+  open.position += size;
+}
+
+Condition MemoryPlatform::SeekToStart(Handle handle) {
+  if (auto failure = faults_.CountCall("SeekToStart")) return *failure;
+  OpenHandle* open = Find(handle);
+  if (!open) return Condition::InvalidHandle;
+  open->position = 0;
+  return Condition::Ok;
+}
+
+Condition MemoryPlatform::SeekToEnd(Handle handle) {
+  if (auto failure = faults_.CountCall("SeekToEnd")) return *failure;
+  OpenHandle* open = Find(handle);
+  if (!open) return Condition::InvalidHandle;
+  if (open->file) open->position = open->file->bytes.size();
+  return Condition::Ok;
+}
+
+Condition MemoryPlatform::Close(Handle handle) {
+  std::optional<Condition> failure = faults_.CountCall("Close");
+  bool released = handles_.erase(handle) > 0;
+  if (failure) return *failure;
+  return released ? Condition::Ok : Condition::InvalidHandle;
+}
+
+Condition MemoryPlatform::IsCharacterDevice(Handle handle, bool& is_device) {
+  if (auto failure = faults_.CountCall("IsCharacterDevice")) return *failure;
+  OpenHandle* open = Find(handle);
+  if (!open) return Condition::InvalidHandle;
+  is_device = open->device != nullptr;
+  return Condition::Ok;
+}
+
+Condition MemoryPlatform::SetRawMode(Handle handle) {
+  if (auto failure = faults_.CountCall("SetRawMode")) return *failure;
+  OpenHandle* open = Find(handle);
+  if (!open) return Condition::InvalidHandle;
+  if (!open->device) return Condition::Ok;
+  if (open->device->options.refuses_raw_mode) return Condition::AccessDenied;
+  open->device->raw = true;
+  return Condition::Ok;
+}
+
+std::optional<FileId> MemoryPlatform::Identity(Handle handle) {
+  OpenHandle* open = Find(handle);
+  if (!open || !open->file) return std::nullopt;
+  return FileId{1, open->file->id};
+}
+
+std::uint16_t MemoryPlatform::PrinterPortAddress(int port) {
+  auto found = printer_addresses_.find(port);
+  return found == printer_addresses_.end() ? 0 : found->second;
+}
+
+bool MemoryPlatform::IsNetworkPrinter(Handle handle) {
+  OpenHandle* open = Find(handle);
+  return open && open->device && open->device->network_printer;
+}
+
+std::size_t MemoryPlatform::SerialBytesWaiting(Handle handle) {
+  OpenHandle* open = Find(handle);
+  if (!open || !open->device) return 0;
+  return open->device->options.input.size() - open->device->input_read;
+}
+
+// --- Console ---------------------------------------------------------------------
+
+void MemoryPlatform::SetScreenWidth(int columns) { screen_ = ScreenModel(columns); }
+
+void MemoryPlatform::Render(const char* data, std::size_t size) { screen_.Write({data, size}); }
+
+void MemoryPlatform::ScreenWrite(const char* data, std::size_t size) {
+  if (!output_redirected_) {
+    Render(data, size);
+    return;
+  }
+  for (char byte : std::string_view(data, size)) {
+    if (byte == '\r' || byte == '\n') {
+      standard_output_ += "\r\n";
+    } else {
+      standard_output_ += byte;
+    }
+  }
+}
+
+void MemoryPlatform::CursorHome() {
+  if (!output_redirected_) screen_.Home();
+}
+
+void MemoryPlatform::DirectConsoleWrite(const char* data, std::size_t size) {
+  if (output_redirected_) {
+    standard_output_.append(data, size);
+  } else {
+    Render(data, size);
+  }
+}
+
+void MemoryPlatform::StandardOutputWrite(const char* data, std::size_t size) {
+  standard_output_.append(data, size);
+  if (!output_redirected_) Render(data, size);
+}
+
+// --- Input -------------------------------------------------------------------------
+
+void MemoryPlatform::SetInput(std::string bytes) {
+  input_ = std::move(bytes);
+  input_read_ = 0;
+}
+
+int MemoryPlatform::ReadInputByte() {
+  if (input_read_ == input_.size()) return -1;
+  return static_cast<unsigned char>(input_[input_read_++]);
+}
+
+void MemoryPlatform::QueueKeys(const std::vector<Key>& keys) {
+  typed_keys_.insert(typed_keys_.end(), keys.begin(), keys.end());
+}
+
+void MemoryPlatform::TypeText(std::string_view text) {
+  for (char c : text) typed_keys_.push_back(Key{KeyKind::Char, static_cast<unsigned char>(c)});
+}
+
+void MemoryPlatform::QueueTypeAhead(const std::vector<Key>& keys) {
+  type_ahead_.insert(type_ahead_.end(), keys.begin(), keys.end());
+}
+
+Key MemoryPlatform::ReadKey() {
+  std::deque<Key>& queue = type_ahead_.empty() ? typed_keys_ : type_ahead_;
+  if (queue.empty()) return Key{KeyKind::EndOfInput};
+  Key key = queue.front();
+  queue.pop_front();
+  return key;
+}
+
+void MemoryPlatform::DiscardTypeAhead() {
+  ++discards_;
+  type_ahead_.clear();
+}
+
+bool MemoryPlatform::BreakRequested() { return break_calls_.contains(++break_checks_); }
+
+}  // namespace tav

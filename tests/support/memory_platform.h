@@ -1,0 +1,232 @@
+// The platform of the tests: drives, files, devices, printer and serial
+// ports, console and keyboard, all in memory, with every call that can fail
+// counted so that a test can make any of them fail.
+//
+// Paths given to the set-up and read-back functions are DOS paths such as
+// "C:\WORK\PROG.BAS", in any letter case, with '\' or '/'. Adding a file or a
+// directory adds the directories above it, and its drive. A reserved device
+// name (CON, PRN, AUX, NUL, LPT1 to LPT3, COM1 to COM4) as the last component
+// names the device in any directory; PRN is LPT1 and AUX is COM1. A reserved
+// name that no test added opens as UnitUnknown.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "support/fault_plan.h"
+#include "support/screen_model.h"
+
+namespace tav {
+
+struct CharacterDeviceOptions {
+  std::string input;              // what reads deliver, then the end
+  bool refuses_raw_mode = false;  // SetRawMode gives AccessDenied
+  std::size_t max_write = 0;      // the most bytes one write takes; 0: all
+};
+
+class MemoryPlatform : public Platform {
+ public:
+  MemoryPlatform();
+
+  // --- Drives and directories ---------------------------------------------
+  void AddDrive(char drive);
+  void SetCurrentDrive(char drive);
+  // The current directory in DOS form ("WORK\MAIN"); it is made to exist.
+  void SetCurrentDirectory(const std::string& directory);
+  void SetCurrentDirectory(char drive, const std::string& directory);
+  // CurrentDirectory of any drive returns condition from now on.
+  void SetCurrentDirectoryUnreadable(Condition condition = Condition::PathNotFound);
+  void AddDirectory(const std::string& path);
+  // Creating a new file in the directory gives DirectoryFull.
+  void SetDirectoryFull(const std::string& directory);
+
+  // --- Files ---------------------------------------------------------------
+  void AddFile(const std::string& path, std::string bytes);
+  // A second path for the file at target: same bytes, same identity.
+  void AddLink(const std::string& alias, const std::string& target);
+  void SetReadOnly(const std::string& path);
+  // Opening or creating the file gives SharingViolation.
+  void SetLocked(const std::string& path);
+  // The most bytes all files together may hold. A write that would pass it
+  // takes what fits and returns Ok with the smaller count.
+  void SetDiskCapacity(std::size_t bytes);
+  std::optional<std::string> FileBytes(const std::string& path) const;
+  // Whether a file or a directory has the path.
+  bool Exists(const std::string& path) const;
+  // The typed name CreateFile got when it made the file; nothing for a file
+  // the test added.
+  std::optional<std::string> CreatedName(const std::string& path) const;
+
+  // --- Character devices ---------------------------------------------------
+  // name: a reserved name ("NUL") or a path ("C:\DEV\TTY").
+  void AddCharacterDevice(const std::string& name, CharacterDeviceOptions options = {});
+  // Every byte the device received; empty for a device never added.
+  std::string DeviceOutput(const std::string& name) const;
+  bool DeviceInRawMode(const std::string& name) const;
+
+  // --- Printer ports (1 to 3) ----------------------------------------------
+  // The port gets its device LPTn and a table address. A device LPTn added
+  // by AddCharacterDevice alone is a port whose table entry is 0.
+  void InstallPrinter(int port);
+  // The port is redirected to a network printer: table entry 0, openable.
+  void SetNetworkPrinter(int port);
+  std::string PrinterBytes(int port) const;
+
+  // --- Serial ports (1 and 2) ----------------------------------------------
+  // The port gets its device COMn.
+  void InstallSerial(int port);
+  // Queues bytes as received by the port.
+  void SerialReceive(int port, std::string_view bytes);
+  std::string SerialBytesSent(int port) const;
+  // The settings of the last OpenSerial of the port.
+  std::optional<SerialSettings> SerialSettingsOf(int port) const;
+
+  // --- Console -------------------------------------------------------------
+  const ScreenModel& Screen() const { return screen_; }
+  // A new, empty screen of that width.
+  void SetScreenWidth(int columns);
+  void SetStandardOutputRedirected(bool redirected) { output_redirected_ = redirected; }
+  // Every byte standard output received.
+  const std::string& StandardOutput() const { return standard_output_; }
+
+  // --- Input ---------------------------------------------------------------
+  void SetStandardInputRedirected(bool redirected) { input_redirected_ = redirected; }
+  // The bytes of redirected standard input.
+  void SetInput(std::string bytes);
+  // Keys typed while the program waits for one: ReadKey delivers them, in
+  // order, after any type-ahead.
+  void QueueKeys(const std::vector<Key>& keys);
+  // Queues a Char key for each byte.
+  void TypeText(std::string_view text);
+  // Keys pressed before the program asks: DiscardTypeAhead drops them.
+  void QueueTypeAhead(const std::vector<Key>& keys);
+  int DiscardTypeAheadCount() const { return discards_; }
+  // The Nth BreakRequested call (counted from 1) returns true.
+  void RequestBreakAtCall(int call) { break_calls_.insert(call); }
+  int BreakRequestedCount() const { return break_checks_; }
+  int PauseCount() const { return pauses_; }
+  void SetCommandTail(std::string tail) { command_tail_ = std::move(tail); }
+
+  // --- Faults (see FaultPlan) ----------------------------------------------
+  void FailCall(long call, Condition condition) { faults_.FailCall(call, condition); }
+  void ShortWriteAtCall(long call, std::size_t bytes_taken) { faults_.ShortWriteAtCall(call, bytes_taken); }
+  void FailWriteAtByte(std::size_t byte, Condition condition) { faults_.FailWriteAtByte(byte, condition); }
+  void ShortWriteAtByte(std::size_t byte) { faults_.ShortWriteAtByte(byte); }
+  // The method name of each counted call, in order.
+  const std::vector<std::string>& CallLog() const { return faults_.CallLog(); }
+  long CallCount() const { return faults_.CallCount(); }
+  // Bytes taken by all handle writes so far.
+  std::size_t BytesWritten() const { return faults_.BytesWritten(); }
+  int OpenHandleCount() const { return static_cast<int>(handles_.size()); }
+
+  // --- Platform ------------------------------------------------------------
+  char CurrentDrive() override { return current_drive_; }
+  bool DriveExists(char drive) override;
+  Condition CurrentDirectory(char drive, std::string& dos_directory) override;
+  Condition OpenFile(const std::string& dos_path, Access access, Handle& handle) override;
+  Condition CreateFile(const std::string& dos_path, const std::string& typed_name,
+                       Handle& handle) override;
+  Condition Read(Handle handle, char* buffer, std::size_t size, std::size_t& got) override;
+  Condition Write(Handle handle, const char* data, std::size_t size, std::size_t& written) override;
+  Condition SeekToStart(Handle handle) override;
+  Condition SeekToEnd(Handle handle) override;
+  Condition Close(Handle handle) override;
+  Condition IsCharacterDevice(Handle handle, bool& is_device) override;
+  Condition SetRawMode(Handle handle) override;
+  std::optional<FileId> Identity(Handle handle) override;
+  std::uint16_t PrinterPortAddress(int port) override;
+  bool IsNetworkPrinter(Handle handle) override;
+  Condition OpenSerial(int port, const SerialSettings& settings, Handle& handle) override;
+  std::size_t SerialBytesWaiting(Handle handle) override;
+  void ScreenWrite(const char* data, std::size_t size) override;
+  void CursorHome() override;
+  int ScreenWidth() override { return screen_.Columns(); }
+  int CursorColumn() override { return screen_.CursorColumn() - 1; }
+  void DirectConsoleWrite(const char* data, std::size_t size) override;
+  void StandardOutputWrite(const char* data, std::size_t size) override;
+  bool StandardInputRedirected() override { return input_redirected_; }
+  bool StandardOutputRedirected() override { return output_redirected_; }
+  int ReadInputByte() override;
+  Key ReadKey() override;
+  void DiscardTypeAhead() override;
+  bool BreakRequested() override;
+  void Pause() override { ++pauses_; }
+  std::string CommandTail() override { return command_tail_; }
+
+ private:
+  struct MemoryFile {
+    std::uint64_t id;
+    std::string bytes;
+    bool read_only = false;
+    bool locked = false;
+    std::optional<std::string> created_name;
+  };
+  struct MemoryDevice {
+    CharacterDeviceOptions options;
+    std::size_t input_read = 0;
+    std::string output;
+    bool raw = false;
+    bool network_printer = false;
+    std::optional<SerialSettings> serial_settings;
+  };
+  struct OpenHandle {
+    std::shared_ptr<MemoryFile> file;      // a file, or
+    std::shared_ptr<MemoryDevice> device;  // a device
+    bool readable = false;
+    bool writable = false;
+    std::size_t position = 0;
+  };
+
+  std::shared_ptr<MemoryFile> FileAt(const std::string& path) const;
+  std::shared_ptr<MemoryFile> ExistingFile(const std::string& path, const char* purpose) const;
+  std::shared_ptr<MemoryDevice> DeviceAt(const std::string& name) const;
+  bool NamesDevice(const std::string& key) const;
+  bool ParentExists(const std::string& key) const;
+  Condition OpenDevice(const std::string& key, bool readable, bool writable, Handle& handle);
+  Condition CheckOpenable(const MemoryFile& file, Access access) const;
+  Handle NewHandle(OpenHandle open);
+  OpenHandle* Find(Handle handle);
+  std::size_t DiskBytesUsed() const;
+  std::size_t FileWriteRoom(const OpenHandle& open, std::size_t size) const;
+  void Store(OpenHandle& open, const char* data, std::size_t size);
+  void Render(const char* data, std::size_t size);
+
+  FaultPlan faults_;
+  char current_drive_ = 'C';
+  std::map<char, std::string> current_directories_;
+  std::optional<Condition> current_directory_failure_;
+  std::set<std::string> directories_;
+  std::set<std::string> full_directories_;
+  std::map<std::string, std::shared_ptr<MemoryFile>> files_;
+  std::uint64_t next_file_id_ = 1;
+  std::optional<std::size_t> disk_capacity_;
+  std::map<std::string, std::shared_ptr<MemoryDevice>> devices_;
+  std::map<int, std::uint16_t> printer_addresses_;
+  std::map<Handle, OpenHandle> handles_;
+  Handle next_handle_ = 5;  // after the five standard handles
+
+  ScreenModel screen_;
+  bool output_redirected_ = false;
+  std::string standard_output_;
+  bool input_redirected_ = false;
+  std::string input_;
+  std::size_t input_read_ = 0;
+  std::deque<Key> type_ahead_;
+  std::deque<Key> typed_keys_;
+  int discards_ = 0;
+  std::set<int> break_calls_;
+  int break_checks_ = 0;
+  int pauses_ = 0;
+  std::string command_tail_;
+};
+
+}  // namespace tav
