@@ -40,12 +40,21 @@ void ScreenModel::Put(unsigned char code) {
       Clear();
       Home();
       break;
+    // A cursor move from past the last column acts from the last column,
+    // as on a terminal whose wrap waits for the next character.
     case 28:
+      column_ = std::min(column_, columns_);
       if (column_ < columns_) ++column_;
       break;
-    case 29: column_ = std::clamp(column_ - 1, 1, columns_); break;
-    case 30: row_ = std::max(row_ - 1, 1); break;
-    case 31: row_ = std::min(row_ + 1, kRows); break;
+    case 29: column_ = std::clamp(std::min(column_, columns_) - 1, 1, columns_); break;
+    case 30:
+      column_ = std::min(column_, columns_);
+      row_ = std::max(row_ - 1, 1);
+      break;
+    case 31:
+      column_ = std::min(column_, columns_);
+      row_ = std::min(row_ + 1, kRows);
+      break;
     default: Show(code);
   }
 }

@@ -1,0 +1,306 @@
+// Opening channels: path normalisation, device names and their modes, the
+// same-file test, and the codes of failing opens.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "channels/channel_table.h"
+#include "channels/normalize_path.h"
+#include "channels/serial_options.h"
+#include "support/memory_platform.h"
+
+namespace tav {
+namespace {
+
+int CodeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Failure& failure) {
+    return failure.code;
+  }
+  return 0;
+}
+
+TEST(NormalizePath, CanonicalPaths) {
+  struct Case {
+    std::string name;
+    std::string path;  // empty: the code below
+    int code;
+  };
+  const std::string long_name(126, 'A');
+  const std::vector<Case> cases = {
+      {"prog.bas", "C:\\WORK\\SUB\\PROG.BAS", 0},
+      {"C:PROG.BAS", "C:\\WORK\\SUB\\PROG.BAS", 0},
+      {"c:\\x\\y.z", "C:\\X\\Y.Z", 0},
+      {"/x/y", "C:\\X\\Y", 0},
+      {"..\\prog", "C:\\WORK\\PROG", 0},
+      {".\\a\\..\\b", "C:\\WORK\\SUB\\B", 0},
+      {"ABCDEFGHIJ", "C:\\WORK\\SUB\\ABCDEFGH.IJ", 0},
+      {"listing.text", "C:\\WORK\\SUB\\LISTING.TEX", 0},
+      {"ABCDEFGHIJ.BAS", "", 64},
+      {"a.b.c", "", 64},
+      {".hidden", "", 64},
+      {"..x", "", 64},
+      {"\\..", "", 64},
+      {"..\\..\\..", "", 64},
+      {"LPT4:", "", 64},
+      {"a+b", "", 64},
+      {"a,b", "", 64},
+      {"a*", "", 64},
+      {"a?", "", 64},
+      {"a|b", "", 64},
+      {std::string("a\tb"), "", 64},
+      {"D:PROG.BAS", "", 68},
+      {"\\" + std::string(8, 'A') + "\\" + long_name.substr(0, 8), "C:\\AAAAAAAA\\AAAAAAAA", 0},
+  };
+  for (const Case& c : cases) {
+    MemoryPlatform platform;
+    platform.SetCurrentDirectory("WORK\\SUB");
+    try {
+      EXPECT_EQ(NormalizePath(c.name, platform).path, c.path) << c.name;
+      EXPECT_EQ(c.code, 0) << c.name;
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.code, c.code) << c.name;
+    }
+  }
+}
+
+TEST(NormalizePath, LengthLimitCountsTheWorkingDirectoryAsAtMost64) {
+  MemoryPlatform platform;
+  std::string deep;
+  for (int i = 0; i < 20; ++i) deep += (i ? "\\" : "") + std::string("DIRECTOR.IES");  // 259 characters
+  platform.SetCurrentDirectory(deep);
+  std::string name = std::string(8, 'N') + "\\" + std::string(8, 'N') + "\\" + std::string(8, 'N') + "\\" +
+                     std::string(8, 'N') + "\\" + std::string(8, 'N') + "\\" + std::string(8, 'N');  // 53
+  EXPECT_EQ(CodeOf([&] { NormalizePath(name, platform); }), 0);  // 3 + 64 + 1 + 53 = 121
+  EXPECT_EQ(CodeOf([&] { NormalizePath(name + "\\NNNNNNNN", platform); }), 64);  // 130
+  std::string absolute;
+  for (int i = 0; i < 15; ++i) absolute += "\\AAAAAAAA";  // 3 + 15 * 9 - 1 = 137 characters
+  EXPECT_EQ(CodeOf([&] { NormalizePath(absolute, platform); }), 64);
+}
+
+TEST(NormalizePath, UnreadableWorkingDirectoryIs68) {
+  MemoryPlatform platform;
+  platform.SetCurrentDirectoryUnreadable();
+  EXPECT_EQ(CodeOf([&] { NormalizePath("prog.bas", platform); }), 68);
+  EXPECT_EQ(CodeOf([&] { NormalizePath("\\prog.bas", platform); }), 0);
+}
+
+struct Opener {
+  MemoryPlatform platform;
+  ChannelTable channels{platform};
+  Opener() {
+    platform.SetCurrentDirectory("WORK");
+    platform.AddFile("C:\\WORK\\PROG.BAS", "x\r\n");
+    platform.InstallPrinter(1);
+  }
+  int Open(const std::string& name, OpenMode mode, int channel = 2) {
+    return CodeOf([&] { channels.OpenChannel(name, channel, mode); });
+  }
+};
+
+TEST(ChannelOpening, DeviceNamesAndModes) {
+  struct Case {
+    std::string name;
+    OpenMode mode;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"lpt1:", OpenMode::Output, 0},  {"LPT1:", OpenMode::Output, 0},  {"Lpt1: ", OpenMode::Output, 0},
+      {"lpt1:bin", OpenMode::Output, 0}, {"LPT1: Bin ", OpenMode::Output, 0}, {"lpt1:x", OpenMode::Output, 64},
+      {"LPT4:", OpenMode::Output, 64}, {"lpt2:", OpenMode::Output, 68},  {"PIPE:", OpenMode::Output, 80},
+      {"pipe:", OpenMode::Input, 80},  {"KYBD:", OpenMode::Output, 54},  {"KYBD:", OpenMode::Input, 0},
+      {"SCRN:", OpenMode::Input, 54},  {"CONS:", OpenMode::Input, 54},  {"LPT1:", OpenMode::Input, 54},
+      {"SCRN:", OpenMode::Output, 0},  {"cons:", OpenMode::Output, 0},  {"COM1:", OpenMode::Output, 68},
+      {"", OpenMode::Output, 52},
+  };
+  for (const Case& c : cases) {
+    Opener opener;
+    EXPECT_EQ(opener.Open(c.name, c.mode), c.code) << c.name;
+  }
+}
+
+TEST(ChannelOpening, EndTestOnDevices) {
+  struct Case {
+    std::string name;
+    OpenMode mode;
+    int code;
+  };
+  for (const Case& c : {Case{"KYBD:", OpenMode::Input, 5}, Case{"SCRN:", OpenMode::Output, 5},
+                        Case{"LPT1:", OpenMode::Output, 5}, Case{"CONS:", OpenMode::Output, 54}}) {
+    Opener opener;
+    ASSERT_EQ(opener.Open(c.name, c.mode, 1), 0);
+    EXPECT_EQ(CodeOf([&] { opener.channels.AtEnd(1); }), c.code) << c.name;
+  }
+}
+
+TEST(ChannelOpening, ChannelNumbers) {
+  Opener opener;
+  EXPECT_EQ(opener.Open("prog.bas", OpenMode::Input, 0), 52);
+  EXPECT_EQ(opener.Open("prog.bas", OpenMode::Input, 256), 52);
+  EXPECT_EQ(opener.Open("prog.bas", OpenMode::Input, 255), 0);
+  EXPECT_EQ(opener.Open("prog.bas", OpenMode::Input, 255), 55);
+  EXPECT_EQ(opener.Open("bad|name", OpenMode::Input, 256), 52);  // the number is checked first
+  EXPECT_EQ(opener.Open("bad|name", OpenMode::Input, 0), 64);    // the name before channel 0
+}
+
+TEST(ChannelOpening, SameFileTwice) {
+  Opener opener;
+  opener.platform.AddLink("C:\\WORK\\ALIAS.BAS", "C:\\WORK\\PROG.BAS");
+  ASSERT_EQ(opener.Open("prog.bas", OpenMode::Input, 1), 0);
+  EXPECT_EQ(opener.Open("C:PROG.BAS", OpenMode::Output), 55);
+  EXPECT_EQ(opener.Open("\\work\\prog.bas", OpenMode::Output), 55);
+  EXPECT_EQ(opener.Open("alias.bas", OpenMode::Output), 55);  // another name of the same file
+  EXPECT_EQ(opener.platform.FileBytes("C:\\WORK\\PROG.BAS"), "x\r\n");
+  EXPECT_EQ(opener.Open("prog.bas", OpenMode::Input, 3), 0);  // input twice is allowed
+  EXPECT_EQ(opener.Open("other.lst", OpenMode::Output), 0);
+  EXPECT_EQ(opener.Open("other.lst", OpenMode::Input, 4), 55);  // open for writing elsewhere
+}
+
+TEST(ChannelOpening, OutputCreatesAFileWithItsTypedName) {
+  Opener opener;
+  ASSERT_EQ(opener.Open("New.Lst", OpenMode::Output), 0);
+  opener.channels.CloseChannel(2);
+  EXPECT_EQ(opener.platform.CreatedName("C:\\WORK\\NEW.LST"), "New.Lst");
+  EXPECT_EQ(opener.platform.FileBytes("C:\\WORK\\NEW.LST"), "");
+}
+
+// Each condition that opening a file can meet, and its code.
+TEST(ChannelOpening, FailingOpens) {
+  struct Case {
+    OpenMode mode;
+    const char* failing_call;
+    Condition condition;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {OpenMode::Input, "OpenFile", Condition::FileNotFound, 53},
+      {OpenMode::Input, "OpenFile", Condition::PathNotFound, 76},
+      {OpenMode::Input, "OpenFile", Condition::TooManyOpenFiles, 67},
+      {OpenMode::Input, "OpenFile", Condition::AccessDenied, 75},
+      {OpenMode::Input, "OpenFile", Condition::SharingViolation, 70},
+      {OpenMode::Input, "OpenFile", Condition::NotReady, 71},
+      {OpenMode::Input, "OpenFile", Condition::UnitUnknown, 68},
+      {OpenMode::Input, "OpenFile", Condition::UnknownMedia, 72},
+      {OpenMode::Input, "OpenFile", Condition::GeneralFailure, 53},
+      {OpenMode::Input, "IsCharacterDevice", Condition::GeneralFailure, 57},
+      {OpenMode::Output, "OpenFile", Condition::PathNotFound, 76},
+      {OpenMode::Output, "OpenFile", Condition::TooManyOpenFiles, 67},
+      {OpenMode::Output, "OpenFile", Condition::AccessDenied, 75},
+      {OpenMode::Output, "OpenFile", Condition::SharingViolation, 70},
+      {OpenMode::Output, "OpenFile", Condition::WriteProtected, 70},
+      {OpenMode::Output, "OpenFile", Condition::GeneralFailure, 67},
+      {OpenMode::Output, "CreateFile", Condition::DirectoryFull, 67},
+      {OpenMode::Output, "CreateFile", Condition::AccessDenied, 75},
+      {OpenMode::Output, "CreateFile", Condition::PathNotFound, 76},
+      {OpenMode::Output, "CreateFile", Condition::GeneralFailure, 67},
+      {OpenMode::Output, "CreateFile", Condition::WriteProtected, 70},
+  };
+  for (const Case& c : cases) {
+    Opener opener;
+    std::string name = c.mode == OpenMode::Input ? "prog.bas" : "new.lst";
+    // Find the number of the failing call in a clean open, then fail it.
+    {
+      Opener probe;
+      long before = probe.platform.CallCount();
+      ASSERT_EQ(probe.Open(name, c.mode), 0);
+      const auto& log = probe.platform.CallLog();
+      long at = 0;
+      for (long i = before; i < static_cast<long>(log.size()); ++i) {
+        if (log[i] == c.failing_call) {
+          at = i + 1;
+          break;
+        }
+      }
+      ASSERT_NE(at, 0) << c.failing_call;
+      opener.platform.FailCall(at, c.condition);
+    }
+    EXPECT_EQ(opener.Open(name, c.mode), c.code) << c.failing_call << " " << ConditionName(c.condition);
+    EXPECT_EQ(opener.platform.OpenHandleCount(), 0) << c.failing_call << " " << ConditionName(c.condition);
+    EXPECT_EQ(opener.channels.FirstOpenChannel(), 0);
+  }
+}
+
+TEST(ChannelOpening, SystemDeviceRefusingRawModeIs57) {
+  Opener opener;
+  opener.platform.AddCharacterDevice("C:\\WORK\\TTY", {"", true});
+  EXPECT_EQ(opener.Open("tty", OpenMode::Output), 57);
+  EXPECT_EQ(opener.platform.OpenHandleCount(), 0);
+}
+
+TEST(ChannelOpening, PrinterPortMustBeKnown) {
+  {
+    Opener opener;  // a device LPT2 but no entry in the port table
+    opener.platform.AddCharacterDevice("LPT2");
+    EXPECT_EQ(opener.Open("lpt2:", OpenMode::Output), 68);
+    EXPECT_EQ(opener.platform.OpenHandleCount(), 0);
+  }
+  {
+    Opener opener;  // ... unless it is redirected to a network printer
+    opener.platform.SetNetworkPrinter(3);
+    EXPECT_EQ(opener.Open("lpt3:", OpenMode::Output), 0);
+  }
+  for (const char* call : {"IsCharacterDevice", "SetRawMode"}) {
+    Opener opener;
+    Opener probe;
+    long before = probe.platform.CallCount();
+    ASSERT_EQ(probe.Open("lpt1:", OpenMode::Output), 0);
+    const auto& log = probe.platform.CallLog();
+    for (long i = before; i < static_cast<long>(log.size()); ++i) {
+      if (log[i] == call) opener.platform.FailCall(i + 1, Condition::GeneralFailure);
+    }
+    EXPECT_EQ(opener.Open("lpt1:", OpenMode::Output), 68) << call;
+    EXPECT_EQ(opener.platform.OpenHandleCount(), 0) << call;
+  }
+}
+
+TEST(ChannelOpening, SerialPorts) {
+  Opener opener;
+  opener.platform.InstallSerial(1);
+  ASSERT_EQ(opener.Open("COM1:9600,N,8,1,LF", OpenMode::Output), 0);
+  SerialSettings settings = opener.platform.SerialSettingsOf(1).value();
+  EXPECT_EQ(settings.speed, 9600);
+  EXPECT_EQ(settings.parity, 'N');
+  EXPECT_TRUE(settings.line_feed);
+  EXPECT_EQ(opener.Open("com1:", OpenMode::Input, 3), 55);  // the port is already open
+  EXPECT_EQ(opener.Open("COM1:bogus", OpenMode::Input, 4), 64);
+}
+
+TEST(SerialOptions, FieldsDefaultsAndRefusals) {
+  struct Case {
+    std::string text;
+    long speed;
+    char parity;
+    int data_bits;
+    int stop_bits_x2;
+    bool binary;
+  };
+  const std::vector<Case> accepted = {
+      {"", 300, 'E', 7, 2, true},
+      {"9600,n,8,1", 9600, 'N', 8, 2, true},
+      {" 1200 , O , 7 , 2 ", 1200, 'O', 7, 4, true},
+      {"110", 110, 'E', 7, 4, true},
+      {"110,,5", 110, 'E', 5, 3, true},
+      {"300,E,7,1.5,ASC", 300, 'E', 7, 3, false},
+      {",,,,RS,CS1000,DS,CD0,OP,RB256,TB1024,LF,PE,BIN", 300, 'E', 7, 2, true},
+      {"\t2400,\tS", 2400, 'S', 7, 2, true},
+  };
+  for (const Case& c : accepted) {
+    SerialSettings s;
+    ASSERT_EQ(CodeOf([&] { s = ParseSerialOptions(c.text); }), 0) << c.text;
+    EXPECT_EQ(s.speed, c.speed) << c.text;
+    EXPECT_EQ(s.parity, c.parity) << c.text;
+    EXPECT_EQ(s.data_bits, c.data_bits) << c.text;
+    EXPECT_EQ(s.stop_bits_x2, c.stop_bits_x2) << c.text;
+    EXPECT_EQ(s.binary, c.binary) << c.text;
+  }
+  for (const char* refused : {"12345", "9600,X", "9600,N,9", "9600,N,8,3", "9600,N,8,1,XX", "9600,N,8,1,BIN,ASC",
+                              "9600,NN", "9600,N,8,1,RB", "9600,N,8,1,LF5", "9600,N,8,1,CS99999999", "-300"}) {
+    EXPECT_EQ(CodeOf([&] { ParseSerialOptions(refused); }), 64) << refused;
+  }
+}
+
+}  // namespace
+}  // namespace tav
