@@ -1,0 +1,281 @@
+// Print statements and the bytes each kind of channel receives: disk files
+// with their buffer, printer ports in text and BIN mode, system devices, the
+// screen and the console; the room check, column jumps and failing writes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "channels/channel_table.h"
+#include "channels/print_statement.h"
+#include "support/memory_platform.h"
+
+namespace tav {
+namespace {
+
+int CodeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Failure& failure) {
+    return failure.code;
+  }
+  return 0;
+}
+
+// One item of a print statement.
+struct Item {
+  enum Kind { kText, kNumber, kColumn } kind;
+  std::string text;
+  float value = 0;
+};
+Item T(std::string text) { return {Item::kText, std::move(text)}; }
+Item N(float value) { return {Item::kNumber, "", value}; }
+Item J(int column) { return {Item::kColumn, "", static_cast<float>(column)}; }
+using Statement = std::vector<Item>;
+
+struct Writer {
+  MemoryPlatform platform;
+  ChannelTable channels{platform};
+
+  Writer() {
+    platform.SetCurrentDirectory("WORK");
+    platform.InstallPrinter(1);
+    platform.AddCharacterDevice("LPT2");
+  }
+  void Print(const Statement& items, int channel = 2) {
+    PrintStatement statement(channels, channel);
+    for (const Item& item : items) {
+      if (item.kind == Item::kText) statement.Text(item.text);
+      if (item.kind == Item::kNumber) statement.Number(item.value);
+      if (item.kind == Item::kColumn) statement.JumpToColumn(static_cast<int>(item.value));
+    }
+    statement.End();
+  }
+  // The bytes the named destination receives from the statements.
+  std::string Bytes(const std::string& name, const std::vector<Statement>& statements) {
+    channels.OpenChannel(name, 2, OpenMode::Output);
+    for (const Statement& s : statements) Print(s);
+    channels.CloseChannel(2);
+    if (name.rfind("lpt1:", 0) == 0) return platform.PrinterBytes(1);
+    if (name == "lpt2") return platform.DeviceOutput("LPT2");
+    return platform.FileBytes("C:\\WORK\\" + name).value_or("<none>");
+  }
+};
+
+struct Case {
+  std::string what;
+  std::vector<Statement> statements;
+  std::string bytes;
+};
+
+void ExpectBytes(const std::string& name, const std::vector<Case>& cases) {
+  for (const Case& c : cases) {
+    Writer writer;
+    EXPECT_EQ(writer.Bytes(name, c.statements), c.bytes) << name << ": " << c.what;
+  }
+}
+
+const std::string k80(80, 'x');
+const std::string k180(180, 'x');
+
+TEST(ChannelOutput, DiskFileBytes) {
+  ExpectBytes("out.lst", {
+      {"opening line", {{T("\r")}}, "\r\r\n"},
+      {"form feed", {{T("\f")}}, "\f\r\n"},
+      {"footer of page 5", {{J(39), T("-"), N(5), T("-")}}, std::string(38, ' ') + "- 5 -\r\n"},
+      {"no break at 80", {{T(k180)}}, k180 + "\r\n"},
+      {"byte 26 kept", {{T("a\x1a" "b")}}, "a\x1a" "b\r\n"},
+      {"items joined", {{T("a"), N(12), T("b")}}, "a 12 b\r\n"},
+      {"empty statement", {{}}, "\r\n"},
+      {"jump back", {{T(std::string(45, 'y')), J(39)}}, std::string(45, 'y') + "\r\n" + std::string(38, ' ') + "\r\n"},
+      {"jump to 0 at column 5", {{T("12345"), J(0)}}, "12345\r\n\r\n"},
+      {"jump to 0 at column 0", {{J(0), T("a")}}, "a\r\n"},
+      {"jump past the width", {{J(300)}}, std::string(44, ' ') + "\r\n"},  // 300 modulo 255
+  });
+}
+
+TEST(ChannelOutput, PrinterPortTextMode) {
+  ExpectBytes("lpt1:", {
+      {"opening line", {{T("\r")}}, "\r\n\r\n"},
+      {"form feed", {{T("\f")}}, "\f\r\n"},
+      {"180 printable bytes", {{T(k180)}}, k80 + "\r\n" + k80 + "\r\n" + std::string(20, 'x') + "\r\n"},
+      {"exactly 80", {{T(k80)}}, k80 + "\r\n\r\n"},
+      {"51 bytes at column 29 fit", {{J(30), T(std::string(51, 'n'))}},
+       std::string(29, ' ') + std::string(51, 'n') + "\r\n\r\n"},
+      {"52 bytes at column 29 move on", {{J(30), T(std::string(52, 'n'))}},
+       std::string(29, ' ') + "\r\n" + std::string(52, 'n') + "\r\n"},
+      {"CR inside an item", {{T("a\rb")}}, "a\r\nb\r\n"},
+      {"backspace takes a column off", {{T(std::string(79, 'b') + "\b" + "cd")}},
+       std::string(79, 'b') + "\bc" + "d\r\n\r\n"},
+      {"LF in an item is sent", {{T("a\n")}}, "a\n\r\n"},
+      {"jump back", {{T(std::string(45, 'y')), J(39)}}, std::string(45, 'y') + "\r\n" + std::string(38, ' ') + "\r\n"},
+  });
+}
+
+TEST(ChannelOutput, PrinterPortBinaryMode) {
+  ExpectBytes("lpt1:bin", {
+      {"opening line", {{T("\r")}}, "\r\r\n"},
+      {"no break", {{T(k180)}}, k180 + "\r\n"},
+  });
+}
+
+TEST(ChannelOutput, SystemDevice) {
+  ExpectBytes("lpt2", {
+      {"no break, CR LF", {{T(k180)}}, k180 + "\r\n"},
+      {"byte 26 dropped", {{T("a\x1a" "b")}}, "ab\r\n"},
+      {"opening line", {{T("\r")}}, "\r\r\n"},
+  });
+}
+
+TEST(ChannelOutput, PrinterStateIsSharedAndKept) {
+  Writer writer;
+  writer.channels.OpenChannel("lpt1:", 2, OpenMode::Output);
+  writer.channels.OpenChannel("LPT1:", 3, OpenMode::Output);
+  PrintStatement(writer.channels, 2).Text(std::string(50, 'a'));
+  PrintStatement(writer.channels, 3).Text(std::string(30, 'b'));  // column 80: the break
+  writer.channels.CloseChannel(2);
+  writer.channels.CloseChannel(3);
+  writer.channels.OpenChannel("lpt1:", 2, OpenMode::Output);
+  PrintStatement(writer.channels, 2).Text("\r").End();  // last byte was CR: the LF is dropped
+  EXPECT_EQ(writer.platform.PrinterBytes(1), std::string(50, 'a') + std::string(30, 'b') + "\r\n\r\n\r\n");
+}
+
+TEST(ChannelOutput, SystemDeviceGetsEveryStatementAtOnce) {
+  Writer writer;
+  writer.channels.OpenChannel("lpt2", 2, OpenMode::Output);
+  writer.Print({T("abc")});
+  EXPECT_EQ(writer.platform.DeviceOutput("LPT2"), "abc\r\n");
+}
+
+TEST(ChannelOutput, ScreenAndConsole) {
+  {
+    Writer writer;
+    writer.channels.OpenChannel("SCRN:", 2, OpenMode::Output);
+    writer.Print({T(std::string(70, 's')), T(std::string(20, 't'))});  // does not fit after column 70
+    writer.Print({T("\fcleared")});
+    EXPECT_EQ(writer.platform.Screen().RowText(1), "cleared");
+    EXPECT_EQ(writer.platform.Screen().CursorRow(), 2);
+  }
+  {
+    Writer writer;
+    writer.platform.SetStandardOutputRedirected(true);
+    writer.channels.OpenChannel("CONS:", 2, OpenMode::Output);
+    writer.Print({T(k180), J(10), T("z")});  // the console's column reads 0
+    EXPECT_EQ(writer.platform.StandardOutput(), k180 + std::string(9, ' ') + "z\r\n");
+  }
+}
+
+TEST(ChannelOutput, SerialPortModes) {
+  struct SerialCase {
+    std::string name;
+    std::string bytes;
+  };
+  for (const SerialCase& c : {SerialCase{"COM1:", "a\rb\r"}, SerialCase{"COM1:,,,,ASC", "a\rb\r"},
+                              SerialCase{"COM1:,,,,ASC,LF", "a\r\nb\r\n"}, SerialCase{"COM1:,,,,LF", "a\rb\r"}}) {
+    Writer writer;
+    writer.platform.InstallSerial(1);
+    writer.channels.OpenChannel(c.name, 2, OpenMode::Output);
+    writer.Print({T("a")});
+    writer.Print({T("b")});
+    EXPECT_EQ(writer.platform.SerialBytesSent(1), c.bytes) << c.name;
+  }
+}
+
+TEST(ChannelOutput, DiskFileWritesWholeBuffers) {
+  Writer writer;
+  writer.channels.OpenChannel("out.lst", 2, OpenMode::Output);
+  long before = writer.platform.CallCount();
+  writer.Print({T(std::string(600, 'a'))});   // 602 bytes: one write of 512
+  writer.Print({T(std::string(2000, 'b'))});  // fills the buffer, then 1512 straight to the file
+  writer.channels.CloseChannel(2);             // the rest at close
+  std::vector<std::string> calls(writer.platform.CallLog().begin() + before, writer.platform.CallLog().end());
+  EXPECT_EQ(calls, (std::vector<std::string>{"Write", "Write", "Write", "Write", "SeekToEnd", "Close"}));
+  EXPECT_EQ(writer.platform.FileBytes("C:\\WORK\\OUT.LST")->size(), 602u + 2002u);
+}
+
+TEST(ChannelOutput, ExistingFileKeepsItsContentUntilTheFirstWriteOut) {
+  Writer writer;
+  writer.platform.AddFile("C:\\WORK\\OUT.LST", std::string(10000, '#'));
+  writer.channels.OpenChannel("out.lst", 2, OpenMode::Output);
+  writer.Print({T("short")});
+  EXPECT_EQ(writer.platform.FileBytes("C:\\WORK\\OUT.LST")->size(), 10000u);
+  writer.channels.CloseChannel(2);
+  EXPECT_EQ(writer.platform.FileBytes("C:\\WORK\\OUT.LST"), "short\r\n");
+}
+
+TEST(ChannelOutput, StatementChecks) {
+  Writer writer;
+  writer.platform.AddFile("C:\\WORK\\IN.BAS", "");
+  writer.channels.OpenChannel("in.bas", 1, OpenMode::Input);
+  EXPECT_EQ(CodeOf([&] { writer.Print({T("x")}, 1); }), 54);
+  EXPECT_EQ(CodeOf([&] { writer.Print({T("x")}, 3); }), 52);
+  EXPECT_EQ(CodeOf([&] { writer.Print({T("x")}, 256); }), 52);
+}
+
+// A write that fails: the code, and what the destination holds afterwards.
+TEST(ChannelOutput, FailingWrites) {
+  struct FailCase {
+    std::string name;
+    Condition condition;
+    int code;
+  };
+  const std::vector<FailCase> cases = {
+      {"lpt1:", Condition::NotReady, 24},      {"lpt1:", Condition::WriteFault, 25},
+      {"lpt1:", Condition::OutOfPaper, 27},    {"lpt1:", Condition::UnitUnknown, 68},
+      {"lpt1:", Condition::AccessDenied, 68},  {"lpt1:", Condition::GeneralFailure, 57},
+      {"out.lst", Condition::WriteFault, 25},  {"out.lst", Condition::NotReady, 71},
+      {"out.lst", Condition::UnknownMedia, 72}, {"out.lst", Condition::WriteProtected, 70},
+      {"out.lst", Condition::SharingViolation, 70}, {"out.lst", Condition::AccessDenied, 75},
+      {"out.lst", Condition::GeneralFailure, 57}, {"lpt2", Condition::AccessDenied, 57},
+      {"lpt2", Condition::NotReady, 24},
+  };
+  for (const FailCase& c : cases) {
+    Writer writer;
+    writer.channels.OpenChannel(c.name, 2, OpenMode::Output);
+    writer.platform.FailWriteAtByte(4, c.condition);
+    int code = CodeOf([&] {
+      writer.Print({T("abc")});
+      writer.Print({T(std::string(600, 'd'))});
+    });
+    EXPECT_EQ(code, c.code) << c.name << " " << ConditionName(c.condition);
+    EXPECT_NE(writer.channels.FirstOpenChannel(), 0) << "a refused write leaves the channel open";
+  }
+}
+
+TEST(ChannelOutput, DiskFullClosesTheChannelAndKeepsWhatFit) {
+  Writer writer;
+  writer.channels.OpenChannel("out.lst", 2, OpenMode::Output);
+  writer.platform.ShortWriteAtByte(601);
+  int code = CodeOf([&] {
+    for (int i = 0; i < 12; ++i) writer.Print({T(std::string(98, 'a'))});
+  });
+  EXPECT_EQ(code, 61);
+  EXPECT_EQ(writer.channels.FirstOpenChannel(), 0);
+  EXPECT_EQ(writer.platform.OpenHandleCount(), 0);
+  // The first write-out of 512 bytes fit; the second took 88 of its 512.
+  EXPECT_EQ(writer.platform.FileBytes("C:\\WORK\\OUT.LST")->size(), 600u);
+}
+
+TEST(ChannelOutput, ShortWriteOnASystemDeviceIs57AndCloses) {
+  Writer writer;
+  writer.platform.AddCharacterDevice("C:\\WORK\\SLOW", {"", false, 2});
+  writer.channels.OpenChannel("slow", 2, OpenMode::Output);
+  EXPECT_EQ(CodeOf([&] { writer.Print({T("abcdef")}); }), 57);
+  EXPECT_EQ(writer.channels.FirstOpenChannel(), 0);
+  EXPECT_EQ(writer.platform.DeviceOutput("C:\\WORK\\SLOW"), "ab");
+}
+
+TEST(ChannelOutput, FailingCloseStillReleasesTheChannel) {
+  Writer writer;
+  writer.channels.OpenChannel("out.lst", 2, OpenMode::Output);
+  writer.Print({T("abc")});
+  writer.platform.FailCall(writer.platform.CallCount() + 1, Condition::WriteFault);
+  EXPECT_EQ(CodeOf([&] { writer.channels.CloseChannel(2); }), 25);
+  EXPECT_EQ(writer.channels.FirstOpenChannel(), 0);
+  EXPECT_EQ(writer.platform.OpenHandleCount(), 0);
+  EXPECT_EQ(CodeOf([&] { writer.channels.CloseChannel(2); }), 0);  // closing twice does nothing
+}
+
+}  // namespace
+}  // namespace tav
