@@ -48,6 +48,7 @@ std::optional<std::string> ParseAnswer(std::string_view answer) {
 // One line of redirected input, echoed as if it had been typed.
 std::string Dialogue::ReadRedirectedAnswer() {
   std::string answer;
+  std::size_t refused = 0;
   for (;;) {
     int byte = console_.ReadInputByte();
     if (byte == '\n' && skip_line_feed_) {
@@ -61,12 +62,14 @@ std::string Dialogue::ReadRedirectedAnswer() {
       break;
     }
     if (answer.size() == kMaxAnswerLength) {
-      console_.Beep();  // refused, as a key typed past the limit is
+      ++refused;
       continue;
     }
     answer.push_back(static_cast<char>(byte));
   }
-  console_.WriteLine(answer);
+  console_.Write(answer);
+  for (; refused > 0; --refused) console_.Beep();  // as for keys typed past the limit
+  console_.WriteLine("");
   return answer;
 }
 

@@ -446,13 +446,13 @@ void MemoryPlatform::DirectConsoleWrite(const char* data, std::size_t size) {
   if (output_redirected_) {
     standard_output_.append(data, size);
   } else {
-    Render(data, size);
+    screen_.WriteTeletype({data, size});
   }
 }
 
 void MemoryPlatform::StandardOutputWrite(const char* data, std::size_t size) {
   standard_output_.append(data, size);
-  if (!output_redirected_) Render(data, size);
+  if (!output_redirected_) screen_.WriteTeletype({data, size});
 }
 
 // --- Input -------------------------------------------------------------------------

@@ -17,6 +17,20 @@ void ScreenModel::Write(std::string_view bytes) {
   for (char byte : bytes) Put(static_cast<unsigned char>(byte));
 }
 
+void ScreenModel::WriteTeletype(std::string_view bytes) {
+  for (char byte : bytes) {
+    if (byte == '\r') {
+      column_ = 1;
+    } else if (byte == '\n') {
+      int column = std::min(column_, columns_);
+      NextRow();
+      column_ = column;
+    } else {
+      Put(static_cast<unsigned char>(byte));
+    }
+  }
+}
+
 void ScreenModel::Home() {
   row_ = 1;
   column_ = 1;

@@ -24,6 +24,10 @@ class ScreenModel {
   // down, stopping at the screen's edges. Every other byte shows as its glyph
   // (the byte is stored).
   void Write(std::string_view bytes);
+  // Writes bytes as they reach the screen straight from standard output:
+  // CR goes to column 1 of the same row and LF one row down, so CR LF ends a
+  // line; every other byte as Write.
+  void WriteTeletype(std::string_view bytes);
   // Cursor to row 1, column 1; nothing is erased.
   void Home();
 

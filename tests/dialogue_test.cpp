@@ -1,0 +1,207 @@
+// The names of a run: the command tail, the answers and their refusal, line
+// editing on the screen, the 255-character limit, and Ctrl-C.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "job/dialogue.h"
+#include "support/job_rig.h"
+
+namespace tav {
+namespace {
+
+TEST(Dialogue, CommandTail) {
+  struct Case {
+    std::string tail;
+    std::string name;
+  };
+  for (const Case& c : {Case{" prog", "PROG"}, Case{" prog.bas  ", "PROG.BAS  "}, Case{"", ""}, Case{"   ", ""},
+                        Case{" ..\\prog", "..\\PROG"}, Case{"\tprog", "\tPROG"}, Case{" a\rb", "A"},
+                        Case{std::string(" a\0b", 4), "A"}, Case{" \xe4x", "\xe4X"}}) {
+    EXPECT_EQ(SourceNameFromTail(c.tail), c.name) << testing::PrintToString(c.tail);
+  }
+}
+
+TEST(Dialogue, AnswerValues) {
+  struct Case {
+    std::string answer;
+    std::optional<std::string> value;  // nothing: refused
+  };
+  const std::vector<Case> cases = {
+      {"prog", "prog"},       {"  prog  ", "prog"},     {"", ""},
+      {"   ", ""},            {"a,b", std::nullopt},    {"\"a,b\"", "a,b"},
+      {" \"a b \"  ", "a b "}, {"\"open", "open"},      {"\"x\" y", std::nullopt},
+      {"a\"b", "a\"b"},       {"Mixed.Case", "Mixed.Case"}, {",", std::nullopt},
+      {"\"\"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseAnswer(c.answer), c.value) << c.answer;
+}
+
+std::string RunOutput(JobRig& rig, const std::string& answers) {
+  rig.Run(answers);
+  return rig.platform.StandardOutput();
+}
+
+TEST(Dialogue, RefusedAnswerIsAskedAgain) {
+  JobRig rig;
+  std::string out = RunOutput(rig, "a,b\r\r\n\r\n");
+  const std::string prompt = "Enter the name of the program? ";
+  EXPECT_NE(out.find(prompt + "a,b\r\n\r\nRedo from start\r\n" + prompt + "\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Enter the name of the output port (LPT1:)? \r\n"), std::string::npos) << out;
+  EXPECT_EQ(rig.last_status, -1);
+}
+
+TEST(Dialogue, EmptySourceNameEndsQuietly) {
+  JobRig rig;
+  EXPECT_EQ(rig.Run("\nout.lst\n"), 0);
+  EXPECT_FALSE(rig.platform.Exists("C:\\WORK\\OUT.LST"));
+  EXPECT_EQ(rig.platform.CallCount(), 0);
+}
+
+TEST(Dialogue, InputEndingBeforeTheAnswersIs62) {
+  for (const char* input : {"", "prog", "prog\r"}) {
+    JobRig rig;
+    EXPECT_EQ(rig.Run(input), 0);
+    std::string out = rig.platform.StandardOutput();
+    EXPECT_EQ(out.substr(out.size() - 26), "Error # 62  has occured\r\n\a") << input;
+  }
+}
+
+TEST(Dialogue, LongRedirectedAnswerKeeps255Characters) {
+  JobRig rig;
+  std::string name = std::string(300, 'n');
+  rig.Run(name + "\r\n");
+  std::string out = rig.platform.StandardOutput();
+  EXPECT_NE(out.find("? " + std::string(255, 'n') + "\a"), std::string::npos);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\a'), 45 + 1);  // refused keys, then the message's beep
+}
+
+TEST(Dialogue, BlanksAroundAnUnquotedNameAndTheDefaultDestination) {
+  JobRig rig;
+  rig.platform.InstallPrinter(1);
+  rig.platform.AddFile("C:\\WORK\\PROG.BAS", "a\r\n");
+  EXPECT_EQ(rig.Run("  prog  \r\r"), 0);
+  EXPECT_EQ(rig.platform.PrinterBytes(1).substr(0, 10), "\r\n\r\n  a\r\n\f");
+}
+
+TEST(Dialogue, CommandTailListsToLpt1WithoutPrompts) {
+  JobRig rig;
+  rig.platform.InstallPrinter(1);
+  rig.platform.AddFile("C:\\WORK\\PROG.BAS", "a\r\n");
+  rig.platform.SetCommandTail(" prog");
+  EXPECT_EQ(rig.Run(""), 0);
+  EXPECT_EQ(rig.platform.StandardOutput().find("Enter"), std::string::npos);
+  EXPECT_NE(rig.platform.PrinterBytes(1).find(std::string(29, ' ') + "PROG.bas\r\n"), std::string::npos);
+}
+
+// Typing at the keyboard, on the screen.
+struct Keyboard {
+  JobRig rig;
+  Keyboard() {
+    rig.platform.SetStandardInputRedirected(false);
+    rig.platform.SetStandardOutputRedirected(false);
+  }
+  std::string Answer(const std::vector<Key>& keys) {
+    rig.platform.QueueKeys(keys);
+    Dialogue dialogue(rig.console);
+    return dialogue.AskName("Name");
+  }
+  std::string Row(int row) const { return rig.platform.Screen().RowText(row); }
+};
+
+Key C(char c) { return {KeyKind::Char, static_cast<unsigned char>(c)}; }
+Key K(KeyKind kind) { return {kind, 0}; }
+std::vector<Key> Typed(const std::string& text) {
+  std::vector<Key> keys;
+  for (char c : text) keys.push_back(C(c));
+  return keys;
+}
+std::vector<Key> operator+(std::vector<Key> a, const std::vector<Key>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST(Dialogue, LineEditingKeys) {
+  const Key enter = K(KeyKind::Enter);
+  struct Case {
+    std::string what;
+    std::vector<Key> keys;
+    std::string answer;
+  };
+  const std::vector<Case> cases = {
+      {"plain", Typed("prog") + std::vector<Key>{enter}, "prog"},
+      {"overwrite at first", Typed("abc") + std::vector<Key>{K(KeyKind::Home), C('X'), enter}, "Xbc"},
+      {"insert", Typed("ac") + std::vector<Key>{K(KeyKind::Left), K(KeyKind::Insert), C('b'), enter}, "abc"},
+      {"backspace", Typed("abcd") + std::vector<Key>{K(KeyKind::Left), K(KeyKind::Backspace), enter}, "abd"},
+      {"delete", Typed("abcd") + std::vector<Key>{K(KeyKind::Home), K(KeyKind::Delete), enter}, "bcd"},
+      {"home and end", Typed("bc") + std::vector<Key>{K(KeyKind::Home), K(KeyKind::Insert), C('a'),
+                                                      K(KeyKind::End), C('d'), enter}, "abcd"},
+      {"right", Typed("abc") + std::vector<Key>{K(KeyKind::Home), K(KeyKind::Right), C('X'), enter}, "aXc"},
+      {"escape clears", Typed("junk") + std::vector<Key>{K(KeyKind::Escape)} + Typed("ok") +
+                            std::vector<Key>{enter}, "ok"},
+      {"tab to a multiple of 8", Typed("ab") + std::vector<Key>{K(KeyKind::Tab), C('c'), enter},
+       "ab      c"},
+      {"backspace at the start", std::vector<Key>{K(KeyKind::Backspace), C('a'), enter}, "a"},
+      {"other keys ignored", std::vector<Key>{K(KeyKind::Other), C('a'), enter}, "a"},
+  };
+  for (const Case& c : cases) {
+    Keyboard keyboard;
+    EXPECT_EQ(keyboard.Answer(c.keys), c.answer) << c.what;
+    EXPECT_EQ(keyboard.Row(1), "Name? " + c.answer) << c.what;
+    EXPECT_EQ(keyboard.rig.platform.Screen().CursorRow(), 2) << c.what;
+    EXPECT_EQ(keyboard.rig.platform.Screen().CursorColumn(), 1) << c.what;
+  }
+}
+
+TEST(Dialogue, AnswerOverSeveralRowsIsEditedInPlace) {
+  Keyboard keyboard;
+  std::string text = std::string(100, 'a') + std::string(74, 'b');  // the prompt takes 6 columns
+  std::vector<Key> keys = Typed(text) + std::vector<Key>{K(KeyKind::Home), K(KeyKind::Delete), K(KeyKind::End),
+                                                         K(KeyKind::Insert)};
+  for (int i = 0; i < 80; ++i) keys.push_back(K(KeyKind::Left));
+  keys = keys + Typed("XY") + std::vector<Key>{K(KeyKind::Enter)};
+  std::string expected = text.substr(1);
+  expected.insert(expected.size() - 80, "XY");
+  EXPECT_EQ(keyboard.Answer(keys), expected);
+  std::string shown = "Name? " + expected;
+  EXPECT_EQ(keyboard.Row(1), shown.substr(0, 80));
+  EXPECT_EQ(keyboard.Row(2), shown.substr(80, 80));
+  EXPECT_EQ(keyboard.Row(3), shown.substr(160));
+  EXPECT_EQ(keyboard.rig.platform.Screen().CursorRow(), 4);
+}
+
+TEST(Dialogue, TheLimitIs255CharactersWithABeep) {
+  Keyboard keyboard;
+  std::string text(255, 'x');
+  EXPECT_EQ(keyboard.Answer(Typed(text + "yz") + std::vector<Key>{K(KeyKind::Tab), K(KeyKind::Enter)}), text);
+  EXPECT_EQ(keyboard.rig.platform.Screen().Beeps(), 3);
+}
+
+TEST(Dialogue, CtrlCStopsTheRun) {
+  JobRig rig;
+  rig.platform.SetStandardInputRedirected(false);
+  rig.platform.SetStandardOutputRedirected(false);
+  rig.platform.QueueKeys(Typed("pro") + std::vector<Key>{K(KeyKind::Break), C('k')});
+  EXPECT_EQ(rig.Run(""), 0);
+  const ScreenModel& screen = rig.platform.Screen();
+  EXPECT_EQ(screen.RowText(7), "Enter the name of the program? pro*Break*");
+  EXPECT_EQ(screen.RowText(8), "Hit any key to return to system");
+  EXPECT_EQ(screen.CursorRow(), 9);
+  EXPECT_EQ(rig.platform.CallCount(), 0);  // nothing opened
+}
+
+TEST(Dialogue, BannerComesFirst) {
+  JobRig rig;
+  rig.platform.SetStandardOutputRedirected(false);
+  rig.Run("\r\r");
+  const ScreenModel& screen = rig.platform.Screen();
+  for (int row = 1; row <= 4; ++row) EXPECT_EQ(screen.RowText(row), "");
+  EXPECT_EQ(screen.RowText(5), kBanner);
+  EXPECT_EQ(screen.RowText(6), "");
+  EXPECT_EQ(screen.Row(7).substr(0, 32), "Enter the name of the program?  ");
+}
+
+}  // namespace
+}  // namespace tav
