@@ -1,0 +1,223 @@
+// Failures end the run with one message line and a beep, where the console's
+// cursor stands; a failure the trap cannot take gets the default report.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "job/error_trap.h"
+#include "support/job_rig.h"
+
+namespace tav {
+namespace {
+
+// The console text after the dialogue: what the run wrote once the second
+// answer was echoed.
+std::string AfterAnswers(const std::string& out) {
+  std::size_t at = out.find("(LPT1:)? ");
+  at = out.find("\r\n", at);
+  return out.substr(at + 2);
+}
+
+TEST(ErrorReporting, MessagesOfFailingOpens) {
+  struct Case {
+    std::string what;
+    std::string answers;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"missing source", "nosuch\rout.lst\r", "File not found"},
+      {"missing directory", "nodir\\prog\rout.lst\r", "Path not found"},
+      {"no printer on lpt1:", "prog\r\r", "Device unavailble"},
+      {"the source as destination", "prog\rC:PROG.BAS\r", "File already open"},
+      {"bad name", "prog\ra<b\r", "Bad file name"},
+      {"bad printer option", "prog\rlpt1:x\r", "Bad file name"},
+      {"keyboard as destination", "prog\rkybd:\r", "Bad file mode"},
+      {"pipe", "pipe:\rout.lst\r", "Error # 80  has occured"},
+      {"too long a name", "abcdefghij\rout.lst\r", "Bad file name"},
+      {"keyboard as source", "kybd:\rout.lst\r", "Error # 5  has occured"},
+      {"drive that does not exist", "prog\rQ:OUT.LST\r", "Device unavailble"},
+      {"read-only destination", "prog\rro.lst\r", "Path/File access error"},
+      {"locked destination", "prog\rlocked.lst\r", "Permission denied"},
+      {"a directory as destination", "prog\rsub\r", "Path/File access error"},
+  };
+  for (const Case& c : cases) {
+    JobRig rig;
+    rig.platform.AddFile("C:\\WORK\\PROG.BAS", "a\r\n");
+    rig.platform.AddFile("C:\\WORK\\RO.LST", "keep");
+    rig.platform.SetReadOnly("C:\\WORK\\RO.LST");
+    rig.platform.AddFile("C:\\WORK\\LOCKED.LST", "keep");
+    rig.platform.SetLocked("C:\\WORK\\LOCKED.LST");
+    rig.platform.AddDirectory("C:\\WORK\\SUB");
+    EXPECT_EQ(rig.Run(c.answers), 0) << c.what;
+    std::string out = rig.platform.StandardOutput();
+    EXPECT_EQ(AfterAnswers(out), c.message + "\r\n\a") << c.what;
+    // Only the keyboard as source lets the destination open before the end test fails.
+    EXPECT_EQ(rig.platform.Exists("C:\\WORK\\OUT.LST"), c.what == "keyboard as source") << c.what;
+    EXPECT_EQ(rig.platform.FileBytes("C:\\WORK\\RO.LST"), "keep") << c.what;
+    EXPECT_EQ(rig.platform.OpenHandleCount(), 0) << c.what;
+  }
+}
+
+TEST(ErrorReporting, MissingSourceLeavesAnExistingDestinationAlone) {
+  JobRig rig;
+  rig.platform.AddFile("C:\\WORK\\OUT.LST", std::string(10000, '#'));
+  EXPECT_EQ(rig.Run("nosuch\rout.lst\r"), 0);
+  EXPECT_EQ(rig.platform.FileBytes("C:\\WORK\\OUT.LST"), std::string(10000, '#'));
+}
+
+TEST(ErrorReporting, MessageStandsUnderTheProgressLine) {
+  JobRig rig;
+  rig.platform.SetStandardOutputRedirected(false);
+  rig.platform.InstallPrinter(1);
+  std::string source;
+  for (int i = 0; i < 100; ++i) source += "line " + std::to_string(i) + "\r\n";
+  rig.platform.AddFile("C:\\WORK\\PROG.BAS", source);
+  JobRig clean;
+  clean.platform.InstallPrinter(1);
+  clean.platform.AddFile("C:\\WORK\\PROG.BAS", source);
+  clean.Run("prog\r\r");
+  // Out of paper in the middle of line 70's body line.
+  std::size_t line70 = clean.platform.PrinterBytes(1).find("  line 69\r\n");
+  rig.platform.FailWriteAtByte(line70 + 4, Condition::OutOfPaper);
+  EXPECT_EQ(rig.Run("prog\r\r"), 0);
+  const ScreenModel& screen = rig.platform.Screen();
+  EXPECT_EQ(screen.RowText(1), "printing line # 70");
+  EXPECT_EQ(screen.RowText(2), "Out of Paper");
+  EXPECT_EQ(screen.Beeps(), 1);
+  std::string printed = rig.platform.PrinterBytes(1);
+  EXPECT_EQ(printed.substr(printed.size() - 14), "  line 68\r\n  l");
+  EXPECT_EQ(rig.platform.OpenHandleCount(), 0);
+}
+
+TEST(ErrorReporting, MessageAfterTheBannerWhenTheNameCameFromTheTail) {
+  JobRig rig;
+  rig.platform.SetStandardOutputRedirected(false);
+  rig.platform.SetCommandTail(" nosuch");
+  EXPECT_EQ(rig.Run(""), 0);
+  EXPECT_EQ(rig.platform.Screen().RowText(7), "File not found");
+}
+
+TEST(ErrorReporting, PrinterConditionsMidListing) {
+  struct Case {
+    Condition condition;
+    std::string message;
+  };
+  for (const Case& c : {Case{Condition::NotReady, "Device timeout"}, Case{Condition::WriteFault, "Device fault"},
+                        Case{Condition::OutOfPaper, "Out of Paper"}, Case{Condition::UnitUnknown, "Device unavailble"}}) {
+    JobRig rig;
+    rig.platform.InstallPrinter(1);
+    rig.platform.AddFile("C:\\WORK\\PROG.BAS", "a\r\nb\r\n");
+    rig.platform.FailWriteAtByte(6, c.condition);
+    EXPECT_EQ(rig.Run("prog\r\r"), 0);
+    std::string out = rig.platform.StandardOutput();
+    EXPECT_EQ(out.substr(out.size() - c.message.size() - 3), c.message + "\r\n\a");
+    EXPECT_EQ(rig.platform.PrinterBytes(1), "\r\n\r\n ");
+  }
+}
+
+TEST(ErrorReporting, DiskFullKeepsWhatFit) {
+  JobRig rig;
+  std::string source;
+  for (int i = 0; i < 200; ++i) source += std::string(40, 'a' + i % 26) + "\r\n";
+  rig.platform.AddFile("C:\\WORK\\PROG.BAS", source);
+  rig.platform.SetDiskCapacity(source.size() + 3000);
+  EXPECT_EQ(rig.Run("prog\rprog.lst\r"), 0);
+  std::string out = rig.platform.StandardOutput();
+  EXPECT_EQ(out.substr(out.size() - 12), "Disk full\r\n\a");
+  std::string listing = rig.platform.FileBytes("C:\\WORK\\PROG.LST").value();
+  EXPECT_EQ(listing.size(), 3000u);
+  JobRig clean;
+  std::string whole = clean.ListToFile(source);
+  EXPECT_EQ(listing, whole.substr(0, 3000));
+  EXPECT_EQ(rig.platform.FileBytes("C:\\WORK\\PROG.BAS"), source);
+}
+
+TEST(ErrorReporting, FailureWhileReadingThenWhileClosing) {
+  auto prepare = [](JobRig& rig) {
+    rig.platform.SetStandardInputRedirected(false);
+    rig.platform.SetStandardOutputRedirected(false);
+    rig.platform.AddFile("C:\\WORK\\PROG.BAS", std::string(1000, 'x') + "\r\n");
+    rig.platform.TypeText("prog.bas");
+    rig.platform.QueueKeys({{KeyKind::Enter, 0}});
+    rig.platform.TypeText("out.lst");
+    rig.platform.QueueKeys({{KeyKind::Enter, 0}, {KeyKind::Char, 'k'}});
+  };
+  JobRig probe;
+  prepare(probe);
+  ASSERT_EQ(probe.Run(""), 0);
+  const auto& log = probe.platform.CallLog();
+  long second_read = 0;
+  for (long i = 0, reads = 0; i < static_cast<long>(log.size()) && second_read == 0; ++i) {
+    if (log[i] == "Read" && ++reads == 2) second_read = i + 1;
+  }
+  ASSERT_NE(second_read, 0);
+
+  JobRig rig;
+  prepare(rig);
+  rig.platform.FailCall(second_read, Condition::UnknownMedia);
+  rig.platform.FailWriteAtByte(1, Condition::WriteProtected);  // the last write-out at the close
+  EXPECT_EQ(rig.Run(""), 255);
+  EXPECT_EQ(rig.platform.StandardOutput(),
+            "\a\r\nPermission denied in line 0 of module TAVELORN at address 0007:0005\r\n"
+            "\r\nHit any key to return to system\r\n");
+  const ScreenModel& screen = rig.platform.Screen();
+  // The first line fails while it is read, before any progress line: the
+  // message stands under the second answer.
+  EXPECT_EQ(screen.RowText(8), "Enter the name of the output port (LPT1:)? out.lst");
+  EXPECT_EQ(screen.RowText(9), "Disk-media error");
+  EXPECT_EQ(screen.RowText(11), "Permission denied in line 0 of module TAVELORN at address 0007:0005");
+  EXPECT_EQ(screen.RowText(13), "Hit any key to return to system");
+  EXPECT_EQ(screen.Beeps(), 1);
+  EXPECT_EQ(rig.platform.OpenHandleCount(), 0);
+}
+
+TEST(ErrorReporting, DefaultReportForAnUntrappedCode) {
+  JobRig rig;
+  ErrorTrap trap(rig.console, rig.channels);
+  trap.Install();
+  EXPECT_EQ(trap.Raise(Failure(300, Operation::Print)), 255);
+  EXPECT_EQ(rig.platform.StandardOutput(), "\r\nUnprintable error in line 0 of module TAVELORN at address 0001:0004\r\n");
+}
+
+TEST(ErrorReporting, DefaultReportBeforeTheTrapIsInstalledWaitsForAKey) {
+  JobRig rig;
+  rig.platform.SetStandardInputRedirected(false);
+  rig.platform.SetStandardOutputRedirected(false);
+  rig.platform.QueueKeys({{KeyKind::Char, 'k'}});
+  ErrorTrap trap(rig.console, rig.channels);
+  EXPECT_EQ(trap.Raise(Failure(61, Operation::Close)), 255);
+  EXPECT_EQ(rig.platform.StandardOutput(),
+            "\r\nDisk full in line 0 of module TAVELORN at address 0001:0005\r\n\r\nHit any key to return to system\r\n");
+  EXPECT_EQ(rig.platform.PauseCount(), 1);
+  EXPECT_EQ(rig.platform.DiscardTypeAheadCount(), 2);
+}
+
+TEST(ErrorReporting, MessageTexts) {
+  EXPECT_EQ(ErrorMessage(52), ErrorMessage(64));
+  EXPECT_EQ(ErrorMessage(68), "Device unavailble");
+  EXPECT_EQ(ErrorMessage(62), "Error # 62  has occured");
+  EXPECT_EQ(ErrorMessage(67), "Error # 67  has occured");
+  EXPECT_EQ(DefaultMessage(68), "Device unavailable");
+  EXPECT_EQ(DefaultMessage(27), "Out of paper");
+  EXPECT_EQ(DefaultMessage(52), "Bad file name or number");
+  EXPECT_EQ(DefaultMessage(99), "Unprintable error");
+}
+
+// Every definition on its own page: the 32767th lands on page 32768, whose
+// number does not fit the index.
+TEST(ErrorReporting, PageNumberOverflowEndsWithoutTheIndexPage) {
+  JobRig rig;
+  std::string source;
+  for (int i = 0; i < 32767; ++i) source += "SUB S\r\n";
+  std::string listing = rig.ListToFile(source);
+  std::string out = rig.platform.StandardOutput();
+  EXPECT_EQ(out.substr(out.size() - 25), "Error # 6  has occured\r\n\a");
+  EXPECT_EQ(listing.find("Subroutine Index Listing"), std::string::npos);
+  const std::string last_footer = std::string(38, ' ') + "- 32767 -\r\n\f\r\n \r\n";
+  EXPECT_EQ(listing.substr(listing.size() - last_footer.size()), last_footer);
+}
+
+}  // namespace
+}  // namespace tav
