@@ -1,0 +1,63 @@
+// Fuzz target: NormalizePath on any name, from a short and from a deep
+// current directory.
+//
+// A name normalises or is refused with 64 or 68. A normal path is on drive C,
+// upper case, holds only characters a typed name may hold, is at most 129
+// characters long (plus what the current directory has beyond the 64 it is
+// counted as), and normalises to itself when it fits in 129.
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "channels/failure.h"
+#include "channels/normalize_path.h"
+#include "fuzz_check.h"
+#include "support/memory_platform.h"
+
+namespace {
+
+using tav::fuzz::Check;
+
+constexpr std::size_t kMaxPathLength = 129;
+constexpr std::size_t kCountedDirectoryLength = 64;
+constexpr std::string_view kForbidden = "\"+,:;<=>[]|*?";
+constexpr const char* kDirectories[] = {
+    "WORK",
+    "WORK\\PROJECTS\\TAVELORN\\SOURCES\\LISTINGS\\ARCHIVE\\JANUARY\\FIRST\\DRAFTS\\OLD",
+};
+
+bool TypeableCharacters(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 32 || kForbidden.find(c) != std::string_view::npos;
+  });
+}
+
+void CheckName(const std::string& name, const std::string& directory) {
+  tav::MemoryPlatform platform;
+  platform.SetCurrentDirectory(directory);
+  tav::NormalizedPath result;
+  try {
+    result = tav::NormalizePath(name, platform);
+  } catch (const tav::Failure& failure) {
+    Check(failure.code == 64 || failure.code == 68, "a refused name gets 64 or 68");
+    return;
+  }
+  const std::string& path = result.path;
+  Check(path.starts_with("C:\\"), "the path starts with its drive and root");
+  Check(std::none_of(path.begin(), path.end(), [](char c) { return c >= 'a' && c <= 'z'; }),
+        "the path is upper case");
+  Check(TypeableCharacters(std::string_view(path).substr(2)), "the path holds only typeable characters");
+  std::size_t excess = directory.size() > kCountedDirectoryLength ? directory.size() - kCountedDirectoryLength : 0;
+  Check(path.size() <= kMaxPathLength + excess, "the path is at most 129 characters long");
+  if (path.size() <= kMaxPathLength) {
+    Check(tav::NormalizePath(path, platform).path == path, "a normal path normalises to itself");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string name = tav::fuzz::Bytes(data, size);
+  for (const char* directory : kDirectories) CheckName(name, directory);
+  return 0;
+}
