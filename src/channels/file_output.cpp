@@ -80,12 +80,11 @@ void FileOutput::TruncateIfPending() {
 }
 
 void FileOutput::WriteOutBuffer() {
-  TruncateIfPending();
-  if (buffer_.empty()) return;
   std::string pending;
-  pending.swap(buffer_);  // a refused write drops its bytes
+  pending.swap(buffer_);  // a refused write, the emptying included, drops these bytes
   buffer_.reserve(capacity_);
-  WriteToHandle(pending);
+  TruncateIfPending();
+  if (!pending.empty()) WriteToHandle(pending);
 }
 
 void FileOutput::WriteToHandle(std::string_view bytes) {

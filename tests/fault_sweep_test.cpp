@@ -1,0 +1,217 @@
+// Fails every platform call of a fixed listing job in turn, with each
+// condition that call can meet, and checks that the run always ends cleanly:
+// one message and one beep, the right exit status, the destination holding
+// only what was produced before the failure, the source unchanged, nothing
+// left open.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/job_rig.h"
+
+namespace tav {
+namespace {
+
+const std::map<std::string, std::vector<Condition>> kConditions = {
+    {"CurrentDirectory", {Condition::PathNotFound, Condition::GeneralFailure}},
+    {"OpenFile",
+     {Condition::FileNotFound, Condition::PathNotFound, Condition::AccessDenied, Condition::SharingViolation,
+      Condition::TooManyOpenFiles, Condition::NotReady, Condition::WriteProtected, Condition::UnitUnknown,
+      Condition::GeneralFailure}},
+    {"CreateFile",
+     {Condition::PathNotFound, Condition::AccessDenied, Condition::DirectoryFull, Condition::WriteProtected,
+      Condition::GeneralFailure}},
+    {"Read",
+     {Condition::NotReady, Condition::UnknownMedia, Condition::ReadFault, Condition::AccessDenied,
+      Condition::GeneralFailure}},
+    {"Write",
+     {Condition::NotReady, Condition::OutOfPaper, Condition::WriteFault, Condition::UnitUnknown,
+      Condition::AccessDenied, Condition::WriteProtected, Condition::SharingViolation, Condition::GeneralFailure}},
+    {"SeekToStart", {Condition::GeneralFailure}},
+    {"SeekToEnd", {Condition::GeneralFailure, Condition::NotReady}},
+    {"Close", {Condition::GeneralFailure, Condition::WriteFault}},
+    {"IsCharacterDevice", {Condition::GeneralFailure}},
+    {"SetRawMode", {Condition::GeneralFailure}},
+};
+
+// Short lines of every length class, definitions every 50 lines, and a long
+// line at the end.
+std::string SweepSource(int lines) {
+  std::string source;
+  for (int i = 1; i <= lines; ++i) {
+    if (i % 50 == 0) {
+      source += "SUB Part" + std::to_string(i) + " ()\r\n";
+    } else {
+      source += std::string(static_cast<std::size_t>(i % 7) * 13, 'a' + i % 26) + "\r\n";
+    }
+  }
+  return source + std::string(200, 'L') + "\r\n";
+}
+
+struct Outcome {
+  int status;
+  std::string listing;
+  std::string console;
+  std::string source;
+  int open_handles;
+  int open_channels;
+  std::size_t bytes_accepted;
+};
+
+struct Fault {
+  long call = 0;
+  Condition condition = Condition::Ok;
+  std::size_t short_write = 0;  // with Condition::Ok: take this many bytes
+};
+
+struct SweepJob {
+  std::string destination;
+  int source_lines;
+  std::string old_listing;  // the destination file before the run, if it exists
+
+  void Prepare(JobRig& rig) const {
+    rig.platform.InstallPrinter(1);
+    rig.platform.AddFile("C:\\WORK\\PROG.BAS", SweepSource(source_lines));
+    if (!old_listing.empty()) rig.platform.AddFile("C:\\WORK\\PROG.LST", old_listing);
+  }
+};
+
+Outcome RunJob(const SweepJob& job, const Fault& fault) {
+  JobRig rig;
+  job.Prepare(rig);
+  const std::string& destination = job.destination;
+  if (fault.call != 0) {
+    if (fault.condition == Condition::Ok) {
+      rig.platform.ShortWriteAtCall(fault.call, fault.short_write);
+    } else {
+      rig.platform.FailCall(fault.call, fault.condition);
+    }
+  }
+  int status = rig.Run("prog\r" + destination + "\r");
+  std::string listing = destination == "lpt1:" ? rig.platform.PrinterBytes(1)
+                                               : rig.platform.FileBytes("C:\\WORK\\PROG.LST").value_or("");
+  return {status,
+          listing,
+          rig.platform.StandardOutput(),
+          rig.platform.FileBytes("C:\\WORK\\PROG.BAS").value_or(""),
+          rig.platform.OpenHandleCount(),
+          rig.channels.FirstOpenChannel(),
+          rig.platform.BytesWritten()};
+}
+
+// The console lines after the second answer that are not progress lines.
+std::vector<std::string> MessageLines(const std::string& console) {
+  std::size_t at = console.find("(LPT1:)? ");
+  at = console.find("\r\n", at) + 2;
+  std::vector<std::string> lines;
+  while (at < console.size()) {
+    std::size_t end = console.find("\r\n", at);
+    if (end == std::string::npos) end = console.size();
+    std::string line = console.substr(at, end - at);
+    line.erase(std::remove(line.begin(), line.end(), '\a'), line.end());
+    if (!line.empty() && line.rfind("printing line #", 0) != 0) lines.push_back(line);
+    at = end + 2;
+  }
+  return lines;
+}
+
+struct SweepCounts {
+  int positions = 0;
+  int runs = 0;
+};
+
+void Sweep(const SweepJob& job, SweepCounts& counts) {
+  const std::string& destination = job.destination;
+  const Outcome clean = RunJob(job, {});
+  ASSERT_EQ(clean.status, 0);
+  ASSERT_TRUE(MessageLines(clean.console).empty());
+  JobRig probe;
+  job.Prepare(probe);
+  probe.Run("prog\r" + destination + "\r");
+  const std::vector<std::string> calls = probe.platform.CallLog();
+  ASSERT_GT(calls.size(), 10u);
+
+  for (long call = 1; call <= static_cast<long>(calls.size()); ++call) {
+    const std::string& method = calls[call - 1];
+    std::vector<Fault> faults;
+    for (Condition condition : kConditions.at(method)) faults.push_back({call, condition, 0});
+    if (method == "Write") {
+      faults.push_back({call, Condition::Ok, 0});
+      faults.push_back({call, Condition::Ok, 1});
+    }
+    ++counts.positions;
+    for (const Fault& fault : faults) {
+      ++counts.runs;
+      const Outcome outcome = RunJob(job, fault);
+      const std::string what = destination + " call " + std::to_string(call) + " " + method + " " +
+                               (fault.condition == Condition::Ok ? "short write of " + std::to_string(fault.short_write)
+                                                                 : ConditionName(fault.condition));
+      std::vector<std::string> messages = MessageLines(outcome.console);
+      int beeps = static_cast<int>(std::count(outcome.console.begin(), outcome.console.end(), '\a'));
+      bool reported = outcome.console.find(" in line 0 of module TAVELORN") != std::string::npos;
+
+      EXPECT_EQ(outcome.status, reported ? 255 : 0) << what;
+      if (messages.empty()) {
+        // The fault had no effect the program can see: the listing is whole.
+        EXPECT_EQ(outcome.listing, clean.listing) << what;
+        EXPECT_EQ(beeps, 0) << what;
+      } else {
+        EXPECT_EQ(messages.size(), reported ? 2u : 1u) << what;
+        EXPECT_EQ(beeps, 1) << what;
+        bool untouched = !job.old_listing.empty() && outcome.listing == job.old_listing;
+        EXPECT_TRUE(untouched || clean.listing.compare(0, outcome.listing.size(), outcome.listing) == 0)
+            << what << ": the destination holds more than the listing produced";
+        if (outcome.listing != clean.listing) {
+          EXPECT_EQ(outcome.listing.find("Subroutine Index Listing\r\n \r\n   4"), std::string::npos) << what;
+        }
+      }
+      if (destination != "lpt1:" && outcome.listing != job.old_listing) {
+        // Whatever the disk accepted is in the file, and nothing more.
+        EXPECT_EQ(outcome.listing.size(), outcome.bytes_accepted) << what;
+      }
+      EXPECT_EQ(outcome.source, SweepSource(job.source_lines)) << what;
+      EXPECT_EQ(outcome.open_handles, 0) << what;
+      EXPECT_EQ(outcome.open_channels, 0) << what;
+    }
+  }
+}
+
+TEST(FaultSweep, EveryCallOfAListingToANewDiskFile) {
+  SweepCounts counts;
+  Sweep({"prog.lst", 150, ""}, counts);
+  std::printf("new disk file: %d call positions, %d faulty runs\n", counts.positions, counts.runs);
+}
+
+TEST(FaultSweep, EveryCallOfAListingOverAnExistingFile) {
+  SweepCounts counts;
+  Sweep({"prog.lst", 150, std::string(10000, '#')}, counts);
+  std::printf("existing disk file: %d call positions, %d faulty runs\n", counts.positions, counts.runs);
+}
+
+TEST(FaultSweep, EveryCallOfAListingToAPrinterPort) {
+  SweepCounts counts;
+  Sweep({"lpt1:", 60, ""}, counts);
+  std::printf("printer port: %d call positions, %d faulty runs\n", counts.positions, counts.runs);
+}
+
+// On a printer every byte is its own write: the paper holds exactly the
+// bytes before the one that failed.
+TEST(FaultSweep, PrinterHoldsEveryByteBeforeTheFailingOne) {
+  const SweepJob job{"lpt1:", 150, ""};
+  const Outcome clean = RunJob(job, {});
+  for (std::size_t byte : {std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{1000},
+                           clean.listing.size() - 3, clean.listing.size()}) {
+    JobRig rig;
+    job.Prepare(rig);
+    rig.platform.FailWriteAtByte(byte, Condition::OutOfPaper);
+    EXPECT_EQ(rig.Run("prog\rlpt1:\r"), 0);
+    EXPECT_EQ(rig.platform.PrinterBytes(1), clean.listing.substr(0, byte - 1)) << byte;
+    EXPECT_EQ(MessageLines(rig.platform.StandardOutput()), std::vector<std::string>{"Out of Paper"}) << byte;
+  }
+}
+
+}  // namespace
+}  // namespace tav
