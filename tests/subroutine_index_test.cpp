@@ -1,0 +1,70 @@
+// Which lines open a definition, and what the index records for them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "job/subroutine_index.h"
+
+namespace tav {
+namespace {
+
+TEST(SubroutineIndex, DefinitionLines) {
+  struct Case {
+    std::string line;
+    bool definition;
+  };
+  const std::vector<Case> cases = {
+      {"SUB Main", true},
+      {"   FUNCTION Area! (r!)", true},
+      {"DECLARE SUB Main ()", false},
+      {"END SUB", false},
+      {"EXIT SUB", false},
+      {"END FUNCTION", false},
+      {"EXIT FUNCTION", false},
+      {"GOSUB 100", false},
+      {"ON k GOSUB 10, 20", false},
+      {"SUBTOTAL = SUBTOTAL + 1", true},
+      {"' this comment mentions SUB", true},
+      {"PRINT \"a FUNCTION in quotes\"", true},
+      {"sub main", false},
+      {"Sub Main", false},
+      {"SUB APPENDLINE", false},
+      {"SUB BIGONE", false},
+      {"SUB AppendLine", true},
+      {"SUB BigOne", true},
+      {std::string(75, ' ') + "SUB", true},
+      {"", false},
+      {"FUNCTIO", false},
+      {"SU B", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsDefinitionLine(c.line), c.definition) << c.line;
+}
+
+TEST(SubroutineIndex, RecordsSeventyCharactersAndThePage) {
+  IndexTable table;
+  table.RecordDefinition("SUB Main", 2);
+  table.RecordDefinition(std::string(69, 'x') + "yz", 3);
+  for (int i = 0; i < 500; ++i) table.RecordDefinition("SUB More", 4);  // past 400: all kept
+  ASSERT_EQ(table.entries().size(), 502u);
+  EXPECT_EQ(table.entries()[0].definition_text, "SUB Main" + std::string(62, ' '));
+  EXPECT_EQ(table.entries()[0].start_page, 2);
+  EXPECT_EQ(table.entries()[1].definition_text, std::string(69, 'x') + "y");
+  EXPECT_EQ("   2   SUB Main" + std::string(62, ' ') + " ", "  " + IndexLineField(table.entries()[0]));
+}
+
+TEST(SubroutineIndex, PageAbove32767Overflows) {
+  IndexTable table;
+  table.RecordDefinition("SUB Last", 32767);
+  EXPECT_EQ(table.entries().back().start_page, 32767);
+  try {
+    table.RecordDefinition("SUB Over", 32768);
+    FAIL();
+  } catch (const Failure& failure) {
+    EXPECT_EQ(failure.code, 6);
+  }
+  EXPECT_EQ(table.entries().size(), 1u);
+}
+
+}  // namespace
+}  // namespace tav
