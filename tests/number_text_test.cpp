@@ -1,0 +1,40 @@
+// The printed forms of numbers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "channels/number_text.h"
+
+namespace tav {
+namespace {
+
+TEST(NumberText, NumberItems) {
+  struct Case {
+    float value;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {0, " 0 "},           {7, " 7 "},           {12, " 12 "},        {-3, "-3 "},
+      {9999999, " 9999999 "}, {10000000, " 1E+07 "}, {12345678, " 1.234568E+07 "},
+      {16777216, " 1.677722E+07 "}, {100000000, " 1E+08 "}, {1.5e20f, " 1.5E+20 "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NumberItemText(c.value), c.text) << c.value;
+}
+
+TEST(NumberText, CountersStopAt16777216) {
+  float count = 16777216;
+  count += 1;
+  EXPECT_EQ(NumberItemText(count), " 1.677722E+07 ");
+}
+
+TEST(NumberText, IntegerTexts) {
+  EXPECT_EQ(IntegerText(0), " 0");
+  EXPECT_EQ(IntegerText(7), " 7");
+  EXPECT_EQ(IntegerText(1234), " 1234");
+  EXPECT_EQ(IntegerText(32767), " 32767");
+  EXPECT_EQ(IntegerText(-32768), "-32768");
+}
+
+}  // namespace
+}  // namespace tav
