@@ -166,6 +166,16 @@ TEST(Listing, ProgressRowShowsTheLastLineNumber) {
   EXPECT_EQ(rig.platform.Screen().Row(1).substr(0, 21), "printing line # 500  ");
 }
 
+// Ctrl-C while the listing runs: the line in progress is finished, then
+// the run ends as usual, keeping what was written, without the index page.
+TEST(Listing, BreakStopsAfterTheLineInProgress) {
+  JobRig rig;
+  rig.platform.RequestBreakAtCall(3);
+  EXPECT_EQ(rig.ListToFile(Lines(10)), Opening() + Body("line 1") + Body("line 2") + Body("line 3"));
+  EXPECT_EQ(rig.last_status, 0);
+  EXPECT_EQ(rig.platform.OpenHandleCount(), 0);
+}
+
 TEST(Listing, IndexLinesForPagesOfOneToFiveDigits) {
   for (int page : {7, 12, 123, 1234, 12345}) {
     IndexEntry entry{std::string("SUB Main") + std::string(62, ' '), static_cast<std::int16_t>(page)};
