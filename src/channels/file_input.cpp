@@ -5,7 +5,6 @@
 // file the first byte 26 is the end of the data and is never returned.
 #include "channels/file_input.h"
 
-#include <cstring>
 #include <new>
 
 #include "channels/condition_codes.h"
@@ -19,6 +18,11 @@ constexpr std::size_t kMaxTextLength = 32767;
 constexpr char kCarriageReturn = 13;
 constexpr char kLineFeed = 10;
 constexpr char kEndOfFileMark = 26;
+
+// The bytes that interrupt a run of line characters.
+bool IsSpecial(char byte) {
+  return byte == kCarriageReturn || byte == kLineFeed || byte == 0 || byte == kEndOfFileMark;
+}
 
 }  // namespace
 
@@ -43,43 +47,55 @@ bool FileInput::Refill() {
   return got > 0;
 }
 
-int FileInput::NextByte() {
-  if (end_met_) return kNoByte;
-  if (position_ == count_ && !Refill()) {
-    end_met_ = true;
-    return kNoByte;
-  }
-  char byte = buffer_[position_];
-  if (byte == kEndOfFileMark && stops_at_byte_26_) {
-    end_met_ = true;  // the 26 stays unread, and so does all after it
-    return kNoByte;
-  }
-  ++position_;
-  return static_cast<unsigned char>(byte);
+bool FileInput::AtEnd() {
+  if (!HaveByte()) return true;
+  if (buffer_[position_] == kEndOfFileMark && stops_at_byte_26_) end_met_ = true;
+  return end_met_;
 }
 
-bool FileInput::AtEnd() {
-  if (NextByte() == kNoByte) return true;
-  PutBack();
+bool FileInput::HaveByte() {
+  if (end_met_) return false;
+  if (position_ < count_) return true;
+  if (Refill()) return true;
+  end_met_ = true;
   return false;
 }
 
+void FileInput::Append(const char* bytes, std::size_t size) {
+  if (line_.size() + size > kMaxTextLength) RaiseError(5, Operation::ReadLine);
+  line_.append(bytes, size);
+}
+
 std::string FileInput::ReadLine() {
-  int byte = NextByte();
-  if (byte == kNoByte) RaiseError(62, Operation::ReadLine);
+  if (!HaveByte()) RaiseError(62, Operation::ReadLine);
   try {
     line_.clear();
     bool after_line_feed = false;
-    for (; byte != kNoByte; byte = NextByte()) {
+    while (HaveByte()) {
+      // Ordinary bytes go into the line a run at a time.
+      const char* run = buffer_.data() + position_;
+      const char* end = buffer_.data() + count_;
+      const char* stop = run;
+      while (stop < end && !IsSpecial(*stop)) ++stop;
+      if (stop > run) {
+        Append(run, static_cast<std::size_t>(stop - run));
+        position_ += static_cast<std::size_t>(stop - run);
+        after_line_feed = false;
+        continue;
+      }
+      const char byte = *run;
+      if (byte == kEndOfFileMark && stops_at_byte_26_) {
+        end_met_ = true;  // the 26 stays unread, and so does all after it
+        break;
+      }
+      ++position_;
       if (byte == kCarriageReturn && !after_line_feed) {
-        if (NextByte() == kLineFeed) break;
-        if (!end_met_) PutBack();
+        if (HaveByte() && buffer_[position_] == kLineFeed) ++position_;
         break;
       }
       if (byte == 0) continue;
+      Append(&byte, 1);
       after_line_feed = byte == kLineFeed;
-      if (line_.size() == kMaxTextLength) RaiseError(5, Operation::ReadLine);
-      line_.push_back(static_cast<char>(byte));
     }
     return line_;
   } catch (const std::bad_alloc&) {

@@ -22,11 +22,11 @@ class FileInput : public Channel {
   void Close() override;
 
  private:
-  static constexpr int kNoByte = -1;
-  // The next byte, or kNoByte at the end of the data (which is then met).
-  int NextByte();
-  void PutBack() { --position_; }
+  // Whether a byte is waiting in the buffer, reading the next block when
+  // the buffer is used up; false once the end of the data is met.
+  bool HaveByte();
   bool Refill();
+  void Append(const char* bytes, std::size_t size);
 
   Platform& platform_;
   Handle handle_;

@@ -9,6 +9,7 @@
 #include "channels/file_output.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "channels/condition_codes.h"
 
@@ -34,15 +35,14 @@ FileOutput::FileOutput(ChannelKind kind, Platform& platform, Handle handle, std:
 }
 
 void FileOutput::TrackColumn(std::string_view bytes) {
-  std::size_t start = 0;
-  std::size_t cr = bytes.rfind(kCarriageReturn);
-  if (cr != std::string_view::npos) {
+  const void* cr = memrchr(bytes.data(), kCarriageReturn, bytes.size());
+  if (cr != nullptr) {
     column_ = 0;
-    start = cr + 1;
+    bytes.remove_prefix(static_cast<std::size_t>(static_cast<const char*>(cr) - bytes.data()) + 1);
   }
-  for (std::size_t i = start; i < bytes.size(); ++i) {
-    if (static_cast<unsigned char>(bytes[i]) >= 32) ++column_;
-  }
+  unsigned printable = 0;
+  for (unsigned char byte : bytes) printable += byte >= 32 ? 1u : 0u;
+  column_ = static_cast<std::uint8_t>(column_ + printable);
 }
 
 void FileOutput::Write(std::string_view bytes) {

@@ -31,9 +31,7 @@ std::string NumberItemText(float value) {
   std::string text(1, std::signbit(value) && value != 0.0f ? '-' : ' ');
   float magnitude = std::fabs(value);
   if (magnitude < kPlainLimit) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%.0f", static_cast<double>(magnitude));
-    text += buffer;
+    text += std::to_string(static_cast<long>(magnitude));  // whole numbers only
   } else {
     text += ExponentDigits(magnitude);
   }
