@@ -1,0 +1,24 @@
+// Terminal settings that the program changes, put back on every way out.
+//
+// Before the program changes a terminal's settings (raw keys, a raw printer
+// or serial line) it saves them here. They are put back when the handle is
+// done with, and also at exit and on the fatal signals (SIGTERM, SIGHUP,
+// SIGQUIT, SIGABRT, SIGSEGV, ...), after which the signal takes its default
+// action.
+#pragma once
+
+#include <termios.h>
+
+namespace tav {
+
+// Saves the current settings of a terminal; false when fd is no terminal or
+// no slot is free (then the settings must not be changed).
+bool SaveTerminalMode(int fd);
+
+// Puts back the settings saved for fd, if any, and forgets them.
+void RestoreTerminalMode(int fd);
+
+// Puts back every saved setting, the latest first. Safe in a signal handler.
+void RestoreAllTerminalModes();
+
+}  // namespace tav

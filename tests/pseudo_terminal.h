@@ -1,0 +1,80 @@
+// A pseudo-terminal for tests: the program's side (the slave) stands in for
+// a terminal, a printer or a serial line; the test reads and writes the
+// other side (the master).
+#pragma once
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <string>
+#include <string_view>
+
+namespace tav::testing {
+
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) master_ = slave_ = -1;
+  }
+  ~PseudoTerminal() {
+    CloseMaster();
+    if (slave_ >= 0) close(slave_);
+  }
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+  bool ok() const { return master_ >= 0; }
+  int master() const { return master_; }
+  int slave() const { return slave_; }
+  std::string SlavePath() const { return ttyname(slave_); }
+
+  // No processing on the slave, in or out, so bytes pass unchanged.
+  void MakeSlaveRaw() const {
+    termios mode{};
+    tcgetattr(slave_, &mode);
+    cfmakeraw(&mode);
+    tcsetattr(slave_, TCSANOW, &mode);
+  }
+
+  void SetColumns(unsigned short columns) const {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = columns;
+    ioctl(master_, TIOCSWINSZ, &size);
+  }
+
+  void Type(std::string_view bytes) const {
+    while (!bytes.empty()) {
+      ssize_t n = write(master_, bytes.data(), bytes.size());
+      if (n <= 0) return;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+
+  // What arrived at the master until nothing more came for quiet_ms.
+  std::string Received(int quiet_ms = 100) const {
+    std::string received;
+    char buffer[4096];
+    pollfd readable{master_, POLLIN, 0};
+    while (poll(&readable, 1, quiet_ms) > 0) {
+      ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      received.append(buffer, static_cast<std::size_t>(n));
+    }
+    return received;
+  }
+
+  void CloseMaster() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+};
+
+}  // namespace tav::testing
