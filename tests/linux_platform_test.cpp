@@ -1,0 +1,451 @@
+// The Linux platform on real files in a temporary folder, and on
+// pseudo-terminals standing in for printer and serial ports.
+#include "platform/linux_platform.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "platform/device_io.h"
+#include "platform/host_paths.h"
+#include "platform/serial_setup.h"
+#include "pseudo_terminal.h"
+
+namespace tav {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PseudoTerminal;
+
+class LinuxPlatformTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/tvXXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    root_ = folder;
+    dos_root_ = "C:\\" + DosFormOfHostDirectory(root_);
+    fs::create_directory(DeviceFolder());
+    platform_ = MakePlatform({"tavelorn"});
+  }
+  void TearDown() override {
+    platform_.reset();
+    fs::remove_all(root_);
+  }
+
+  std::unique_ptr<LinuxPlatform> MakePlatform(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    return std::make_unique<LinuxPlatform>(DeviceFolder(), static_cast<int>(argv.size()), argv.data());
+  }
+
+  std::string DeviceFolder() const { return root_ + "/dev"; }
+  std::string Host(const std::string& relative) const { return root_ + "/" + relative; }
+  std::string Dos(const std::string& relative) const { return dos_root_ + "\\" + relative; }
+
+  void MakeFile(const std::string& relative, const std::string& content) const {
+    std::ofstream(Host(relative), std::ios::binary) << content;
+  }
+  std::string HostContent(const std::string& relative) const {
+    std::ifstream file(Host(relative), std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+  }
+
+  // The whole content of a DOS path read through the platform, or the
+  // condition's name when it cannot be opened.
+  std::string ReadThrough(const std::string& dos_path) {
+    Handle handle = -1;
+    Condition condition = platform_->OpenFile(dos_path, Access::Read, handle);
+    if (condition != Condition::Ok) return ConditionName(condition);
+    std::string content;
+    char buffer[256];
+    std::size_t got = 0;
+    while (platform_->Read(handle, buffer, sizeof buffer, got) == Condition::Ok && got > 0) {
+      content.append(buffer, got);
+    }
+    EXPECT_EQ(platform_->Close(handle), Condition::Ok);
+    return content;
+  }
+
+  Condition OpenCondition(const std::string& dos_path, Access access) {
+    Handle handle = -1;
+    Condition condition = platform_->OpenFile(dos_path, access, handle);
+    if (condition == Condition::Ok) platform_->Close(handle);
+    return condition;
+  }
+
+  std::string root_;
+  std::string dos_root_;
+  std::unique_ptr<LinuxPlatform> platform_;
+};
+
+// --- Names ------------------------------------------------------------------
+
+TEST_F(LinuxPlatformTest, HostNamesAreFoundInTheDosManner) {
+  MakeFile("prog.bas", "program");
+  MakeFile("listing.text", "long name");
+  fs::create_directory(Host("Work"));
+  MakeFile("Work/notes", "nested");
+  EXPECT_EQ(ReadThrough(Dos("PROG.BAS")), "program");
+  EXPECT_EQ(ReadThrough(Dos("Prog.Bas")), "program");
+  EXPECT_EQ(ReadThrough(Dos("prog.bas")), "program");
+  EXPECT_EQ(ReadThrough(Dos("LISTING.TEX")), "long name");
+  EXPECT_EQ(ReadThrough(dos_root_ + "/WORK/NOTES"), "nested");
+}
+
+TEST_F(LinuxPlatformTest, AmongSeveralMatchesExactSpellingThenCaseThenByteOrderWins) {
+  struct Case {
+    std::vector<std::string> entries;
+    std::string given;
+    std::string expected;  // the entry whose content is read
+  };
+  const std::vector<Case> cases = {
+      {{"PROG.BAS", "prog.bas"}, "PROG.BAS", "PROG.BAS"},
+      {{"PROG.BAS", "prog.bas"}, "prog.bas", "prog.bas"},
+      {{"PROG.BAS", "prog.bas"}, "Prog.Bas", "PROG.BAS"},
+      {{"PROG.BASIC", "prog.bas"}, "PROG.BAS", "prog.bas"},
+      {{"listing.text", "LISTING.TEXT2"}, "LISTING.TEX", "LISTING.TEXT2"},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    std::string folder = "case" + std::to_string(i);
+    fs::create_directory(Host(folder));
+    for (const std::string& entry : cases[i].entries) MakeFile(folder + "/" + entry, entry);
+    EXPECT_EQ(ReadThrough(Dos(folder + "\\" + cases[i].given)), cases[i].expected) << "case " << i;
+  }
+}
+
+TEST_F(LinuxPlatformTest, MissingDirectoryAndMissingFileAreTold) {
+  MakeFile("file.txt", "");
+  EXPECT_EQ(OpenCondition(Dos("NOSUCH\\FILE.TXT"), Access::Read), Condition::PathNotFound);
+  EXPECT_EQ(OpenCondition(Dos("FILE.TXT\\X"), Access::Read), Condition::PathNotFound);
+  EXPECT_EQ(OpenCondition(Dos("NOSUCH.TXT"), Access::Read), Condition::FileNotFound);
+  EXPECT_EQ(OpenCondition(Dos("NOSUCH.TXT"), Access::Write), Condition::FileNotFound);
+  EXPECT_EQ(OpenCondition("D:\\FILE.TXT", Access::Read), Condition::PathNotFound);
+}
+
+TEST_F(LinuxPlatformTest, DirectoryAndReadOnlyFileAreAccessDenied) {
+  fs::create_directory(Host("sub"));
+  EXPECT_EQ(OpenCondition(Dos("SUB"), Access::Read), Condition::AccessDenied);
+  EXPECT_EQ(OpenCondition(Dos("SUB"), Access::Write), Condition::AccessDenied);
+  Handle handle = -1;
+  EXPECT_EQ(platform_->CreateFile(Dos("SUB"), "sub", handle), Condition::AccessDenied);
+
+  MakeFile("locked.txt", "x");
+  chmod(Host("locked.txt").c_str(), 0444);
+  if (geteuid() != 0) {
+    EXPECT_EQ(OpenCondition(Dos("LOCKED.TXT"), Access::Write), Condition::AccessDenied);
+    return;
+  }
+  // Root may write anything: the check runs in a child as an ordinary user.
+  chmod(root_.c_str(), 0755);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
+    _exit(dropped ? static_cast<int>(OpenCondition(Dos("LOCKED.TXT"), Access::Write)) : 255);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(Condition::AccessDenied));
+}
+
+TEST_F(LinuxPlatformTest, CreateFileKeepsTheTypedNameOrEmptiesTheMatchingEntry) {
+  Handle handle = -1;
+  ASSERT_EQ(platform_->CreateFile(Dos("OUT.TXT"), "Out.txt", handle), Condition::Ok);
+  std::size_t written = 0;
+  EXPECT_EQ(platform_->Write(handle, "new", 3, written), Condition::Ok);
+  EXPECT_EQ(platform_->Close(handle), Condition::Ok);
+  EXPECT_EQ(HostContent("Out.txt"), "new");
+
+  MakeFile("old.txt", "old content");
+  ASSERT_EQ(platform_->CreateFile(Dos("OLD.TXT"), "OLD.TXT", handle), Condition::Ok);
+  EXPECT_EQ(platform_->Close(handle), Condition::Ok);
+  EXPECT_EQ(HostContent("old.txt"), "");
+  EXPECT_FALSE(fs::exists(Host("OLD.TXT")));
+
+  EXPECT_EQ(platform_->CreateFile(Dos("NOSUCH\\A.TXT"), "a.txt", handle), Condition::PathNotFound);
+}
+
+TEST_F(LinuxPlatformTest, WriteKeepsContentUntilAnEmptyWriteCutsIt) {
+  MakeFile("data.txt", "abcdefgh");
+  Handle handle = -1;
+  ASSERT_EQ(platform_->OpenFile(Dos("DATA.TXT"), Access::Write, handle), Condition::Ok);
+  std::size_t written = 0;
+  EXPECT_EQ(platform_->Write(handle, "XY", 2, written), Condition::Ok);
+  EXPECT_EQ(written, 2u);
+  EXPECT_EQ(HostContent("data.txt"), "XYcdefgh");
+  EXPECT_EQ(platform_->Write(handle, "", 0, written), Condition::Ok);
+  EXPECT_EQ(HostContent("data.txt"), "XY");
+  EXPECT_EQ(platform_->SeekToStart(handle), Condition::Ok);
+  EXPECT_EQ(platform_->Write(handle, "Z", 1, written), Condition::Ok);
+  EXPECT_EQ(platform_->SeekToEnd(handle), Condition::Ok);
+  EXPECT_EQ(platform_->Write(handle, "!", 1, written), Condition::Ok);
+  EXPECT_EQ(platform_->Close(handle), Condition::Ok);
+  EXPECT_EQ(HostContent("data.txt"), "ZY!");
+}
+
+TEST_F(LinuxPlatformTest, IdentityIsSharedByTwoNamesOfOneFile) {
+  MakeFile("one.txt", "x");
+  fs::create_hard_link(Host("one.txt"), Host("two.txt"));
+  MakeFile("other.txt", "x");
+  auto identity = [&](const std::string& dos_path) {
+    Handle handle = -1;
+    EXPECT_EQ(platform_->OpenFile(dos_path, Access::Read, handle), Condition::Ok) << dos_path;
+    std::optional<FileId> id = platform_->Identity(handle);
+    platform_->Close(handle);
+    return id;
+  };
+  ASSERT_TRUE(identity(Dos("ONE.TXT")).has_value());
+  EXPECT_EQ(identity(Dos("ONE.TXT")), identity(Dos("TWO.TXT")));
+  EXPECT_NE(identity(Dos("ONE.TXT")), identity(Dos("OTHER.TXT")));
+  EXPECT_EQ(identity("C:\\DEV\\NULL"), std::nullopt);
+}
+
+TEST_F(LinuxPlatformTest, UnknownHandlesAreInvalid) {
+  std::size_t got = 0;
+  char byte = 0;
+  EXPECT_EQ(platform_->Read(12345, &byte, 1, got), Condition::InvalidHandle);
+  EXPECT_EQ(platform_->Close(12345), Condition::InvalidHandle);
+}
+
+// --- Working directory ---------------------------------------------------------
+
+class WorkingDirectoryTest : public LinuxPlatformTest {
+ protected:
+  void SetUp() override {
+    LinuxPlatformTest::SetUp();
+    previous_ = fs::current_path();
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    LinuxPlatformTest::TearDown();
+  }
+  fs::path previous_;
+};
+
+TEST_F(WorkingDirectoryTest, UnusualWorkingDirectoryNamesStillWork) {
+  fs::create_directories(Host("a.b.c/.hidden"));
+  MakeFile("a.b.c/.hidden/File.txt", "inside");
+  fs::current_path(Host("a.b.c/.hidden"));
+  std::string directory;
+  ASSERT_EQ(platform_->CurrentDirectory('C', directory), Condition::Ok);
+  EXPECT_EQ("C:\\" + directory, dos_root_ + "\\A.B.C\\.HIDDEN");
+  EXPECT_EQ(ReadThrough("C:\\" + directory + "\\FILE.TXT"), "inside");
+}
+
+TEST_F(WorkingDirectoryTest, DeletedWorkingDirectoryIsNotFound) {
+  fs::create_directory(Host("gone"));
+  fs::current_path(Host("gone"));
+  fs::remove(Host("gone"));
+  std::string directory;
+  EXPECT_NE(platform_->CurrentDirectory('C', directory), Condition::Ok);
+}
+
+// --- Devices -----------------------------------------------------------------
+
+TEST_F(LinuxPlatformTest, ReservedNamesAreDevicesInAnyDirectory) {
+  for (const std::string& name : {Dos("NUL"), Dos("nul.txt"), std::string("C:\\NOSUCH\\NUL")}) {
+    Handle handle = -1;
+    ASSERT_EQ(platform_->OpenFile(name, Access::Write, handle), Condition::Ok) << name;
+    bool is_device = false;
+    EXPECT_EQ(platform_->IsCharacterDevice(handle, is_device), Condition::Ok);
+    EXPECT_TRUE(is_device);
+    EXPECT_EQ(platform_->SetRawMode(handle), Condition::Ok);
+    std::size_t written = 0;
+    EXPECT_EQ(platform_->Write(handle, "abc", 3, written), Condition::Ok);
+    EXPECT_EQ(written, 3u);
+    EXPECT_EQ(platform_->Close(handle), Condition::Ok);
+  }
+  EXPECT_FALSE(fs::exists(Host("nul.txt")));
+  EXPECT_EQ(ReadThrough(Dos("NUL.BAS")), "");
+  EXPECT_EQ(OpenCondition(Dos("COM3"), Access::Write), Condition::UnitUnknown);
+}
+
+TEST_F(LinuxPlatformTest, FullDeviceTakesFewerBytesWithoutCondition) {
+  Handle handle = -1;
+  ASSERT_EQ(platform_->OpenFile("C:\\DEV\\FULL", Access::Write, handle), Condition::Ok);
+  std::size_t written = 99;
+  EXPECT_EQ(platform_->Write(handle, "abc", 3, written), Condition::Ok);
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(platform_->Close(handle), Condition::Ok);
+}
+
+TEST_F(LinuxPlatformTest, PrinterPortReceivesBytesUnchanged) {
+  PseudoTerminal printer;
+  ASSERT_TRUE(printer.ok());
+  fs::create_symlink(printer.SlavePath(), DeviceFolder() + "/lp0");
+  EXPECT_NE(platform_->PrinterPortAddress(1), 0);
+  EXPECT_EQ(platform_->PrinterPortAddress(2), 0);
+  EXPECT_EQ(OpenCondition("LPT2", Access::Write), Condition::UnitUnknown);
+
+  for (const std::string& name : {std::string("LPT1"), Dos("lpt1.txt"), Dos("PRN")}) {
+    Handle handle = -1;
+    ASSERT_EQ(platform_->OpenFile(name, Access::Write, handle), Condition::Ok) << name;
+    bool is_device = false;
+    EXPECT_EQ(platform_->IsCharacterDevice(handle, is_device), Condition::Ok);
+    EXPECT_TRUE(is_device);
+    EXPECT_FALSE(platform_->IsNetworkPrinter(handle));
+    EXPECT_EQ(platform_->SetRawMode(handle), Condition::Ok);
+    const std::string bytes = "A\r\nB\n\t\x1a\xff";
+    for (char byte : bytes) {
+      std::size_t written = 0;
+      EXPECT_EQ(platform_->Write(handle, &byte, 1, written), Condition::Ok);
+      EXPECT_EQ(written, 1u);
+    }
+    EXPECT_EQ(printer.Received(), bytes) << name;
+    EXPECT_EQ(platform_->Close(handle), Condition::Ok);
+  }
+}
+
+TEST_F(LinuxPlatformTest, ClosingADeviceRestoresItsTerminalSettings) {
+  PseudoTerminal printer;
+  ASSERT_TRUE(printer.ok());
+  fs::create_symlink(printer.SlavePath(), DeviceFolder() + "/lp0");
+  termios before{};
+  tcgetattr(printer.slave(), &before);
+  ASSERT_TRUE(before.c_oflag & OPOST);
+  Handle handle = -1;
+  ASSERT_EQ(platform_->OpenFile("LPT1", Access::Write, handle), Condition::Ok);
+  ASSERT_EQ(platform_->SetRawMode(handle), Condition::Ok);
+  termios during{};
+  tcgetattr(printer.slave(), &during);
+  EXPECT_FALSE(during.c_oflag & OPOST);
+  EXPECT_EQ(platform_->Close(handle), Condition::Ok);
+  termios after{};
+  tcgetattr(printer.slave(), &after);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+}
+
+TEST_F(LinuxPlatformTest, PrinterPortMayBeAUsbPrinter) {
+  PseudoTerminal printer;
+  ASSERT_TRUE(printer.ok());
+  fs::create_directory(DeviceFolder() + "/usb");
+  fs::create_symlink(printer.SlavePath(), DeviceFolder() + "/usb/lp2");
+  MakeFile("dev/lp1", "not a device");
+  EXPECT_EQ(platform_->PrinterPortAddress(1), 0);
+  EXPECT_EQ(platform_->PrinterPortAddress(2), 0);
+  EXPECT_NE(platform_->PrinterPortAddress(3), 0);
+  EXPECT_EQ(OpenCondition("LPT3", Access::Write), Condition::Ok);
+}
+
+TEST(DeviceWriteTest, DeviceThatTakesNothingEndsTheWriteAsNotReady) {
+  PseudoTerminal printer;  // nobody reads the master: the slave's buffer fills
+  ASSERT_TRUE(printer.ok());
+  printer.MakeSlaveRaw();
+  int fd = open(printer.SlavePath().c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  const std::string lots(1 << 20, 'x');
+  WriteOutcome outcome = WriteAll(fd, lots.data(), lots.size(), std::chrono::milliseconds(200));
+  EXPECT_EQ(outcome.error, ETIMEDOUT);
+  EXPECT_GT(outcome.written, 0u);
+  EXPECT_LT(outcome.written, lots.size());
+  EXPECT_EQ(PrinterWriteCondition(fd, outcome.error), Condition::NotReady);
+  close(fd);
+}
+
+TEST(SerialModeTest, SettingsBecomeTermiosFlags) {
+  struct Case {
+    SerialSettings settings;
+    tcflag_t expected_flags;
+    speed_t expected_speed;
+  };
+  const std::vector<Case> cases = {
+      {{9600, 'E', 7, 2}, CS7 | PARENB, B9600},
+      {{1200, 'O', 8, 4}, CS8 | PARENB | PARODD | CSTOPB, B1200},
+      {{300, 'N', 5, 3}, CS5 | CSTOPB, B300},
+      {{2400, 'M', 6, 2}, CS6 | PARENB | PARODD | CMSPAR, B2400},
+      {{110, 'S', 8, 2}, CS8 | PARENB | CMSPAR, B110},
+  };
+  for (const Case& c : cases) {
+    termios mode{};
+    mode.c_cflag = CSIZE | PARENB | PARODD | CMSPAR | CSTOPB;  // all set before: all must be decided
+    mode.c_oflag = OPOST;
+    ASSERT_TRUE(MakeSerialMode(c.settings, mode)) << c.settings.speed;
+    EXPECT_EQ(mode.c_cflag & (CSIZE | PARENB | PARODD | CMSPAR | CSTOPB), c.expected_flags) << c.settings.parity;
+    EXPECT_TRUE(mode.c_cflag & CLOCAL);
+    EXPECT_FALSE(mode.c_oflag & OPOST);
+    EXPECT_EQ(cfgetospeed(&mode), c.expected_speed);
+  }
+  termios mode{};
+  EXPECT_FALSE(MakeSerialMode({12345, 'N', 8, 2}, mode));
+}
+
+// A pseudo-terminal is always 8 bits without parity, so only the settings
+// it keeps are looked at here.
+TEST_F(LinuxPlatformTest, SerialPortIsOpenedWithItsSettings) {
+  PseudoTerminal line;
+  ASSERT_TRUE(line.ok());
+  fs::create_symlink(line.SlavePath(), DeviceFolder() + "/ttyS0");
+  Handle handle = -1;
+  ASSERT_EQ(platform_->OpenSerial(1, {1200, 'M', 8, 4}, handle), Condition::Ok);
+  termios mode{};
+  tcgetattr(line.slave(), &mode);
+  EXPECT_EQ(mode.c_cflag & (PARODD | CMSPAR | CSTOPB), PARODD | CMSPAR | CSTOPB);
+  EXPECT_EQ(cfgetospeed(&mode), B1200);
+  EXPECT_FALSE(mode.c_lflag & ICANON);
+  EXPECT_EQ(platform_->Close(handle), Condition::Ok);
+  EXPECT_EQ(platform_->OpenSerial(1, {12345, 'N', 8, 2}, handle), Condition::GeneralFailure);
+  EXPECT_EQ(platform_->OpenSerial(2, {9600, 'N', 8, 2}, handle), Condition::UnitUnknown);
+}
+
+TEST_F(LinuxPlatformTest, SerialPortCountsAndReadsWaitingBytes) {
+  PseudoTerminal line;
+  ASSERT_TRUE(line.ok());
+  fs::create_symlink(line.SlavePath(), DeviceFolder() + "/ttyS0");
+  Handle handle = -1;
+  ASSERT_EQ(platform_->OpenSerial(1, {9600, 'N', 8, 2}, handle), Condition::Ok);
+  EXPECT_EQ(platform_->SerialBytesWaiting(handle), 0u);
+  line.Type("ab\r");
+  std::size_t waiting = 0;
+  for (int tries = 0; tries < 100 && waiting < 3; ++tries) {
+    usleep(10000);
+    waiting = platform_->SerialBytesWaiting(handle);
+  }
+  EXPECT_EQ(waiting, 3u);
+  char buffer[8] = {};
+  std::size_t got = 0;
+  EXPECT_EQ(platform_->Read(handle, buffer, sizeof buffer, got), Condition::Ok);
+  EXPECT_EQ(std::string(buffer, got), "ab\r");
+  std::size_t written = 0;
+  EXPECT_EQ(platform_->Write(handle, "ok\r", 3, written), Condition::Ok);
+  EXPECT_EQ(line.Received(), "ok\r");
+  EXPECT_EQ(platform_->Close(handle), Condition::Ok);
+}
+
+// --- Process ----------------------------------------------------------------
+
+TEST_F(LinuxPlatformTest, CommandTailIsTheArgumentsEachAfterABlank) {
+  EXPECT_EQ(platform_->CommandTail(), "");
+  EXPECT_EQ(MakePlatform({"tavelorn", "prog.bas", "lpt1:"})->CommandTail(), " prog.bas lpt1:");
+  std::string tail = MakePlatform({"tavelorn", std::string(200, 'x')})->CommandTail();
+  EXPECT_EQ(tail, " " + std::string(125, 'x'));
+}
+
+TEST_F(LinuxPlatformTest, DrivesAreTheHostRootAlone) {
+  EXPECT_EQ(platform_->CurrentDrive(), 'C');
+  EXPECT_TRUE(platform_->DriveExists('C'));
+  EXPECT_FALSE(platform_->DriveExists('D'));
+  EXPECT_FALSE(platform_->DriveExists('A'));
+}
+
+TEST_F(LinuxPlatformTest, BreakKeyIsNotedOnce) {
+  EXPECT_FALSE(platform_->BreakRequested());
+  raise(SIGINT);
+  EXPECT_TRUE(platform_->BreakRequested());
+  EXPECT_FALSE(platform_->BreakRequested());
+}
+
+}  // namespace
+}  // namespace tav
