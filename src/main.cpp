@@ -1,2 +1,12 @@
 // Wires the Linux platform to the listing job and returns its exit status.
-int main() { return 0; }
+#include "channels/channel_table.h"
+#include "channels/console.h"
+#include "job/job_driver.h"
+#include "platform/linux_platform.h"
+
+int main(int argc, char** argv) {
+  tav::LinuxPlatform platform("/dev", argc, argv);
+  tav::Console console(platform);
+  tav::ChannelTable channels(platform);
+  return tav::RunListingJob(console, channels);
+}
