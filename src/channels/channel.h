@@ -48,7 +48,8 @@ class Channel {
 
   // Input. AtEnd: whether the end of the data has been met.
   virtual bool AtEnd() { RaiseError(54, Operation::AtEnd); }
-  virtual std::string ReadLine() { RaiseError(62, Operation::ReadLine); }
+  // The line read, valid until the next read.
+  virtual const std::string& ReadLine() { RaiseError(62, Operation::ReadLine); }
 
   // Output.
   virtual int Width() const { return kNoWidthLimit; }

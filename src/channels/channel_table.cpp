@@ -200,7 +200,7 @@ Channel& ChannelTable::OpenedChannel(int channel, Operation operation) {
 
 bool ChannelTable::AtEnd(int channel) { return OpenedChannel(channel, Operation::AtEnd).AtEnd(); }
 
-std::string ChannelTable::ReadLine(int channel) {
+const std::string& ChannelTable::ReadLine(int channel) {
   return OpenedChannel(channel, Operation::ReadLine).ReadLine();
 }
 

@@ -22,7 +22,8 @@ class ChannelTable {
   void OpenChannel(const std::string& name, int channel, OpenMode mode);
   // Whether the end of the channel's data has been met.
   bool AtEnd(int channel);
-  std::string ReadLine(int channel);
+  // The line is valid until the next read on any channel.
+  const std::string& ReadLine(int channel);
   // Closing a channel that is not open does nothing. The channel is
   // released even when its last write-out fails.
   void CloseChannel(int channel);

@@ -1,8 +1,6 @@
 // The console as the listing job sees it.
 #include "channels/console.h"
 
-#include "channels/number_text.h"
-
 namespace tav {
 
 // A CR alone is the console's line end: it takes the cursor to column 1 of
@@ -11,7 +9,5 @@ void Console::WriteLine(std::string_view text) {
   Write(text);
   Write("\r");
 }
-
-void Console::WriteNumberLine(float value) { WriteLine(NumberItemText(value)); }
 
 }  // namespace tav

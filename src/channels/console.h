@@ -17,8 +17,6 @@ class Console {
   void Write(std::string_view text) { platform_.ScreenWrite(text.data(), text.size()); }
   // Text, then the end of the line: the cursor goes to column 1 of the next row.
   void WriteLine(std::string_view text);
-  // A number as a print item, then the end of the line.
-  void WriteNumberLine(float value);
   void CursorHome() { platform_.CursorHome(); }
   int CursorColumn() { return platform_.CursorColumn(); }
   int Width() { return platform_.ScreenWidth(); }

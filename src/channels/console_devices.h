@@ -10,7 +10,7 @@ class KeyboardDevice : public Channel {
  public:
   KeyboardDevice() : Channel(ChannelKind::Keyboard, OpenMode::Input) {}
   bool AtEnd() override { RaiseError(5, Operation::AtEnd); }
-  std::string ReadLine() override { RaiseError(5, Operation::ReadLine); }
+  const std::string& ReadLine() override { RaiseError(5, Operation::ReadLine); }
   void Close() override {}
 };
 

@@ -5,6 +5,7 @@
 // file the first byte 26 is the end of the data and is never returned.
 #include "channels/file_input.h"
 
+#include <array>
 #include <new>
 
 #include "channels/condition_codes.h"
@@ -20,9 +21,13 @@ constexpr char kLineFeed = 10;
 constexpr char kEndOfFileMark = 26;
 
 // The bytes that interrupt a run of line characters.
-bool IsSpecial(char byte) {
-  return byte == kCarriageReturn || byte == kLineFeed || byte == 0 || byte == kEndOfFileMark;
-}
+constexpr std::array<bool, 256> kSpecial = [] {
+  std::array<bool, 256> table{};
+  for (char byte : {kCarriageReturn, kLineFeed, '\0', kEndOfFileMark}) table[static_cast<unsigned char>(byte)] = true;
+  return table;
+}();
+
+bool IsSpecial(char byte) { return kSpecial[static_cast<unsigned char>(byte)]; }
 
 }  // namespace
 
@@ -66,7 +71,7 @@ void FileInput::Append(const char* bytes, std::size_t size) {
   line_.append(bytes, size);
 }
 
-std::string FileInput::ReadLine() {
+const std::string& FileInput::ReadLine() {
   if (!HaveByte()) RaiseError(62, Operation::ReadLine);
   try {
     line_.clear();

@@ -18,7 +18,7 @@ class FileInput : public Channel {
   const std::string& Path() const override { return path_; }
   std::optional<FileId> Identity() const override { return identity_; }
   bool AtEnd() override;
-  std::string ReadLine() override;
+  const std::string& ReadLine() override;
   void Close() override;
 
  private:

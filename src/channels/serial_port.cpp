@@ -47,7 +47,7 @@ bool SerialPort::AtEnd() {
   return held_byte_ == kNoByte || held_byte_ == kEndOfFileMark;
 }
 
-std::string SerialPort::ReadLine() {
+const std::string& SerialPort::ReadLine() {
   line_.clear();
   for (int byte = ReadByte(); byte != kNoByte && byte != kCarriageReturn; byte = ReadByte()) {
     if (line_.size() == kMaxTextLength) RaiseError(5, Operation::ReadLine);

@@ -11,7 +11,7 @@ class SerialPort : public Channel {
 
   int port() const { return port_; }
   bool AtEnd() override;
-  std::string ReadLine() override;
+  const std::string& ReadLine() override;
   int Column() const override { return column_; }
   void Write(std::string_view bytes) override;
   void WriteLineEnd() override { Write("\r"); }

@@ -83,7 +83,10 @@ std::string LocationText(RunStep step, Operation operation) {
 
 std::string ErrorMessage(ErrorCode code) {
   if (const char* text = FindText(kErrorMessages, code)) return text;
-  return "Error #" + NumberItemText(code) + " has occured";
+  std::string line = "Error #";
+  line += NumberItemText(code);
+  line += " has occured";
+  return line;
 }
 
 std::string DefaultMessage(ErrorCode code) {
@@ -126,8 +129,12 @@ int ErrorTrap::EndRun() {
 }
 
 void ErrorTrap::WriteDefaultReport(const Failure& failure) {
-  console_.WriteDirect("\r\n" + DefaultMessage(failure.code) + " in line 0 of module TAVELORN at address " +
-                       LocationText(step_, failure.operation) + "\r\n");
+  std::string report = "\r\n";
+  report += DefaultMessage(failure.code);
+  report += " in line 0 of module TAVELORN at address ";
+  report += LocationText(step_, failure.operation);
+  report += "\r\n";
+  console_.WriteDirect(report);
 }
 
 int ErrorTrap::DefaultReport(const Failure& failure) {

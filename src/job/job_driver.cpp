@@ -6,6 +6,7 @@
 // the banner leaves the run for the trap, which ends it.
 #include "job/job_driver.h"
 
+#include "channels/number_text.h"
 #include "job/dialogue.h"
 #include "job/error_trap.h"
 #include "job/job_state.h"
@@ -48,19 +49,23 @@ void ApplyExtensionRule(std::string& name) {
   name += kDefaultExtension;
 }
 
-void ShowProgress(Console& console, float line_count) {
+// Row 1 reads "printing line #", a blank, the count and a blank; the cursor
+// then waits at column 1 of row 2.
+void ShowProgress(Console& console, float line_count, std::string& text) {
   console.CursorHome();
-  console.Write(kProgressText);
-  console.WriteNumberLine(line_count);
+  text.assign(kProgressText);
+  text += NumberItemText(line_count);
+  console.WriteLine(text);
 }
 
 // Reads and prints every source line; false when a break stopped it.
 bool ListSource(Console& console, ChannelTable& channels, JobState& state, PageLayout& layout,
                 IndexTable& index) {
+  std::string progress;
   while (!channels.AtEnd(kSourceChannel)) {
     state.current_line = channels.ReadLine(kSourceChannel);
     state.line_count += 1;
-    ShowProgress(console, state.line_count);
+    ShowProgress(console, state.line_count, progress);
     if (IsDefinitionLine(state.current_line)) {
       layout.EjectForDefinition();
       index.RecordDefinition(state.current_line, state.page_number);

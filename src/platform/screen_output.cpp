@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 
 #include "platform/code_page_437.h"
 
@@ -41,6 +42,14 @@ bool IsLineEnd(unsigned char byte) { return byte == kLineFeed || byte == kCarria
 
 bool IsPlainPrintable(unsigned char byte) { return byte >= 32 && byte < 127; }
 
+// A clock of a few milliseconds' resolution, cheap enough to read at every
+// write of the progress display.
+std::chrono::nanoseconds CoarseNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 void WriteFully(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = write(fd, bytes.data(), bytes.size());
@@ -61,18 +70,39 @@ ScreenOutput::ScreenOutput(int fd)
     : fd_(fd),
       terminal_(isatty(fd) == 1),
       width_(terminal_ ? TerminalWidth(fd) : kDefaultWidth),
-      last_flush_(std::chrono::steady_clock::now()) {}
+      last_flush_(CoarseNow()) {}
 
 ScreenOutput::~ScreenOutput() { Flush(); }
 
 void ScreenOutput::Write(const char* data, std::size_t size) {
-  for (std::size_t i = 0; i < size; ++i) {
-    auto byte = static_cast<unsigned char>(data[i]);
+  for (std::size_t i = 0; i < size;) {
+    std::size_t run = 0;
+    while (i + run < size && IsPlainPrintable(static_cast<unsigned char>(data[i + run]))) ++run;
+    if (run > 0) {
+      PutPlainRun(data + i, run);
+      i += run;
+      continue;
+    }
+    auto byte = static_cast<unsigned char>(data[i++]);
     Put(byte, false);
     TrackHomeSegment(byte);
   }
   kept_column_ = column_;
   FlushIfDue();
+}
+
+// Plain printable bytes show as themselves, here and on a terminal alike.
+void ScreenOutput::PutPlainRun(const char* data, std::size_t size) {
+  buffer_.append(data, size);
+  int first = column_ >= width_ ? 1 : column_ + 1;
+  column_ = static_cast<int>((static_cast<std::size_t>(first) - 1 + size - 1) % static_cast<std::size_t>(width_)) + 1;
+  if (!open_segment_) {
+    complete_segment_.reset();
+  } else if (static_cast<std::size_t>(open_segment_->printables) + size <= static_cast<std::size_t>(width_)) {
+    open_segment_->printables += static_cast<int>(size);
+  } else {
+    ForgetHomeSegments();
+  }
 }
 
 void ScreenOutput::Home() {
@@ -103,7 +133,7 @@ void ScreenOutput::RawWrite(const char* data, std::size_t size) {
 
 void ScreenOutput::Flush() {
   ForgetHomeSegments();
-  last_flush_ = std::chrono::steady_clock::now();
+  last_flush_ = CoarseNow();
   if (buffer_.empty()) return;
   WriteFully(fd_, buffer_);
   buffer_.clear();
@@ -204,9 +234,7 @@ void ScreenOutput::ForgetHomeSegments() {
 }
 
 void ScreenOutput::FlushIfDue() {
-  if (buffer_.size() >= kFlushSize || std::chrono::steady_clock::now() - last_flush_ >= kFlushInterval) {
-    Flush();
-  }
+  if (buffer_.size() >= kFlushSize || CoarseNow() - last_flush_ >= kFlushInterval) Flush();
 }
 
 }  // namespace tav

@@ -55,6 +55,7 @@ class ScreenOutput {
     int printables = 0;
   };
 
+  void PutPlainRun(const char* data, std::size_t size);
   void Put(unsigned char byte, bool direct);
   void Render(unsigned char byte, bool direct);
   void MoveCursor(unsigned char byte, bool direct);
@@ -72,7 +73,7 @@ class ScreenOutput {
   int column_ = 0;  // where the cursor is; width_ while a wrap is pending
   int kept_column_ = 0;
   std::string buffer_;
-  std::chrono::steady_clock::time_point last_flush_;
+  std::chrono::nanoseconds last_flush_;
   std::optional<HomeSegment> open_segment_;      // begun, not yet ended
   std::optional<HomeSegment> complete_segment_;  // ends where the buffer ends
 };
