@@ -151,7 +151,7 @@ def main():
     parser.add_argument("runner", help="the rusage_run helper")
     parser.add_argument("binary")
     parser.add_argument("out_dir")
-    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--sizes", default="5,50")
     args = parser.parse_args()
 
@@ -258,6 +258,11 @@ def main():
     pty_ratio = pty_best[0] / big_tav
     log(f"{big:>5} MB on a pseudo-terminal: {pty_best[0]:.3f} s "
         f"({mb_per_s(rows[big]['size'], pty_best[0]):.1f} MB/s) vs {big_tav:.3f} s redirected")
+    if pty_best[2] is not None:
+        pty_cpu = pty_best[2].ru_utime + pty_best[2].ru_stime
+        big_cpu = rows[big]["user"] + rows[big]["sys"]
+        log(f"{'':>8} CPU time (user + sys) {pty_cpu:.3f} s vs {big_cpu:.3f} s: "
+            f"{pty_cpu / big_cpu:.2f} times")
     log("-" * 84)
     log(f"{'aim':<56} {'figure':>16}  verdict")
     for mb in sizes:

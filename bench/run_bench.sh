@@ -4,7 +4,7 @@
 # with the console on a pseudo-terminal. Prints the figures beside their aims;
 # a missed aim does not make it fail.
 #
-# Options are passed to bench/bench.py: --runs N (default 3), --sizes 5,50.
+# Options are passed to bench/bench.py: --runs N (default 5), --sizes 5,50.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
