@@ -5,7 +5,7 @@
 // file the first byte 26 is the end of the data and is never returned.
 #include "channels/file_input.h"
 
-#include <array>
+#include <cstring>
 #include <new>
 
 #include "channels/condition_codes.h"
@@ -20,14 +20,16 @@ constexpr char kCarriageReturn = 13;
 constexpr char kLineFeed = 10;
 constexpr char kEndOfFileMark = 26;
 
-// The bytes that interrupt a run of line characters.
-constexpr std::array<bool, 256> kSpecial = [] {
-  std::array<bool, 256> table{};
-  for (char byte : {kCarriageReturn, kLineFeed, '\0', kEndOfFileMark}) table[static_cast<unsigned char>(byte)] = true;
-  return table;
-}();
-
-bool IsSpecial(char byte) { return kSpecial[static_cast<unsigned char>(byte)]; }
+// The end of the run of ordinary line bytes that starts at run: the first
+// CR, LF, NUL or byte 26, or end.
+const char* EndOfRun(const char* run, const char* end) {
+  for (char special : {kCarriageReturn, kLineFeed, '\0', kEndOfFileMark}) {
+    if (const void* found = std::memchr(run, special, static_cast<std::size_t>(end - run))) {
+      end = static_cast<const char*>(found);
+    }
+  }
+  return end;
+}
 
 }  // namespace
 
@@ -80,8 +82,7 @@ const std::string& FileInput::ReadLine() {
       // Ordinary bytes go into the line a run at a time.
       const char* run = buffer_.data() + position_;
       const char* end = buffer_.data() + count_;
-      const char* stop = run;
-      while (stop < end && !IsSpecial(*stop)) ++stop;
+      const char* stop = EndOfRun(run, end);
       if (stop > run) {
         Append(run, static_cast<std::size_t>(stop - run));
         position_ += static_cast<std::size_t>(stop - run);

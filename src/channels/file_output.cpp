@@ -20,6 +20,25 @@ constexpr std::size_t kDiskBufferSize = 512;
 constexpr char kEndOfFileMark = 26;
 constexpr char kCarriageReturn = 13;
 
+// How many bytes have a code of 32 or more, eight at a time: a byte is below
+// 32 exactly when its top three bits are clear.
+std::size_t CountPrintable(std::string_view bytes) {
+  constexpr std::uint64_t kTopBits = 0xE0E0E0E0E0E0E0E0ull;
+  constexpr std::uint64_t kMark = 0x2020202020202020ull;
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  std::size_t count = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    word &= kTopBits;
+    std::uint64_t ones = ((word | word >> 1 | word >> 2) & kMark) >> 5;  // 1 in each printable byte
+    count += static_cast<std::size_t>((ones * kOnes) >> 56);
+  }
+  for (; i < bytes.size(); ++i) count += static_cast<unsigned char>(bytes[i]) >= 32 ? 1 : 0;
+  return count;
+}
+
 }  // namespace
 
 FileOutput::FileOutput(ChannelKind kind, Platform& platform, Handle handle, std::string path,
@@ -40,9 +59,7 @@ void FileOutput::TrackColumn(std::string_view bytes) {
     column_ = 0;
     bytes.remove_prefix(static_cast<std::size_t>(static_cast<const char*>(cr) - bytes.data()) + 1);
   }
-  unsigned printable = 0;
-  for (unsigned char byte : bytes) printable += byte >= 32 ? 1u : 0u;
-  column_ = static_cast<std::uint8_t>(column_ + printable);
+  column_ = static_cast<std::uint8_t>(column_ + CountPrintable(bytes));
 }
 
 void FileOutput::Write(std::string_view bytes) {

@@ -25,8 +25,9 @@ void PrintStatement::Guarded(Step step) {
 
 void PrintStatement::RoomCheck(std::size_t length) {
   const int width = channel_.Width();
+  if (width == kNoWidthLimit) return;
   const int column = channel_.Column();
-  if (width == kNoWidthLimit || column == 0) return;
+  if (column == 0) return;
   if (length >= 256 || column > width || length > static_cast<std::size_t>(width - column)) EndLine();
 }
 
