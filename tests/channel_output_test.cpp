@@ -92,6 +92,9 @@ TEST(ChannelOutput, DiskFileBytes) {
       {"jump to 0 at column 5", {{T("12345"), J(0)}}, "12345\r\n\r\n"},
       {"jump to 0 at column 0", {{J(0), T("a")}}, "a\r\n"},
       {"jump past the width", {{J(300)}}, std::string(44, ' ') + "\r\n"},  // 300 modulo 255
+      {"control bytes take no column", {{T("\t\t\t\t\t\t\t\tabcdefgh\f\x80\n"), J(12)}},
+       "\t\t\t\t\t\t\t\tabcdefgh\f\x80\n  \r\n"},
+      {"a CR starts the column again", {{T("abcdefghijklmnop\rxyz"), J(6)}}, "abcdefghijklmnop\rxyz  \r\n"},
   });
 }
 
