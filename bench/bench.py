@@ -6,10 +6,11 @@ Usage: bench.py RUSAGE_RUN BINARY OUT_DIR [--runs N] [--sizes MB,MB]
 For each size the same source is listed by Tavelorn (answers on standard
 input, console on /dev/null, listing to a disk file), copied by `cat FILE >
 OUT` and paginated by `pr -l 66 FILE > OUT`, each N times; the best time of
-each counts. The largest size is listed once more with the console on a
-pseudo-terminal. Peak memory is each program's own max RSS, taken by the small rusage_run
-helper (a child of python inherits python's high-water mark). The figures
-are reported against their aims; a missed aim does not fail the run.
+each counts. The largest size is also listed with the console on a
+pseudo-terminal, in the same rounds. Peak memory is each program's own max
+RSS, taken by the small rusage_run helper (a child of python inherits
+python's high-water mark). The figures are reported against their aims; a
+missed aim does not fail the run.
 """
 import argparse
 import fcntl
@@ -164,6 +165,7 @@ def main():
 
     rows = {}
     problems = []
+    pty_runs = []
     for mb in sizes:
         name = ensure_source(out_dir, mb)
         src = os.path.join(out_dir, name)
@@ -189,10 +191,20 @@ def main():
             remove(pr_out)
             return run_redirected(runner, ["pr", "-l", "66", src], out_dir, os.devnull, pr_out, os.devnull)
 
-        log(f"{name}: {size} bytes, {runs} runs each of tavelorn, cat, pr")
-        # Interleave the commands so that a change in machine load hits all alike.
+        def on_pty():
+            remove(lst_path)
+            result = run_on_pty(runner, [binary], out_dir, answers)
+            return result + (check_listing(lst_path)[0],)
+
+        with_pty = mb == max(sizes)
+        log(f"{name}: {size} bytes, {runs} runs each of tavelorn, cat, pr"
+            + (", and tavelorn with the console on a pseudo-terminal" if with_pty else ""))
+        # Interleave the commands so that a change in machine load (or disk
+        # writeback) hits all alike.
         t_runs, c_runs, p_runs = [], [], []
         for _ in range(runs):
+            if with_pty:
+                pty_runs.append(on_pty())
             t_runs.append(tav())
             c_runs.append(cat())
             p_runs.append(pr())
@@ -215,22 +227,15 @@ def main():
             f"listing {lst_size} bytes")
 
     big = max(sizes)
-    big_name = f"BIG{big}.BAS"
-    answers = os.path.join(out_dir, f"ANS{big}.TXT")
-    lst_path = os.path.join(out_dir, f"BIG{big}.LST")
-    pty_runs = []
-    log(f"{big_name}: {runs} runs of tavelorn with the console on a pseudo-terminal")
-    for _ in range(runs):
-        remove(lst_path)
-        pty_runs.append(run_on_pty(runner, [binary], out_dir, answers))
     pty_best = min(pty_runs, key=lambda r: r[0])
     if {r[1] for r in pty_runs} != {0}:
         problems.append(f"tavelorn on a pty exit status {sorted({r[1] for r in pty_runs})}; "
                         f"last output: {pty_best[4][-300:]!r}")
-    pty_size, pty_index = check_listing(lst_path)
+    pty_size = pty_best[5]
     if pty_size != rows[big]["listing"]:
         problems.append(f"listing on a pty is {pty_size} bytes, redirected {rows[big]['listing']}")
-    log(f"  pty {pty_best[0]:.3f} s, console bytes read from the pty {pty_best[3]}")
+    log(f"  {big} MB on a pty: best {pty_best[0]:.3f} s, console bytes read from the pty "
+        f"{pty_best[3]}")
 
     # Summary.
     valid = not problems
@@ -275,7 +280,7 @@ def main():
     if small != large:
         a, b = rows[small]["rss"], rows[large]["rss"]
         ok = abs(b - a) <= max(512, a // 10)
-        aim(f"peak memory the same at {small} and {large} MB (10%)", f"{a} / {b} KiB", ok)
+        aim(f"peak memory the same at {small} and {large} MB (512 KiB or 10%)", f"{a} / {b} KiB", ok)
     aim(f"{big} MB: pseudo-terminal run under 1.2 times redirected", f"{pty_ratio:.2f} times",
         pty_ratio < 1.2)
     log("=" * 84)
