@@ -2,26 +2,17 @@
 // same-file test, and the codes of failing opens.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "channels/channel_table.h"
 #include "channels/normalize_path.h"
 #include "channels/serial_options.h"
+#include "support/failure_code.h"
 #include "support/memory_platform.h"
 
 namespace tav {
 namespace {
-
-int CodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.code;
-  }
-  return 0;
-}
 
 TEST(NormalizePath, CanonicalPaths) {
   struct Case {

@@ -3,25 +3,16 @@
 // screen and the console; the room check, column jumps and failing writes.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "channels/channel_table.h"
 #include "channels/print_statement.h"
+#include "support/failure_code.h"
 #include "support/memory_platform.h"
 
 namespace tav {
 namespace {
-
-int CodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Failure& failure) {
-    return failure.code;
-  }
-  return 0;
-}
 
 // One item of a print statement.
 struct Item {

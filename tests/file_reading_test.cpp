@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "channels/channel_table.h"
+#include "support/failure_code.h"
 #include "support/memory_platform.h"
 
 namespace tav {
@@ -109,23 +110,15 @@ TEST(FileReading, DiskFileIsReadIn512ByteBlocks) {
 
 // The codes of the channel checks and of failing reads.
 TEST(FileReading, FailureCodes) {
-  auto code_of = [](auto action) -> int {
-    try {
-      action();
-    } catch (const Failure& failure) {
-      return failure.code;
-    }
-    return 0;
-  };
   Reader reader;
   reader.platform.AddFile("C:\\WORK\\F.BAS", "A\r\n");
   reader.channels.OpenChannel("f.bas", 1, OpenMode::Input);
   reader.channels.OpenChannel("out.lst", 2, OpenMode::Output);
-  EXPECT_EQ(code_of([&] { reader.channels.AtEnd(3); }), 52);
-  EXPECT_EQ(code_of([&] { reader.channels.ReadLine(0); }), 52);
-  EXPECT_EQ(code_of([&] { reader.channels.ReadLine(256); }), 52);
-  EXPECT_EQ(code_of([&] { reader.channels.AtEnd(2); }), 54);
-  EXPECT_EQ(code_of([&] { reader.channels.ReadLine(2); }), 62);
+  EXPECT_EQ(CodeOf([&] { reader.channels.AtEnd(3); }), 52);
+  EXPECT_EQ(CodeOf([&] { reader.channels.ReadLine(0); }), 52);
+  EXPECT_EQ(CodeOf([&] { reader.channels.ReadLine(256); }), 52);
+  EXPECT_EQ(CodeOf([&] { reader.channels.AtEnd(2); }), 54);
+  EXPECT_EQ(CodeOf([&] { reader.channels.ReadLine(2); }), 62);
 
   struct Case {
     Condition condition;
@@ -138,7 +131,7 @@ TEST(FileReading, FailureCodes) {
     failing.platform.AddFile("C:\\WORK\\F.BAS", "A\r\n");
     failing.channels.OpenChannel("f.bas", 1, OpenMode::Input);
     failing.platform.FailCall(failing.platform.CallCount() + 1, c.condition);
-    EXPECT_EQ(code_of([&] { failing.channels.AtEnd(1); }), c.code) << ConditionName(c.condition);
+    EXPECT_EQ(CodeOf([&] { failing.channels.AtEnd(1); }), c.code) << ConditionName(c.condition);
   }
 }
 

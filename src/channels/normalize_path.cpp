@@ -18,27 +18,12 @@ constexpr std::string_view kForbidden = "\"+,:;<=>[]|*?";
 
 [[noreturn]] void BadName() { RaiseError(64, Operation::Open); }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) { return kDosPathSeparators.find(c) != std::string_view::npos; }
 
 void CheckCharacters(std::string_view typed) {
   for (char c : typed) {
     if (static_cast<unsigned char>(c) < 32 || kForbidden.find(c) != std::string_view::npos) BadName();
   }
-}
-
-std::vector<std::string> SplitComponents(std::string_view text) {
-  std::vector<std::string> components;
-  std::string current;
-  for (char c : text) {
-    if (IsSeparator(c)) {
-      if (!current.empty()) components.push_back(current);
-      current.clear();
-    } else {
-      current.push_back(c);
-    }
-  }
-  if (!current.empty()) components.push_back(current);
-  return components;
 }
 
 // The path so far: components, and how many at the front came from the
@@ -104,11 +89,11 @@ NormalizedPath NormalizePath(const std::string& name, Platform& platform) {
   if (typed.empty() || !IsSeparator(typed.front())) {
     std::string directory;
     if (platform.CurrentDirectory(drive, directory) != Condition::Ok) RaiseError(68, Operation::Open);
-    stack.components = SplitComponents(directory);
+    stack.components = SplitComponents(directory, kDosPathSeparators);
     stack.from_directory = stack.components.size();
   }
   CheckCharacters(typed);
-  for (const std::string& component : SplitComponents(UpperCaseAscii(typed))) {
+  for (const std::string& component : SplitComponents(UpperCaseAscii(typed), kDosPathSeparators)) {
     AddTypedComponent(stack, component);
   }
   std::size_t counted_length = 0;

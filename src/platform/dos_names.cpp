@@ -32,6 +32,21 @@ bool FoldComponent(std::string_view component, std::string& folded) {
   return true;
 }
 
+std::vector<std::string> SplitComponents(std::string_view path, std::string_view separators) {
+  std::vector<std::string> components;
+  std::string current;
+  for (char c : path) {
+    if (separators.find(c) != std::string_view::npos) {
+      if (!current.empty()) components.push_back(current);
+      current.clear();
+    } else {
+      current.push_back(c);
+    }
+  }
+  if (!current.empty()) components.push_back(current);
+  return components;
+}
+
 std::string UpperCaseAscii(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) {

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tav {
 
@@ -13,6 +14,12 @@ namespace tav {
 // (also one after the point that folding put in), or a point at its start.
 // "." and ".." are not components here; the caller resolves them.
 bool FoldComponent(std::string_view component, std::string& folded);
+
+// Both separate the components of a DOS path.
+constexpr std::string_view kDosPathSeparators = "\\/";
+
+// The non-empty components of a path, split at any of the separators.
+std::vector<std::string> SplitComponents(std::string_view path, std::string_view separators);
 
 // Raises a to z to A to Z and leaves every other byte as it is.
 std::string UpperCaseAscii(std::string_view text);

@@ -15,23 +15,7 @@
 namespace tav {
 namespace {
 
-constexpr std::string_view kDosSeparators = "\\/";
 constexpr std::string_view kHostSeparators = "/";
-
-std::vector<std::string> SplitComponents(std::string_view path, std::string_view separators) {
-  std::vector<std::string> components;
-  std::string current;
-  for (char c : path) {
-    if (separators.find(c) != std::string_view::npos) {
-      if (!current.empty()) components.push_back(current);
-      current.clear();
-    } else {
-      current.push_back(c);
-    }
-  }
-  if (!current.empty()) components.push_back(current);
-  return components;
-}
 
 // How well a matching host name fits the DOS name as given: lower is better.
 int MatchRank(const std::string& host_name, std::string_view dos_name) {
@@ -51,7 +35,7 @@ std::size_t StartOfWalk(const std::vector<std::string>& directories, std::string
   host_directory = "/";
   std::string working;
   if (!HostWorkingDirectory(working)) return 0;
-  std::vector<std::string> prefix = SplitComponents(DosFormOfHostDirectory(working), kDosSeparators);
+  std::vector<std::string> prefix = SplitComponents(DosFormOfHostDirectory(working), kDosPathSeparators);
   if (prefix.empty() || prefix.size() > directories.size()) return 0;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
     if (prefix[i] != UpperCaseAscii(directories[i])) return 0;
@@ -114,7 +98,7 @@ Condition FindHostEntry(const std::string& directory, std::string_view dos_name,
 
 Condition ResolveHostLocation(std::string_view dos_path, HostLocation& location) {
   if (dos_path.size() < 2 || UpperCaseAscii(dos_path.substr(0, 2)) != "C:") return Condition::PathNotFound;
-  std::vector<std::string> components = SplitComponents(dos_path.substr(2), kDosSeparators);
+  std::vector<std::string> components = SplitComponents(dos_path.substr(2), kDosPathSeparators);
   location.dos_name = components.empty() ? std::string() : components.back();
   if (!components.empty()) components.pop_back();
   for (std::size_t i = StartOfWalk(components, location.directory); i < components.size(); ++i) {
