@@ -1,6 +1,7 @@
 // The printed forms of numbers: NumberItemText and IntegerText.
 #include "channels/number_text.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -28,15 +29,14 @@ std::string ExponentDigits(float magnitude) {
 }  // namespace
 
 std::string NumberItemText(float value) {
-  std::string text(1, std::signbit(value) && value != 0.0f ? '-' : ' ');
-  float magnitude = std::fabs(value);
-  if (magnitude < kPlainLimit) {
-    text += std::to_string(static_cast<long>(magnitude));  // whole numbers only
-  } else {
-    text += ExponentDigits(magnitude);
-  }
-  text += ' ';
-  return text;
+  const char sign = std::signbit(value) && value != 0.0f ? '-' : ' ';
+  const float magnitude = std::fabs(value);
+  if (magnitude >= kPlainLimit) return sign + ExponentDigits(magnitude) + ' ';
+  char text[12];
+  text[0] = sign;
+  char* end = std::to_chars(text + 1, text + sizeof text - 1, static_cast<long>(magnitude)).ptr;  // whole numbers
+  *end++ = ' ';
+  return std::string(text, end);
 }
 
 std::string IntegerText(std::int16_t value) {

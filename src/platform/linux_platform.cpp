@@ -165,6 +165,7 @@ Condition LinuxPlatform::OpenHostPath(const std::string& host_path, int flags, H
     return Condition::AccessDenied;
   }
   handles_[fd] = kind;
+  if (S_ISREG(status.st_mode) && (flags & O_ACCMODE) == O_RDONLY) read_ahead_[fd];
   handle = fd;
   return Condition::Ok;
 }
@@ -179,6 +180,10 @@ Condition LinuxPlatform::Read(Handle handle, char* buffer, std::size_t size, std
   const HandleKind* kind = KindOf(handle);
   if (kind == nullptr) return Condition::InvalidHandle;
   if (*kind == HandleKind::ConsoleOutput) return Condition::AccessDenied;
+  auto cached = read_ahead_.find(handle);
+  if (cached != read_ahead_.end()) {
+    return cached->second.Read(handle, buffer, size, got) ? Condition::Ok : ConditionForErrno(errno, HostStep::Read);
+  }
   for (;;) {
     ssize_t n = read(handle, buffer, size);
     if (n >= 0) {
@@ -231,12 +236,15 @@ Condition LinuxPlatform::Seek(Handle handle, int whence) {
   if (kind == nullptr) return Condition::InvalidHandle;
   if (*kind == HandleKind::ConsoleInput || *kind == HandleKind::ConsoleOutput) return Condition::Ok;
   if (lseek(handle, 0, whence) < 0 && errno != ESPIPE) return ConditionForErrno(errno, HostStep::Other);
+  auto cached = read_ahead_.find(handle);
+  if (cached != read_ahead_.end()) cached->second.Discard();
   return Condition::Ok;
 }
 
 Condition LinuxPlatform::Close(Handle handle) {
   if (KindOf(handle) == nullptr) return Condition::InvalidHandle;
   handles_.erase(handle);
+  read_ahead_.erase(handle);
   RestoreTerminalMode(handle);
   if (close(handle) != 0 && errno != EINTR) return ConditionForErrno(errno, HostStep::Write);
   return Condition::Ok;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "platform/platform.h"
+#include "platform/read_ahead.h"
 #include "platform/terminal.h"
 
 namespace tav {
@@ -81,6 +82,8 @@ class LinuxPlatform : public Platform {
   std::string command_tail_;
   Terminal terminal_;
   std::unordered_map<Handle, HandleKind> handles_;
+  // Regular files open for reading are read in large blocks.
+  std::unordered_map<Handle, ReadAhead> read_ahead_;
 };
 
 }  // namespace tav
