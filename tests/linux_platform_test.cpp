@@ -195,6 +195,24 @@ TEST_F(LinuxPlatformTest, WriteKeepsContentUntilAnEmptyWriteCutsIt) {
   EXPECT_EQ(HostContent("data.txt"), "ZY!");
 }
 
+// Reading a file larger than the host blocks in small pieces gives every
+// byte once, and a seek back to the start reads it all again.
+TEST_F(LinuxPlatformTest, LargeFileReadsWholeInSmallPiecesAndAfterASeek) {
+  std::string content;
+  for (int i = 0; i < 50000; ++i) content += std::to_string(i) + "\r\n";
+  MakeFile("big.bas", content);
+  EXPECT_EQ(ReadThrough(Dos("BIG.BAS")), content);
+  Handle handle = -1;
+  ASSERT_EQ(platform_->OpenFile(Dos("BIG.BAS"), Access::Read, handle), Condition::Ok);
+  char buffer[512];
+  std::size_t got = 0;
+  ASSERT_EQ(platform_->Read(handle, buffer, sizeof buffer, got), Condition::Ok);
+  ASSERT_EQ(platform_->SeekToStart(handle), Condition::Ok);
+  ASSERT_EQ(platform_->Read(handle, buffer, 5, got), Condition::Ok);
+  EXPECT_EQ(std::string(buffer, got), content.substr(0, 5));
+  EXPECT_EQ(platform_->Close(handle), Condition::Ok);
+}
+
 TEST_F(LinuxPlatformTest, IdentityIsSharedByTwoNamesOfOneFile) {
   MakeFile("one.txt", "x");
   fs::create_hard_link(Host("one.txt"), Host("two.txt"));
