@@ -1,0 +1,239 @@
+// The built program on real files: answers on standard input from a pipe,
+// console text into a file, the listing on disk, the errors Linux really
+// produces, and sources that push the reader to its limits.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/binary_run.h"
+#include "support/listing_bytes.h"
+#include "support/temp_folder.h"
+
+namespace tav::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kThreeLines = "a\r\nb\r\nc\r\n";
+
+ProgramRun RunIn(const TempFolder& folder, const std::string& answers, const std::vector<std::string>& arguments = {}) {
+  ProgramRun run = RunProgram(TAVELORN_BINARY, arguments, folder.path(), answers);
+  EXPECT_FALSE(run.timed_out) << answers;
+  EXPECT_EQ(run.errors, "") << answers;
+  return run;
+}
+
+long Beeps(const std::string& output) { return std::count(output.begin(), output.end(), '\a'); }
+
+// Every CR of the console text is followed by LF and every LF follows a CR.
+bool OnlyCrLfLineEnds(const std::string& output) {
+  for (std::size_t i = 0; i < output.size(); ++i) {
+    if (output[i] == '\r' && (i + 1 == output.size() || output[i + 1] != '\n')) return false;
+    if (output[i] == '\n' && (i == 0 || output[i - 1] != '\r')) return false;
+  }
+  return true;
+}
+
+// A run that a failure ended: status 0, the message as the last line of the
+// console text with its CR LF and one beep after it.
+void ExpectEndedWithMessage(const ProgramRun& run, const std::string& message, const std::string& what) {
+  EXPECT_EQ(run.exit_status, 0) << what;
+  EXPECT_TRUE(run.output.ends_with(message + "\r\n\a")) << what << ": " << ::testing::PrintToString(run.output);
+  EXPECT_EQ(Beeps(run.output), 1) << what;
+  EXPECT_TRUE(OnlyCrLfLineEnds(run.output)) << what;
+}
+
+std::size_t EntryCount(const TempFolder& folder) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()));
+}
+
+class EndToEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(folder_.ok()); }
+  TempFolder folder_;
+};
+
+// --- Listings -------------------------------------------------------------------
+
+TEST_F(EndToEndTest, ThreeLinesToADiskFile) {
+  folder_.Write("prog.bas", kThreeLines);
+  ProgramRun run = RunIn(folder_, "prog\nout.lst\n");
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(folder_.Read("out.lst"), "\r\r\n  a\r\n  b\r\n  c\r\n\f\r\n" + std::string(29, ' ') +
+                                          "prog.bas\r\n\r\nSubroutine Index Listing\r\n \r\n");
+  EXPECT_NE(run.output.find("Enter the name of the program? prog\r\n"
+                            "Enter the name of the output port (LPT1:)? out.lst\r\n"),
+            std::string::npos);
+  EXPECT_NE(run.output.find("printing line # 3 \r\n"), std::string::npos);
+  EXPECT_TRUE(OnlyCrLfLineEnds(run.output));
+  EXPECT_EQ(Beeps(run.output), 0);
+}
+
+TEST_F(EndToEndTest, CommandTailFindsTheSourceInAnyCaseAndWantsThePrinter) {
+  if (fs::exists("/dev/lp0") || fs::exists("/dev/usb/lp0")) GTEST_SKIP() << "this machine has a printer port";
+  folder_.Write("PROG.bas", kThreeLines);
+  ProgramRun run = RunIn(folder_, "", {"prog"});
+  EXPECT_EQ(run.output.find("Enter"), std::string::npos);
+  ExpectEndedWithMessage(run, "Device unavailble", "command tail");
+}
+
+TEST_F(EndToEndTest, ExistingDestinationHoldsExactlyTheNewListing) {
+  folder_.Write("prog.bas", kThreeLines);
+  folder_.Write("out.lst", std::string(10000, '#'));
+  EXPECT_EQ(RunIn(folder_, "prog\nout.lst\n").exit_status, 0);
+  EXPECT_EQ(folder_.Read("out.lst"), ShortLinesListing({"a", "b", "c"}, "prog.bas"));
+}
+
+TEST_F(EndToEndTest, MissingSourceCreatesNothingAndLeavesTheDestination) {
+  folder_.Write("out.lst", std::string(10000, '#'));
+  ExpectEndedWithMessage(RunIn(folder_, "nosuch\nout.lst\n"), "File not found", "existing destination");
+  EXPECT_EQ(folder_.Read("out.lst"), std::string(10000, '#'));
+  ExpectEndedWithMessage(RunIn(folder_, "nosuch\nnew.lst\n"), "File not found", "new destination");
+  EXPECT_EQ(EntryCount(folder_), 1u);
+}
+
+// Each definition starts a fresh page; the index gives each with its page.
+TEST_F(EndToEndTest, DefinitionsStartPagesAndFillTheIndex) {
+  folder_.Write("prog.bas", "a\r\nSUB One\r\nb\r\nFUNCTION Two! (x!)\r\nc\r\n");
+  ASSERT_EQ(RunIn(folder_, "prog\nout.lst\n").exit_status, 0);
+  std::string expected = Opening() + Body("a") + Fillers(60) + PageBreak(1) + Body("SUB One") + Body("b") +
+                         Fillers(59) + PageBreak(2) + Body("FUNCTION Two! (x!)") + Body("c") + FormFeed() +
+                         IndexHead("prog.bas") + IndexLine(2, "SUB One") + IndexLine(3, "FUNCTION Two! (x!)");
+  EXPECT_EQ(folder_.Read("out.lst"), expected);
+}
+
+TEST_F(EndToEndTest, NullDeviceTakesTheListing) {
+  folder_.Write("prog.bas", kThreeLines);
+  for (const std::string destination : {"/dev/null", "NUL", "nul.lst"}) {
+    ProgramRun run = RunIn(folder_, "prog\n" + destination + "\n");
+    EXPECT_EQ(run.exit_status, 0) << destination;
+    EXPECT_NE(run.output.find("printing line # 3 \r\n"), std::string::npos) << destination;
+    EXPECT_EQ(Beeps(run.output), 0) << destination;
+  }
+  EXPECT_EQ(EntryCount(folder_), 1u);
+}
+
+// --- Errors from the host ------------------------------------------------------------
+
+TEST(EndToEndErrors, EachFailureEndsWithItsMessage) {
+  struct Case {
+    std::string what;
+    std::string answers;
+    std::string message;
+    std::string listing;  // what out.lst holds afterwards
+  };
+  const std::string kNone = "<missing>";
+  const std::vector<Case> cases = {
+      {"missing source", "nosuch\nout.lst\n", "File not found", kNone},
+      {"missing directory", "nodir\\prog\nout.lst\n", "Path not found", kNone},
+      {"the source as destination", "prog\nprog.bas\n", "File already open", kNone},
+      {"the source with its drive", "prog\nC:PROG.BAS\n", "File already open", kNone},
+      {"a link to the source", "prog\nlink.lst\n", "File already open", kNone},
+      {"a directory as destination", "prog\nsub\n", "Path/File access error", kNone},
+      {"a device that takes fewer bytes", "prog\n/dev/full\n", "Device I/O error", kNone},
+      {"pipe", "pipe:\nout.lst\n", "Error # 80  has occured", kNone},
+      {"keyboard as destination", "prog\nkybd:\n", "Bad file mode", kNone},
+      {"keyboard as source", "kybd:\nout.lst\n", "Error # 5  has occured", Opening()},
+      {"no such printer port", "prog\nLPT4:\n", "Bad file name", kNone},
+      {"input ends before the first answer", "", "Error # 62  has occured", kNone},
+      {"input ends before the second answer", "prog\n", "Error # 62  has occured", kNone},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.ok());
+    folder.Write("prog.bas", kThreeLines);
+    fs::create_directory(folder.Path("sub"));
+    fs::create_symlink("prog.bas", folder.Path("link.lst"));
+    ExpectEndedWithMessage(RunIn(folder, c.answers), c.message, c.what);
+    EXPECT_EQ(folder.Read("prog.bas"), kThreeLines) << c.what;
+    EXPECT_EQ(folder.Read("out.lst"), c.listing) << c.what;
+  }
+}
+
+// Sets or clears the immutable flag; false where the file system or the
+// user's rights do not allow it.
+bool SetImmutable(const std::string& path, bool on) {
+  int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+  done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  close(fd);
+  return done;
+}
+
+// Root writes files whatever their mode says; the immutable flag refuses
+// root too, where the file system has it.
+TEST_F(EndToEndTest, ReadOnlyDestinationIsRefused) {
+  folder_.Write("prog.bas", kThreeLines);
+  folder_.Write("ro.lst", "keep");
+  const std::string locked = folder_.Path("ro.lst");
+  chmod(locked.c_str(), 0444);
+  const bool immutable = geteuid() == 0 && SetImmutable(locked, true);
+  if (geteuid() == 0 && !immutable) GTEST_SKIP() << "running as root, and the file system has no immutable flag";
+  ProgramRun run = RunIn(folder_, "prog\nro.lst\n");
+  if (immutable) SetImmutable(locked, false);
+  ExpectEndedWithMessage(run, "Path/File access error", "read-only destination");
+  EXPECT_EQ(folder_.Read("ro.lst"), "keep");
+}
+
+// --- Unusual sources and answers ------------------------------------------------------
+
+TEST(EndToEndSources, UnusualBytesEndWithoutACrash) {
+  struct Case {
+    std::string what;
+    std::string source;
+    std::string body;     // the listing between the opening line and the form feed
+    std::string message;  // empty: the run succeeds
+  };
+  const std::string longest(32767, 'x');
+  const std::vector<Case> cases = {
+      {"a line of 32767 bytes", longest + "\r\n", Body(longest.substr(0, 76)) + L(" " + longest.substr(76)), ""},
+      {"a line over 32767 bytes", "first\r\n" + longest + "x\r\nafter\r\n", Body("first"), "Error # 5  has occured"},
+      {"only NUL bytes", std::string(1000, '\0'), Body(""), ""},
+      {"a byte 26 in the middle", "a\r\nb\x1a" "c\r\nd\r\n", Body("a") + Body("b"), ""},
+      {"CR line ends", "a\rb\rc\r", Body("a") + Body("b") + Body("c"), ""},
+      {"LF line ends", "a\nb\nc\n", Body("a\nb\nc\n"), ""},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.ok());
+    folder.Write("prog.bas", c.source);
+    ProgramRun run = RunIn(folder, "prog\nout.lst\n");
+    EXPECT_EQ(run.exit_status, 0) << c.what;
+    if (c.message.empty()) {
+      EXPECT_EQ(folder.Read("out.lst"), Opening() + c.body + FormFeed() + IndexHead("prog.bas")) << c.what;
+      EXPECT_EQ(Beeps(run.output), 0) << c.what;
+    } else {
+      EXPECT_EQ(folder.Read("out.lst"), Opening() + c.body) << c.what;
+      ExpectEndedWithMessage(run, c.message, c.what);
+    }
+  }
+}
+
+// An answer keeps 255 characters; each one past them beeps and is dropped.
+TEST(EndToEndSources, LongAnswersKeep255Characters) {
+  const std::string kept = std::string(251, ' ') + "prog";
+  for (std::size_t extra : {std::size_t{0}, std::size_t{45}}) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.ok());
+    folder.Write("prog.bas", kThreeLines);
+    ProgramRun run = RunIn(folder, kept + std::string(extra, 'x') + "\nout.lst\n");
+    EXPECT_EQ(run.exit_status, 0) << extra;
+    EXPECT_NE(run.output.find("? " + kept + std::string(extra, '\a') + "\r\n"), std::string::npos) << extra;
+    EXPECT_EQ(Beeps(run.output), static_cast<long>(extra));
+    EXPECT_EQ(folder.Read("out.lst"), ShortLinesListing({"a", "b", "c"}, "prog.bas")) << extra;
+  }
+}
+
+}  // namespace
+}  // namespace tav::testing
