@@ -7,35 +7,24 @@
 
 #include "job/subroutine_index.h"
 #include "support/job_rig.h"
+#include "support/listing_bytes.h"
 
 namespace tav {
 namespace {
 
-std::string L(const std::string& text) { return text + "\r\n"; }
-std::string Body(const std::string& text) { return L("  " + text); }
-std::string Footer(int page) { return L(std::string(38, ' ') + "- " + std::to_string(page) + " -"); }
-// The empty line, footer, form feed and top line of a page break.
-std::string PageBreak(int page) { return L("") + Footer(page) + L("\f") + L(" "); }
-std::string Opening() { return L("\r"); }
-std::string FormFeed() { return L("\f"); }
-std::string IndexHead(const std::string& name) {
-  return L(std::string(29, ' ') + name) + L("") + L("Subroutine Index Listing") + L(" ");
-}
-std::string IndexLine(int page, const std::string& text) {
-  std::string page_text = " " + std::to_string(page);
-  std::string field = page_text + std::string(5 - page_text.size(), ' ') + text;
-  field.resize(76, ' ');
-  return L("  " + field);
-}
+using testing::Body;
+using testing::Fillers;
+using testing::FormFeed;
+using testing::IndexHead;
+using testing::IndexLine;
+using testing::L;
+using testing::Opening;
+using testing::PageBreak;
+
 std::string Lines(int count, const std::string& prefix = "line ") {
   std::string source;
   for (int i = 1; i <= count; ++i) source += prefix + std::to_string(i) + "\r\n";
   return source;
-}
-std::string Fillers(int count) {
-  std::string bytes;
-  for (int i = 0; i < count; ++i) bytes += L("");
-  return bytes;
 }
 
 TEST(Listing, ThreeLinesOnADiskFile) {
