@@ -1,0 +1,116 @@
+// A whole listing job on the Linux platform with the command tail, so the
+// listing goes to lpt1:, whose device is a pseudo-terminal: every byte that
+// reaches the printer is compared, with the port's break after the 80th
+// printable byte of a line.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "channels/channel_table.h"
+#include "channels/console.h"
+#include "job/job_driver.h"
+#include "platform/linux_platform.h"
+#include "pseudo_terminal.h"
+#include "support/listing_bytes.h"
+#include "support/temp_folder.h"
+
+namespace tav::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A line whose characters tell their place, so that a lost or moved byte shows.
+std::string Pattern(std::size_t length) {
+  std::string line;
+  for (std::size_t i = 0; i < length; ++i) line += static_cast<char>('a' + i % 26);
+  return line;
+}
+
+// As main does, with the test's device folder: `tavelorn prog` run in
+// folder/work, standard input at its end, the console text into a file.
+[[noreturn]] void RunJobAsChild(const TempFolder& folder) {
+  int input = open("/dev/null", O_RDONLY);
+  int output = open(folder.Path("console.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (input < 0 || output < 0 || dup2(input, 0) < 0 || dup2(output, 1) < 0) _exit(126);
+  if (chdir(folder.Path("work").c_str()) != 0) _exit(126);
+  char program[] = "tavelorn";
+  char source[] = "prog";
+  char* argv[] = {program, source, nullptr};
+  int status = 255;
+  {
+    LinuxPlatform platform(folder.Path("dev"), 2, argv);
+    Console console(platform);
+    ChannelTable channels(platform);
+    status = RunListingJob(console, channels);
+  }
+  _exit(status);
+}
+
+// What the printer received until the child ended, or until the time
+// limit, when the child is killed and the status is left at -1.
+std::string PrintedUntilExit(const PseudoTerminal& printer, pid_t child, int& exit_status) {
+  std::string printed;
+  char buffer[4096];
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  exit_status = -1;
+  for (;;) {
+    pollfd readable{printer.master(), POLLIN, 0};
+    if (poll(&readable, 1, 20) > 0) {
+      ssize_t n = read(printer.master(), buffer, sizeof buffer);
+      if (n > 0) printed.append(buffer, static_cast<std::size_t>(n));
+    }
+    int status = 0;
+    if (waitpid(child, &status, WNOHANG) == child) {
+      if (WIFEXITED(status)) exit_status = WEXITSTATUS(status);
+      break;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return printed;
+    }
+  }
+  return printed + printer.Received();
+}
+
+TEST(PrinterPort, CommandTailListsToTheFirstPort) {
+  PseudoTerminal printer;
+  ASSERT_TRUE(printer.ok());
+  TempFolder folder;
+  ASSERT_TRUE(folder.ok());
+  fs::create_directory(folder.Path("dev"));
+  fs::create_directory(folder.Path("work"));
+  fs::create_symlink(printer.SlavePath(), folder.Path("dev/lp0"));
+  const std::string line155 = Pattern(155);
+  const std::string line300 = Pattern(300);
+  folder.Write("work/prog.bas", "a\r\n" + line155 + "\r\n" + line300 + "\r\n");
+
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) RunJobAsChild(folder);
+  int exit_status = -1;
+  std::string printed = PrintedUntilExit(printer, child, exit_status);
+
+  EXPECT_EQ(exit_status, 0);
+  // The continuation of the 155-character line is 80 printable bytes: the
+  // port breaks after the 80th, then the line's own end follows.
+  const std::string expected = "\r\n\r\n" + Body("a") + Body(line155.substr(0, 76)) + L(" " + line155.substr(76)) +
+                               L("") + Body(line300.substr(0, 76)) + L(" " + line300.substr(76, 79)) +
+                               L(line300.substr(155, 80)) + L(line300.substr(235)) + FormFeed() +
+                               IndexHead("PROG.bas");
+  EXPECT_EQ(printed, expected);
+  std::string console = folder.Read("console.txt");
+  EXPECT_EQ(console.find("Enter"), std::string::npos);
+  EXPECT_NE(console.find("printing line # 3 \r\n"), std::string::npos);
+  EXPECT_EQ(console.find('\a'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tav::testing
