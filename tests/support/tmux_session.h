@@ -1,0 +1,45 @@
+// A detached tmux session on a private server, 80 columns by 25 rows, for
+// tests that need a real terminal: keys go in with send-keys, the screen
+// comes back with capture-pane.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tav::testing {
+
+bool TmuxAvailable();
+
+// Polls condition until it holds or the time limit has passed.
+bool WaitUntil(const std::function<bool()>& condition,
+               std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+class TmuxSession {
+ public:
+  // Runs `sh script` in folder, in a pane of its own server.
+  TmuxSession(const std::string& folder, const std::string& script);
+  ~TmuxSession();  // ends the server and all it runs
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  bool ok() const { return started_; }
+  // Text typed as it stands, and keys by their tmux names (Left, BSpace, C-c, ...).
+  void Type(const std::string& text);
+  void Press(const std::vector<std::string>& keys);
+  // The screen's rows, top first; blanks that were written are kept.
+  std::vector<std::string> Screen();
+  std::string PaneTty();
+
+ private:
+  std::string Tmux(std::vector<std::string> arguments);
+  // A tmux format's value for the pane, such as #{pane_tty}.
+  std::string Shown(const std::string& format);
+
+  std::string server_;
+  std::string socket_;
+  bool started_ = false;
+};
+
+}  // namespace tav::testing

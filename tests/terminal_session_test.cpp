@@ -1,0 +1,199 @@
+// The built program in a real terminal (a tmux pane): answers typed with
+// the editing keys, what the screen shows, Ctrl-C at a prompt, and the
+// terminal's settings after the program has ended.
+//
+// The pane runs a small shell script that notes the terminal settings,
+// starts the program (noting its process id), then notes its exit status
+// and the settings again. The script takes SIGINT itself, so a Ctrl-C
+// meant for the program does not end the script.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/binary_run.h"
+#include "support/listing_bytes.h"
+#include "support/temp_folder.h"
+#include "support/tmux_session.h"
+
+namespace tav::testing {
+namespace {
+
+const std::string kSourcePrompt = "Enter the name of the program?";
+const std::string kDestinationPrompt = "Enter the name of the output port (LPT1:)?";
+
+std::string RightTrimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// The words of `stty -a`, to tell "echo" from "-echo".
+std::vector<std::string> Words(const std::string& text) {
+  std::istringstream stream(text);
+  std::vector<std::string> words;
+  for (std::string word; stream >> word;) {
+    if (word.back() == ';') word.pop_back();
+    words.push_back(word);
+  }
+  return words;
+}
+
+bool HasWord(const std::string& text, const std::string& word) {
+  std::vector<std::string> words = Words(text);
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+class TerminalSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(folder_.ok());
+    folder_.Write("prog.bas", "a\r\nb\r\nc\r\n");
+    folder_.Write("run.sh",
+                  "trap : INT\n"
+                  "stty -a > before.txt\n"
+                  "sh -c 'echo $$ > pid.txt; exec \"$0\"' '" TAVELORN_BINARY "'\n"
+                  "echo $? > status.txt\n"
+                  "stty -a > after.tmp && mv after.tmp after.txt\n"
+                  "exec sleep 600\n");
+    session_ = std::make_unique<TmuxSession>(folder_.path(), "run.sh");
+    ASSERT_TRUE(session_->ok());
+    ASSERT_TRUE(ShowsRow(kSourcePrompt)) << ScreenText();
+  }
+
+  std::string ScreenText() {
+    std::string text;
+    for (const std::string& row : session_->Screen()) text += "|" + row + "|\n";
+    return text;
+  }
+
+  // Waits until some row, without its trailing blanks, reads text.
+  bool ShowsRow(const std::string& text) {
+    return WaitUntil([&] {
+      for (const std::string& row : session_->Screen()) {
+        if (RightTrimmed(row) == text) return true;
+      }
+      return false;
+    });
+  }
+
+  // Waits until one row reads first and the next reads second.
+  bool ShowsRows(const std::string& first, const std::string& second) {
+    return WaitUntil([&] {
+      std::vector<std::string> rows = session_->Screen();
+      for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
+        if (RightTrimmed(rows[i]) == first && RightTrimmed(rows[i + 1]) == second) return true;
+      }
+      return false;
+    });
+  }
+
+  bool Ended() { return folder_.Exists("after.txt"); }
+
+  // The program's exit status as the script noted it, once it has ended.
+  std::string ExitStatus() {
+    WaitUntil([&] { return Ended(); });
+    return folder_.Read("status.txt");
+  }
+
+  void ExpectTerminalRestored() {
+    std::string before = folder_.Read("before.txt");
+    EXPECT_TRUE(HasWord(before, "icanon") && HasWord(before, "echo")) << before;
+    EXPECT_EQ(folder_.Read("after.txt"), before);
+  }
+
+  void Answer(const std::string& text) {
+    session_->Type(text);
+    session_->Press({"Enter"});
+  }
+
+  TempFolder folder_;
+  std::unique_ptr<TmuxSession> session_;
+};
+
+TEST_F(TerminalSessionTest, EditingKeysMakeTheAnswers) {
+  session_->Type("junk");
+  ASSERT_TRUE(ShowsRow(kSourcePrompt + " junk")) << ScreenText();
+  session_->Press({"Escape"});
+  ASSERT_TRUE(ShowsRow(kSourcePrompt)) << ScreenText();
+  // Overwriting until Ins: qrxgZ, BSpace, 4 x Left, p -> prxg; Right, Del -> prg; Ins, o -> prog.
+  session_->Type("qrxgZ");
+  session_->Press({"BSpace", "Left", "Left", "Left", "Left"});
+  session_->Type("p");
+  session_->Press({"Right", "DC", "IC"});
+  session_->Type("o");
+  session_->Press({"Home", "End", "Enter"});
+  ASSERT_TRUE(ShowsRow(kSourcePrompt + " prog")) << ScreenText();
+
+  session_->Type("out");
+  session_->Press({"Tab"});
+  session_->Type("x");
+  ASSERT_TRUE(ShowsRow(kDestinationPrompt + " out     x")) << ScreenText();
+  session_->Press({"Escape"});
+  ASSERT_TRUE(ShowsRow(kDestinationPrompt)) << ScreenText();
+  Answer("out.lst");
+
+  EXPECT_EQ(ExitStatus(), "0\n");
+  EXPECT_EQ(folder_.Read("out.lst"), ShortLinesListing({"a", "b", "c"}, "prog.bas"));
+  EXPECT_EQ(session_->Screen().at(0).substr(0, 18), "printing line # 3 ") << ScreenText();
+  ExpectTerminalRestored();
+}
+
+TEST_F(TerminalSessionTest, AnswerWithACommaIsAskedAgain) {
+  Answer("a,b");
+  ASSERT_TRUE(ShowsRows("Redo from start", kSourcePrompt)) << ScreenText();
+  Answer("prog");
+  Answer("out.lst");
+  EXPECT_EQ(ExitStatus(), "0\n");
+  EXPECT_EQ(folder_.Read("out.lst"), ShortLinesListing({"a", "b", "c"}, "prog.bas"));
+}
+
+TEST_F(TerminalSessionTest, ProgressRowShowsTheLastLine) {
+  std::vector<std::string> lines;
+  std::string source;
+  for (int i = 1; i <= 500; ++i) {
+    lines.push_back("line " + std::to_string(i));
+    source += lines.back() + "\r\n";
+  }
+  folder_.Write("big.bas", source);
+  Answer("big");
+  Answer("big.lst");
+  EXPECT_EQ(ExitStatus(), "0\n");
+  EXPECT_EQ(session_->Screen().at(0).substr(0, 20), "printing line # 500 ") << ScreenText();
+  EXPECT_EQ(folder_.Read("big.lst"), ShortLinesListing(lines, "big.bas"));
+  ExpectTerminalRestored();
+}
+
+// The typed text is waited for before Ctrl-C: the terminal throws away
+// input not yet read when it sends the interrupt.
+TEST_F(TerminalSessionTest, CtrlCAtAPromptEndsAfterAKey) {
+  session_->Type("pr");
+  ASSERT_TRUE(ShowsRow(kSourcePrompt + " pr")) << ScreenText();
+  session_->Press({"C-c"});
+  ASSERT_TRUE(ShowsRows(kSourcePrompt + " pr*Break*", "Hit any key to return to system")) << ScreenText();
+  EXPECT_FALSE(Ended());
+  // Keys typed during the short pause before the wait are thrown away, so
+  // the key is typed until the program has ended.
+  EXPECT_TRUE(WaitUntil([&] {
+    session_->Type("k");
+    return Ended();
+  }));
+  EXPECT_EQ(folder_.Read("status.txt"), "0\n");
+  ExpectTerminalRestored();
+}
+
+TEST_F(TerminalSessionTest, TerminationSignalRestoresTheTerminal) {
+  std::string during = RunProgram("stty", {"-a", "-F", session_->PaneTty()}, "/", "").output;
+  EXPECT_TRUE(HasWord(during, "-icanon") && HasWord(during, "-echo")) << during;
+  pid_t program = std::stoi(folder_.Read("pid.txt"));
+  ASSERT_EQ(kill(program, SIGTERM), 0);
+  EXPECT_EQ(ExitStatus(), std::to_string(128 + SIGTERM) + "\n");
+  ExpectTerminalRestored();
+}
+
+}  // namespace
+}  // namespace tav::testing
