@@ -1,13 +1,16 @@
 // The built program in a real terminal (a tmux pane): answers typed with
-// the editing keys, what the screen shows, Ctrl-C at a prompt, and the
-// terminal's settings after the program has ended.
+// the editing keys, what the screen shows, Ctrl-C at a prompt and during
+// the listing, and the terminal's settings after the program has ended.
 //
 // The pane runs a small shell script that notes the terminal settings,
 // starts the program (noting its process id), then notes its exit status
 // and the settings again. The script takes SIGINT itself, so a Ctrl-C
 // meant for the program does not end the script.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -183,6 +186,50 @@ TEST_F(TerminalSessionTest, CtrlCAtAPromptEndsAfterAKey) {
     return Ended();
   }));
   EXPECT_EQ(folder_.Read("status.txt"), "0\n");
+  ExpectTerminalRestored();
+}
+
+// The destination is a named pipe that the test stops reading, so the
+// listing is surely still running when Ctrl-C comes.
+TEST_F(TerminalSessionTest, CtrlCDuringTheListingKeepsWhatWasListed) {
+  std::vector<std::string> lines;
+  std::string source;
+  for (int i = 1; i <= 100000; ++i) {
+    lines.push_back("line " + std::to_string(i));
+    source += lines.back() + "\r\n";
+  }
+  folder_.Write("big.bas", source);
+  ASSERT_EQ(mkfifo(folder_.Path("out.fifo").c_str(), 0600), 0);
+  int pipe_end = open(folder_.Path("out.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(pipe_end, 0);
+  std::string listed;
+  // Takes what the pipe holds; false once the program has closed it (or
+  // before it has opened it).
+  auto take = [&] {
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = read(pipe_end, buffer, sizeof buffer)) > 0) listed.append(buffer, static_cast<std::size_t>(n));
+    return n != 0;
+  };
+  Answer("big");
+  Answer("out.fifo");
+  ASSERT_TRUE(WaitUntil([&] {
+    take();
+    return listed.size() >= 100000;
+  }));
+  session_->Press({"C-c"});
+  EXPECT_TRUE(WaitUntil([&] { return !take(); }));
+  close(pipe_end);
+
+  EXPECT_EQ(ExitStatus(), "0\n");
+  const std::string progress = session_->Screen().at(0);
+  ASSERT_TRUE(progress.starts_with("printing line # ")) << ScreenText();
+  const std::string last_line = "line " + std::to_string(std::stoi(progress.substr(16)));
+  const std::string whole = ShortLinesListing(lines, "big.bas");
+  const std::size_t last_at = whole.find(Body(last_line));
+  ASSERT_NE(last_at, std::string::npos) << progress;
+  EXPECT_EQ(listed, whole.substr(0, last_at + Body(last_line).size()));
+  EXPECT_LT(listed.size(), whole.size());
   ExpectTerminalRestored();
 }
 
