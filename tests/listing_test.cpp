@@ -118,6 +118,28 @@ TEST(Listing, OnAPrinterPort) {
   EXPECT_EQ(rig.platform.PrinterBytes(1), expected);
 }
 
+// On a printer port every line ends in CR LF as on a disk file; only the
+// opening line differs, feeding the paper twice. Index lines of 78
+// characters are not broken.
+TEST(Listing, DefinitionsAndIndexOnAPrinterPort) {
+  const std::string source = "a\r\nSUB Main\r\n" + std::string(300, 'q') + "\r\nFUNCTION F\r\nb\r\n";
+  JobRig disk;
+  std::string on_disk = disk.ListToFile(source);
+  JobRig printer;
+  printer.platform.InstallPrinter(1);
+  printer.platform.AddFile("C:\\WORK\\PROG.BAS", source);
+  ASSERT_EQ(printer.Run("prog\r\r"), 0);
+  std::string printed = printer.platform.PrinterBytes(1);
+  std::string expected = "\r\n\r\n" + on_disk.substr(3);
+  // The 300-character line's continuation prints as 80, 80 and 65 characters.
+  std::size_t continuation = expected.find(" " + std::string(224, 'q'));
+  ASSERT_NE(continuation, std::string::npos);
+  expected.insert(continuation + 160, "\r\n");
+  expected.insert(continuation + 80, "\r\n");
+  EXPECT_EQ(printed, expected);
+  EXPECT_NE(printed.find(IndexLine(2, "SUB Main") + IndexLine(3, "FUNCTION F")), std::string::npos);
+}
+
 TEST(Listing, LongSourceNameMovesToTheNextLineOnAPrinter) {
   JobRig rig;
   rig.platform.InstallPrinter(1);
