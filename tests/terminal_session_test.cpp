@@ -189,6 +189,30 @@ TEST_F(TerminalSessionTest, CtrlCAtAPromptEndsAfterAKey) {
   ExpectTerminalRestored();
 }
 
+// Disabled, fails: the keyboard's raw mode keeps ISIG but not NOFLSH, so
+// when Ctrl-C raises SIGINT the terminal throws away the keys the program
+// has not read yet; keys typed just ahead of Ctrl-C vanish instead of
+// showing before "*Break*" (src/platform/keyboard_input.cpp, EnterRawMode).
+TEST_F(TerminalSessionTest, DISABLED_KeysTypedJustAheadOfCtrlCAreKept) {
+  session_->Press({"p", "r", "C-c"});  // reach the terminal together
+  EXPECT_TRUE(ShowsRows(kSourcePrompt + " pr*Break*", "Hit any key to return to system")) << ScreenText();
+}
+
+// Disabled, fails: an answer that ends in the last column leaves the wrap
+// pending; Left from there writes no cursor code (LineEditor::MoveTo takes
+// the cursor to stand in the last column already), so the wrap still holds
+// and the overwriting Q shows in column 1 of the next row, while the answer
+// itself is right (src/job/line_editor.cpp).
+TEST_F(TerminalSessionTest, DISABLED_OverwritingTheLastCharacterOfAFullRow) {
+  const std::string full(49, 'x');  // after the prompt's 31 columns
+  session_->Type(full);
+  ASSERT_TRUE(ShowsRow(kSourcePrompt + " " + full)) << ScreenText();
+  session_->Press({"Left"});
+  session_->Type("Q");
+  session_->Press({"Enter"});
+  EXPECT_TRUE(ShowsRows(kSourcePrompt + " " + full.substr(1) + "Q", kDestinationPrompt)) << ScreenText();
+}
+
 // The destination is a named pipe that the test stops reading, so the
 // listing is surely still running when Ctrl-C comes.
 TEST_F(TerminalSessionTest, CtrlCDuringTheListingKeepsWhatWasListed) {
