@@ -137,6 +137,7 @@ TEST(EndToEndErrors, EachFailureEndsWithItsMessage) {
       {"the source as destination", "prog\nprog.bas\n", "File already open", kNone},
       {"the source with its drive", "prog\nC:PROG.BAS\n", "File already open", kNone},
       {"a link to the source", "prog\nlink.lst\n", "File already open", kNone},
+      {"a directory as source", "sub\nout.lst\n", "Path/File access error", kNone},
       {"a directory as destination", "prog\nsub\n", "Path/File access error", kNone},
       {"a device that takes fewer bytes", "prog\n/dev/full\n", "Device I/O error", kNone},
       {"pipe", "pipe:\nout.lst\n", "Error # 80  has occured", kNone},
@@ -151,11 +152,22 @@ TEST(EndToEndErrors, EachFailureEndsWithItsMessage) {
     ASSERT_TRUE(folder.ok());
     folder.Write("prog.bas", kThreeLines);
     fs::create_directory(folder.Path("sub"));
+    fs::create_directory(folder.Path("sub.bas"));
     fs::create_symlink("prog.bas", folder.Path("link.lst"));
     ExpectEndedWithMessage(RunIn(folder, c.answers), c.message, c.what);
     EXPECT_EQ(folder.Read("prog.bas"), kThreeLines) << c.what;
     EXPECT_EQ(folder.Read("out.lst"), c.listing) << c.what;
   }
+}
+
+TEST_F(EndToEndTest, DeletedWorkingDirectoryIsAnUnavailableDevice) {
+  fs::create_directory(folder_.Path("gone"));
+  ProgramRun run = RunProgram("sh", {"-c", "cd gone && rmdir ../gone && exec \"$0\"", TAVELORN_BINARY},
+                              folder_.path(), "prog\nout.lst\n");
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_EQ(run.errors, "");
+  ExpectEndedWithMessage(run, "Device unavailble", "deleted working directory");
+  EXPECT_EQ(EntryCount(folder_), 0u);
 }
 
 // Sets or clears the immutable flag; false where the file system or the
