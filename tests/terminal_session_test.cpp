@@ -189,21 +189,17 @@ TEST_F(TerminalSessionTest, CtrlCAtAPromptEndsAfterAKey) {
   ExpectTerminalRestored();
 }
 
-// Disabled, fails: the keyboard's raw mode keeps ISIG but not NOFLSH, so
-// when Ctrl-C raises SIGINT the terminal throws away the keys the program
-// has not read yet; keys typed just ahead of Ctrl-C vanish instead of
-// showing before "*Break*" (src/platform/keyboard_input.cpp, EnterRawMode).
-TEST_F(TerminalSessionTest, DISABLED_KeysTypedJustAheadOfCtrlCAreKept) {
+// Keys typed just ahead of Ctrl-C are not thrown away: they show before
+// "*Break*".
+TEST_F(TerminalSessionTest, KeysTypedJustAheadOfCtrlCAreKept) {
   session_->Press({"p", "r", "C-c"});  // reach the terminal together
   EXPECT_TRUE(ShowsRows(kSourcePrompt + " pr*Break*", "Hit any key to return to system")) << ScreenText();
 }
 
-// Disabled, fails: an answer that ends in the last column leaves the wrap
-// pending; Left from there writes no cursor code (LineEditor::MoveTo takes
-// the cursor to stand in the last column already), so the wrap still holds
-// and the overwriting Q shows in column 1 of the next row, while the answer
-// itself is right (src/job/line_editor.cpp).
-TEST_F(TerminalSessionTest, DISABLED_OverwritingTheLastCharacterOfAFullRow) {
+// An answer that ends in the last column leaves the terminal waiting to
+// wrap; Left from there and a typed key overwrite that last character in
+// place, not in column 1 of the next row.
+TEST_F(TerminalSessionTest, OverwritingTheLastCharacterOfAFullRow) {
   const std::string full(49, 'x');  // after the prompt's 31 columns
   session_->Type(full);
   ASSERT_TRUE(ShowsRow(kSourcePrompt + " " + full)) << ScreenText();
@@ -248,11 +244,14 @@ TEST_F(TerminalSessionTest, CtrlCDuringTheListingKeepsWhatWasListed) {
   EXPECT_EQ(ExitStatus(), "0\n");
   const std::string progress = session_->Screen().at(0);
   ASSERT_TRUE(progress.starts_with("printing line # ")) << ScreenText();
-  const std::string last_line = "line " + std::to_string(std::stoi(progress.substr(16)));
+  // Everything up to the next line: the last line listed may have ended a
+  // page, whose break then follows it.
+  const int last_line = std::stoi(progress.substr(16));
   const std::string whole = ShortLinesListing(lines, "big.bas");
-  const std::size_t last_at = whole.find(Body(last_line));
-  ASSERT_NE(last_at, std::string::npos) << progress;
-  EXPECT_EQ(listed, whole.substr(0, last_at + Body(last_line).size()));
+  const std::string expected = whole.substr(0, whole.find(Body("line " + std::to_string(last_line + 1))));
+  EXPECT_EQ(listed.size(), expected.size()) << progress;
+  const auto difference = std::mismatch(listed.begin(), listed.end(), expected.begin(), expected.end());
+  EXPECT_TRUE(listed == expected) << "first difference at byte " << (difference.first - listed.begin());
   EXPECT_LT(listed.size(), whole.size());
   ExpectTerminalRestored();
 }
