@@ -172,6 +172,16 @@ TEST(Dialogue, AnswerOverSeveralRowsIsEditedInPlace) {
   EXPECT_EQ(keyboard.rig.platform.Screen().CursorRow(), 4);
 }
 
+TEST(Dialogue, OverwritingTheLastCharacterOfAFullRowStaysOnTheRow) {
+  Keyboard keyboard;
+  std::string full(74, 'x');  // the prompt takes 6 columns
+  std::string answer = keyboard.Answer(Typed(full) + std::vector<Key>{K(KeyKind::Left), C('Q'), K(KeyKind::Enter)});
+  EXPECT_EQ(answer, full.substr(1) + "Q");
+  EXPECT_EQ(keyboard.Row(1), "Name? " + answer);
+  EXPECT_EQ(keyboard.Row(2), "");
+  EXPECT_EQ(keyboard.rig.platform.Screen().CursorRow(), 2);
+}
+
 TEST(Dialogue, TheLimitIs255CharactersWithABeep) {
   Keyboard keyboard;
   std::string text(255, 'x');

@@ -207,12 +207,17 @@ class KeyboardModeTest : public ::testing::Test {
   termios cooked_{};
 };
 
+// While keys are read Ctrl-C is a key (no ISIG); once the listing listens
+// for the break it is a signal again, and type-ahead survives it (NOFLSH).
 TEST_F(KeyboardModeTest, RawModeLastsWhileTheTerminalLives) {
   {
     Terminal terminal(pty_.slave(), pty_.slave());
     EXPECT_EQ(terminal.ReadKey().ch, 'k');
+    EXPECT_FALSE(LocalFlags() & (ICANON | ECHO | ISIG));
+    terminal.ListenForBreak();
     EXPECT_FALSE(LocalFlags() & (ICANON | ECHO));
     EXPECT_TRUE(LocalFlags() & ISIG);
+    EXPECT_TRUE(LocalFlags() & NOFLSH);
   }
   EXPECT_EQ(LocalFlags(), cooked_.c_lflag);
 }

@@ -122,8 +122,15 @@ void LineEditor::MoveTo(std::size_t index) {
     Show(std::string_view(text_).substr(index - 1, 1));
     return;
   }
-  MoveBy(static_cast<int>(target / width_) - static_cast<int>(here / width_), kCursorDown, kCursorUp);
-  MoveBy(static_cast<int>(target % width_) - static_cast<int>(here % width_), kCursorRight, kCursorLeft);
+  int rows = static_cast<int>(target / width_) - static_cast<int>(here / width_);
+  int columns = static_cast<int>(target % width_) - static_cast<int>(here % width_);
+  if (pending_ && rows == 0 && columns == 0) {
+    // Onto the last character itself: a step left and back ends the wait for
+    // the wrap, so that what is typed next lands there.
+    console_.Write(std::string{kCursorLeft, kCursorRight});
+  }
+  MoveBy(rows, kCursorDown, kCursorUp);
+  MoveBy(columns, kCursorRight, kCursorLeft);
   shown_at_ = index;
   pending_ = false;
 }

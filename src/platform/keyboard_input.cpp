@@ -86,7 +86,7 @@ KeyboardInput::~KeyboardInput() {
 }
 
 Key KeyboardInput::ReadKey() {
-  EnterRawMode();
+  EnterRawMode(RawMode::Answering);
   int byte = NextKeyByte(kForever);
   if (byte == kBreakPressed) {
     TakeBreak();
@@ -107,16 +107,31 @@ void KeyboardInput::DiscardTypeAhead() {
   next_ = 0;
 }
 
-void KeyboardInput::EnterRawMode() {
-  if (!terminal_ || raw_ || !SaveTerminalMode(fd_)) return;
+// Answering, Ctrl-C arrives among the other keys, in the order typed.
+// Listing, it raises SIGINT again, and what was typed ahead stays.
+void KeyboardInput::EnterRawMode(RawMode wanted) {
+  if (!terminal_ || raw_ == wanted) return;
+  if (!raw_ && !SaveTerminalMode(fd_)) return;
   termios mode{};
   if (tcgetattr(fd_, &mode) != 0) return;
   mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  if (wanted == RawMode::Answering) {
+    mode.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+  } else {
+    mode.c_lflag |= ISIG | NOFLSH;
+  }
   mode.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
-  raw_ = tcsetattr(fd_, TCSANOW, &mode) == 0;
-  if (!raw_) RestoreTerminalMode(fd_);
+  if (tcsetattr(fd_, TCSANOW, &mode) == 0) {
+    raw_ = wanted;
+  } else if (!raw_) {
+    RestoreTerminalMode(fd_);
+  }
+}
+
+void KeyboardInput::ListenForBreak() {
+  if (raw_) EnterRawMode(RawMode::Listing);
 }
 
 // Waits until input is there. SIGINT is blocked but for the wait itself, so

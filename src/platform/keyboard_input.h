@@ -1,8 +1,10 @@
 // Keys and input bytes from the program's standard input.
 //
 // On a terminal, keys are read in raw mode (no echo, no line editing, no
-// flow control, CR not turned into LF; Ctrl-C still raises SIGINT), which
-// is entered at the first key and left when this object goes. The terminal's
+// flow control, CR not turned into LF), which is entered at the first key
+// and left when this object goes. While keys are read, Ctrl-C is a key of
+// its own, in order among the others; once the listing runs it raises
+// SIGINT again. The terminal's
 // escape sequences are decoded into keys; UTF-8 characters become their
 // code page 437 codes.
 #pragma once
@@ -29,11 +31,14 @@ class KeyboardInput {
   int ReadByte();
   // Drops what has been typed and not yet read.
   void DiscardTypeAhead();
+  // From now on Ctrl-C raises SIGINT, whose note BreakRequested reads.
+  void ListenForBreak();
 
  private:
   enum class Wait { Ready, TimedOut, Break, Failed };
+  enum RawMode { Cooked = 0, Answering, Listing };
 
-  void EnterRawMode();
+  void EnterRawMode(RawMode wanted);
   Wait WaitForInput(int timeout_ms);
   bool Refill();
   int NextKeyByte(int timeout_ms);
@@ -46,7 +51,7 @@ class KeyboardInput {
 
   int fd_;
   bool terminal_;
-  bool raw_ = false;
+  RawMode raw_ = Cooked;
   std::string pending_;  // read from fd_, not yet used from next_ on
   std::size_t next_ = 0;
 };

@@ -343,7 +343,10 @@ Key LinuxPlatform::ReadKey() { return terminal_.ReadKey(); }
 
 void LinuxPlatform::DiscardTypeAhead() { terminal_.DiscardTypeAhead(); }
 
-bool LinuxPlatform::BreakRequested() { return TakeBreak(); }
+bool LinuxPlatform::BreakRequested() {
+  terminal_.ListenForBreak();
+  return TakeBreak();
+}
 
 void LinuxPlatform::Pause() { terminal_.Pause(); }
 

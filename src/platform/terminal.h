@@ -32,6 +32,7 @@ class Terminal {
   Key ReadKey();
   int ReadInputByte();
   void DiscardTypeAhead() { keyboard_.DiscardTypeAhead(); }
+  void ListenForBreak() { keyboard_.ListenForBreak(); }
   // About a tenth of a second.
   void Pause();
 
