@@ -30,6 +30,10 @@ enum class ChannelKind : std::uint8_t {
 
 // Width that means no limit: nothing is ever broken.
 constexpr int kNoWidthLimit = 255;
+// A disk file is read and written through a buffer of this size.
+constexpr std::size_t kDiskBufferSize = 512;
+// The longest text value; a longer line cannot be read.
+constexpr std::size_t kMaxTextLength = 32767;
 
 class Channel {
  public:

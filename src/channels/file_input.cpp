@@ -9,21 +9,17 @@
 #include <new>
 
 #include "channels/condition_codes.h"
+#include "platform/control_codes.h"
 
 namespace tav {
 namespace {
 
-constexpr std::size_t kDiskBufferSize = 512;
 constexpr std::size_t kDeviceBufferSize = 1;
-constexpr std::size_t kMaxTextLength = 32767;
-constexpr char kCarriageReturn = 13;
-constexpr char kLineFeed = 10;
-constexpr char kEndOfFileMark = 26;
 
 // The end of the run of ordinary line bytes that starts at run: the first
 // CR, LF, NUL or byte 26, or end.
 const char* EndOfRun(const char* run, const char* end) {
-  for (char special : {kCarriageReturn, kLineFeed, '\0', kEndOfFileMark}) {
+  for (unsigned char special : {kCarriageReturn, kLineFeed, static_cast<unsigned char>(0), kEndOfFileMark}) {
     if (const void* found = std::memchr(run, special, static_cast<std::size_t>(end - run))) {
       end = static_cast<const char*>(found);
     }

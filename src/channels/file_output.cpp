@@ -12,13 +12,11 @@
 #include <cstring>
 
 #include "channels/condition_codes.h"
+#include "platform/control_codes.h"
 
 namespace tav {
 namespace {
 
-constexpr std::size_t kDiskBufferSize = 512;
-constexpr char kEndOfFileMark = 26;
-constexpr char kCarriageReturn = 13;
 
 // How many bytes have a code of 32 or more, eight at a time: a byte is below
 // 32 exactly when its top three bits are clear.

@@ -8,16 +8,9 @@
 #include "channels/printer_port.h"
 
 #include "channels/condition_codes.h"
+#include "platform/control_codes.h"
 
 namespace tav {
-namespace {
-
-constexpr unsigned char kCarriageReturn = 13;
-constexpr unsigned char kLineFeed = 10;
-constexpr unsigned char kBackspace = 8;
-
-}  // namespace
-
 PrinterPort::PrinterPort(Platform& platform, Handle handle, PrinterState& state, bool binary)
     : Channel(ChannelKind::PrinterPort, OpenMode::Output),
       platform_(platform),

@@ -7,16 +7,9 @@
 #include "channels/serial_port.h"
 
 #include "channels/condition_codes.h"
+#include "platform/control_codes.h"
 
 namespace tav {
-namespace {
-
-constexpr unsigned char kCarriageReturn = 13;
-constexpr unsigned char kEndOfFileMark = 26;
-constexpr std::size_t kMaxTextLength = 32767;
-
-}  // namespace
-
 SerialPort::SerialPort(Platform& platform, Handle handle, int port, OpenMode mode,
                        const SerialSettings& settings)
     : Channel(ChannelKind::SerialPort, mode),

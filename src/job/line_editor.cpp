@@ -7,14 +7,11 @@
 
 #include "channels/failure.h"
 #include "job/dialogue.h"
+#include "platform/control_codes.h"
 
 namespace tav {
 namespace {
 
-constexpr char kCursorRight = 28;
-constexpr char kCursorLeft = 29;
-constexpr char kCursorUp = 30;
-constexpr char kCursorDown = 31;
 constexpr std::size_t kTabStop = 8;
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/break_signal.h"
 #include "platform/code_page_437.h"
 #include "platform/terminal_modes.h"
+#include "platform/control_codes.h"
 
 namespace tav {
 namespace {
@@ -28,13 +29,6 @@ constexpr int kTimedOut = -1;
 constexpr int kBreakPressed = -2;
 constexpr int kEndOfInput = -3;
 
-constexpr unsigned char kCtrlC = 3;
-constexpr unsigned char kBackspace = 8;
-constexpr unsigned char kTab = 9;
-constexpr unsigned char kLineFeed = 10;
-constexpr unsigned char kCarriageReturn = 13;
-constexpr unsigned char kEscape = 27;
-constexpr unsigned char kDelete = 127;
 
 Key KeyOf(KeyKind kind) { return Key{kind, 0}; }
 

@@ -10,20 +10,11 @@
 #include <ctime>
 
 #include "platform/code_page_437.h"
+#include "platform/control_codes.h"
 
 namespace tav {
 namespace {
 
-constexpr unsigned char kBell = 7;
-constexpr unsigned char kTab = 9;
-constexpr unsigned char kLineFeed = 10;
-constexpr unsigned char kHomeCode = 11;
-constexpr unsigned char kClearCode = 12;
-constexpr unsigned char kCarriageReturn = 13;
-constexpr unsigned char kRight = 28;
-constexpr unsigned char kLeft = 29;
-constexpr unsigned char kUp = 30;
-constexpr unsigned char kDown = 31;
 
 constexpr int kDefaultWidth = 80;
 constexpr int kTabStop = 8;
@@ -159,11 +150,11 @@ void ScreenOutput::Render(unsigned char byte, bool direct) {
     case kLineFeed: buffer_.append(direct ? "\x1b" "D" : "\r\n"); return;  // ESC D: down, same column
     case kCarriageReturn: buffer_.append(direct ? "\r" : "\r\n"); return;
     case kHomeCode: buffer_.append(kCursorHome); return;
-    case kClearCode: buffer_.append("\x1b[H\x1b[2J"); return;
-    case kRight: buffer_.append("\x1b[C"); return;
-    case kLeft: buffer_.append("\x1b[D"); return;
-    case kUp: buffer_.append("\x1b[A"); return;
-    case kDown: buffer_.append("\x1b[B"); return;
+    case kFormFeed: buffer_.append("\x1b[H\x1b[2J"); return;
+    case kCursorRight: buffer_.append("\x1b[C"); return;
+    case kCursorLeft: buffer_.append("\x1b[D"); return;
+    case kCursorUp: buffer_.append("\x1b[A"); return;
+    case kCursorDown: buffer_.append("\x1b[B"); return;
     default: buffer_.append(Cp437Glyph(byte)); return;
   }
 }
@@ -177,11 +168,11 @@ void ScreenOutput::MoveCursor(unsigned char byte, bool direct) {
     case kLineFeed: column_ = direct ? Physical() : 0; return;
     case kCarriageReturn:
     case kHomeCode:
-    case kClearCode: column_ = 0; return;
-    case kRight: column_ = std::min(Physical() + 1, width_ - 1); return;
-    case kLeft: column_ = std::max(Physical() - 1, 0); return;
-    case kUp:
-    case kDown: column_ = Physical(); return;
+    case kFormFeed: column_ = 0; return;
+    case kCursorRight: column_ = std::min(Physical() + 1, width_ - 1); return;
+    case kCursorLeft: column_ = std::max(Physical() - 1, 0); return;
+    case kCursorUp:
+    case kCursorDown: column_ = Physical(); return;
     default: AdvancePrintable(); return;
   }
 }
