@@ -17,7 +17,6 @@
 namespace tav {
 namespace {
 
-
 // How many bytes have a code of 32 or more, eight at a time: a byte is below
 // 32 exactly when its top three bits are clear.
 std::size_t CountPrintable(std::string_view bytes) {
