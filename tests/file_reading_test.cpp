@@ -56,6 +56,9 @@ TEST(FileReading, LineEndsNulAndByte26) {
       {"\r", {""}},
       {"\t\f\x80\xff\r\n", {"\t\f\x80\xff"}},
       {"last", {"last"}},
+      {"0123456789abcdef\nXY\r\n", {"0123456789abcdef\nXY"}},
+      {std::string("0123456789abcdefg\0h\r\n", 21), {"0123456789abcdefgh"}},
+      {"0123456789abcdefghij\x1a" "rest\r\n", {"0123456789abcdefghij"}},
   };
   for (const Case& c : cases) {
     Reader reader;

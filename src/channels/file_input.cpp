@@ -5,6 +5,7 @@
 // file the first byte 26 is the end of the data and is never returned.
 #include "channels/file_input.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -16,15 +17,31 @@ namespace {
 
 constexpr std::size_t kDeviceBufferSize = 1;
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// Whether any of the eight bytes of word is zero.
+bool HasZeroByte(std::uint64_t word) { return ((word - kOnes) & ~word & kHighBits) != 0; }
+
+bool EndsRun(char byte) { return byte == kLineFeed || byte == 0 || byte == kEndOfFileMark; }
+
 // The end of the run of ordinary line bytes that starts at run: the first
-// CR, LF, NUL or byte 26, or end.
+// CR, LF, NUL or byte 26, or end. Past the CR, eight bytes are tested at a
+// time for the rarer three.
 const char* EndOfRun(const char* run, const char* end) {
-  for (unsigned char special : {kCarriageReturn, kLineFeed, static_cast<unsigned char>(0), kEndOfFileMark}) {
-    if (const void* found = std::memchr(run, special, static_cast<std::size_t>(end - run))) {
-      end = static_cast<const char*>(found);
+  if (const void* cr = std::memchr(run, kCarriageReturn, static_cast<std::size_t>(end - run))) {
+    end = static_cast<const char*>(cr);
+  }
+  const char* at = run;
+  for (; end - at >= 8; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    if (HasZeroByte(word) || HasZeroByte(word ^ (kLineFeed * kOnes)) || HasZeroByte(word ^ (kEndOfFileMark * kOnes))) {
+      break;
     }
   }
-  return end;
+  while (at < end && !EndsRun(*at)) ++at;
+  return at;
 }
 
 }  // namespace

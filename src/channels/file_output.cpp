@@ -9,6 +9,7 @@
 #include "channels/file_output.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "channels/condition_codes.h"
@@ -17,26 +18,42 @@
 namespace tav {
 namespace {
 
-// How many bytes have a code of 32 or more, eight at a time: a byte is below
-// 32 exactly when its top three bits are clear.
-std::size_t CountPrintable(std::string_view bytes) {
-  constexpr std::uint64_t kTopBits = 0xE0E0E0E0E0E0E0E0ull;
-  constexpr std::uint64_t kMark = 0x2020202020202020ull;
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  std::size_t count = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + i, 8);
-    word &= kTopBits;
-    std::uint64_t ones = ((word | word >> 1 | word >> 2) & kMark) >> 5;  // 1 in each printable byte
-    count += static_cast<std::size_t>((ones * kOnes) >> 56);
-  }
-  for (; i < bytes.size(); ++i) count += static_cast<unsigned char>(bytes[i]) >= 32 ? 1 : 0;
-  return count;
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+bool HasZeroByte(std::uint64_t word) { return ((word - kOnes) & ~word & kHighBits) != 0; }
+
+// How many of the eight bytes have a code of 32 or more: a byte is below 32
+// exactly when its top three bits are clear.
+unsigned CountPrintable(std::uint64_t word) {
+  word &= 0xE0E0E0E0E0E0E0E0ull;
+  std::uint64_t ones = ((word | word >> 1 | word >> 2) & 0x2020202020202020ull) >> 5;
+  return static_cast<unsigned>((ones * kOnes) >> 56);
 }
 
 }  // namespace
+
+// The column counts printable bytes since the last CR; eight bytes without a
+// CR are counted at once.
+void FileOutput::TrackColumn(std::string_view bytes) {
+  std::size_t i = 0;
+  unsigned column = column_;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    if (HasZeroByte(word ^ (kCarriageReturn * kOnes))) break;
+    column += CountPrintable(word);
+  }
+  for (; i < bytes.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    if (byte == kCarriageReturn) {
+      column = 0;
+    } else if (byte >= 32) {
+      ++column;
+    }
+  }
+  column_ = static_cast<std::uint8_t>(column);
+}
 
 FileOutput::FileOutput(ChannelKind kind, Platform& platform, Handle handle, std::string path,
                        std::optional<FileId> identity, bool truncate_pending)
@@ -48,15 +65,6 @@ FileOutput::FileOutput(ChannelKind kind, Platform& platform, Handle handle, std:
       truncate_pending_(truncate_pending && kind == ChannelKind::DiskFile),
       capacity_(kDiskBufferSize) {
   buffer_.reserve(capacity_);
-}
-
-void FileOutput::TrackColumn(std::string_view bytes) {
-  const void* cr = memrchr(bytes.data(), kCarriageReturn, bytes.size());
-  if (cr != nullptr) {
-    column_ = 0;
-    bytes.remove_prefix(static_cast<std::size_t>(static_cast<const char*>(cr) - bytes.data()) + 1);
-  }
-  column_ = static_cast<std::uint8_t>(column_ + CountPrintable(bytes));
 }
 
 void FileOutput::Write(std::string_view bytes) {

@@ -224,8 +224,10 @@ void ScreenOutput::ForgetHomeSegments() {
   complete_segment_.reset();
 }
 
+// A terminal is brought up to date at least every 50 ms; redirected output
+// goes out in large pieces, and before every read and at the end.
 void ScreenOutput::FlushIfDue() {
-  if (buffer_.size() >= kFlushSize || CoarseNow() - last_flush_ >= kFlushInterval) Flush();
+  if (buffer_.size() >= kFlushSize || (terminal_ && CoarseNow() - last_flush_ >= kFlushInterval)) Flush();
 }
 
 }  // namespace tav
