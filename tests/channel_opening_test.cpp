@@ -50,7 +50,7 @@ TEST(NormalizePath, CanonicalPaths) {
     MemoryPlatform platform;
     platform.SetCurrentDirectory("WORK\\SUB");
     try {
-      EXPECT_EQ(NormalizePath(c.name, platform).path, c.path) << c.name;
+      EXPECT_EQ(NormalizePath(c.name, platform).dos_path, c.path) << c.name;
       EXPECT_EQ(c.code, 0) << c.name;
     } catch (const Failure& failure) {
       EXPECT_EQ(failure.code, c.code) << c.name;

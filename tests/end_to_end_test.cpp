@@ -92,6 +92,30 @@ TEST_F(EndToEndTest, ExistingDestinationHoldsExactlyTheNewListing) {
   EXPECT_EQ(folder_.Read("out.lst"), ShortLinesListing({"a", "b", "c"}, "prog.bas"));
 }
 
+// A destination is created under its typed name beside an entry that only
+// folds to the same DOS name; that entry is never opened, and one in another
+// letter case is the same file.
+TEST_F(EndToEndTest, DestinationNeverReusesAnotherEntryThatFoldsAlike) {
+  const std::string listing = ShortLinesListing({"a", "b", "c"}, "prog.bas");
+  struct Case {
+    std::string existing;
+    std::string typed;
+    std::string written;  // the host file that must hold the listing
+  };
+  for (const Case& c : std::vector<Case>{{"out.txt~", "out.txt", "out.txt"},
+                                         {"listing_2024_final", "listing_2025", "listing_2025"},
+                                         {"Report.LST", "report.lst", "Report.LST"}}) {
+    TempFolder folder;
+    folder.Write("prog.bas", kThreeLines);
+    folder.Write(c.existing, "keep me");
+    EXPECT_EQ(RunIn(folder, "prog\n" + c.typed + "\n").exit_status, 0) << c.typed;
+    EXPECT_EQ(folder.Read(c.written), listing) << c.typed;
+    if (c.written != c.existing) {
+      EXPECT_EQ(folder.Read(c.existing), "keep me") << c.typed;
+    }
+  }
+}
+
 TEST_F(EndToEndTest, MissingSourceCreatesNothingAndLeavesTheDestination) {
   folder_.Write("out.lst", std::string(10000, '#'));
   ExpectEndedWithMessage(RunIn(folder_, "nosuch\nout.lst\n"), "File not found", "existing destination");

@@ -19,6 +19,7 @@
 #include "platform/host_paths.h"
 #include "platform/serial_setup.h"
 #include "pseudo_terminal.h"
+#include "support/dos_file_name.h"
 
 namespace tav {
 namespace {
@@ -65,7 +66,7 @@ class LinuxPlatformTest : public ::testing::Test {
   // condition's name when it cannot be opened.
   std::string ReadThrough(const std::string& dos_path) {
     Handle handle = -1;
-    Condition condition = platform_->OpenFile(dos_path, Access::Read, handle);
+    Condition condition = platform_->OpenFile(TypedAs(dos_path), Access::Read, handle);
     if (condition != Condition::Ok) return ConditionName(condition);
     std::string content;
     char buffer[256];
@@ -79,7 +80,7 @@ class LinuxPlatformTest : public ::testing::Test {
 
   Condition OpenCondition(const std::string& dos_path, Access access) {
     Handle handle = -1;
-    Condition condition = platform_->OpenFile(dos_path, access, handle);
+    Condition condition = platform_->OpenFile(TypedAs(dos_path), access, handle);
     if (condition == Condition::Ok) platform_->Close(handle);
     return condition;
   }
@@ -138,7 +139,7 @@ TEST_F(LinuxPlatformTest, DirectoryAndReadOnlyFileAreAccessDenied) {
   EXPECT_EQ(OpenCondition(Dos("SUB"), Access::Read), Condition::AccessDenied);
   EXPECT_EQ(OpenCondition(Dos("SUB"), Access::Write), Condition::AccessDenied);
   Handle handle = -1;
-  EXPECT_EQ(platform_->CreateFile(Dos("SUB"), "sub", handle), Condition::AccessDenied);
+  EXPECT_EQ(platform_->CreateFile({Dos("SUB"), "sub"}, handle), Condition::AccessDenied);
 
   MakeFile("locked.txt", "x");
   chmod(Host("locked.txt").c_str(), 0444);
@@ -162,25 +163,25 @@ TEST_F(LinuxPlatformTest, DirectoryAndReadOnlyFileAreAccessDenied) {
 
 TEST_F(LinuxPlatformTest, CreateFileKeepsTheTypedNameOrEmptiesTheMatchingEntry) {
   Handle handle = -1;
-  ASSERT_EQ(platform_->CreateFile(Dos("OUT.TXT"), "Out.txt", handle), Condition::Ok);
+  ASSERT_EQ(platform_->CreateFile({Dos("OUT.TXT"), "Out.txt"}, handle), Condition::Ok);
   std::size_t written = 0;
   EXPECT_EQ(platform_->Write(handle, "new", 3, written), Condition::Ok);
   EXPECT_EQ(platform_->Close(handle), Condition::Ok);
   EXPECT_EQ(HostContent("Out.txt"), "new");
 
   MakeFile("old.txt", "old content");
-  ASSERT_EQ(platform_->CreateFile(Dos("OLD.TXT"), "OLD.TXT", handle), Condition::Ok);
+  ASSERT_EQ(platform_->CreateFile({Dos("OLD.TXT"), "OLD.TXT"}, handle), Condition::Ok);
   EXPECT_EQ(platform_->Close(handle), Condition::Ok);
   EXPECT_EQ(HostContent("old.txt"), "");
   EXPECT_FALSE(fs::exists(Host("OLD.TXT")));
 
-  EXPECT_EQ(platform_->CreateFile(Dos("NOSUCH\\A.TXT"), "a.txt", handle), Condition::PathNotFound);
+  EXPECT_EQ(platform_->CreateFile({Dos("NOSUCH\\A.TXT"), "a.txt"}, handle), Condition::PathNotFound);
 }
 
 TEST_F(LinuxPlatformTest, WriteKeepsContentUntilAnEmptyWriteCutsIt) {
   MakeFile("data.txt", "abcdefgh");
   Handle handle = -1;
-  ASSERT_EQ(platform_->OpenFile(Dos("DATA.TXT"), Access::Write, handle), Condition::Ok);
+  ASSERT_EQ(platform_->OpenFile(TypedAs(Dos("DATA.TXT")), Access::Write, handle), Condition::Ok);
   std::size_t written = 0;
   EXPECT_EQ(platform_->Write(handle, "XY", 2, written), Condition::Ok);
   EXPECT_EQ(written, 2u);
@@ -203,7 +204,7 @@ TEST_F(LinuxPlatformTest, LargeFileReadsWholeInSmallPiecesAndAfterASeek) {
   MakeFile("big.bas", content);
   EXPECT_EQ(ReadThrough(Dos("BIG.BAS")), content);
   Handle handle = -1;
-  ASSERT_EQ(platform_->OpenFile(Dos("BIG.BAS"), Access::Read, handle), Condition::Ok);
+  ASSERT_EQ(platform_->OpenFile(TypedAs(Dos("BIG.BAS")), Access::Read, handle), Condition::Ok);
   char buffer[512];
   std::size_t got = 0;
   ASSERT_EQ(platform_->Read(handle, buffer, sizeof buffer, got), Condition::Ok);
@@ -219,7 +220,7 @@ TEST_F(LinuxPlatformTest, IdentityIsSharedByTwoNamesOfOneFile) {
   MakeFile("other.txt", "x");
   auto identity = [&](const std::string& dos_path) {
     Handle handle = -1;
-    EXPECT_EQ(platform_->OpenFile(dos_path, Access::Read, handle), Condition::Ok) << dos_path;
+    EXPECT_EQ(platform_->OpenFile(TypedAs(dos_path), Access::Read, handle), Condition::Ok) << dos_path;
     std::optional<FileId> id = platform_->Identity(handle);
     platform_->Close(handle);
     return id;
@@ -275,7 +276,7 @@ TEST_F(WorkingDirectoryTest, DeletedWorkingDirectoryIsNotFound) {
 TEST_F(LinuxPlatformTest, ReservedNamesAreDevicesInAnyDirectory) {
   for (const std::string& name : {Dos("NUL"), Dos("nul.txt"), std::string("C:\\NOSUCH\\NUL")}) {
     Handle handle = -1;
-    ASSERT_EQ(platform_->OpenFile(name, Access::Write, handle), Condition::Ok) << name;
+    ASSERT_EQ(platform_->OpenFile(TypedAs(name), Access::Write, handle), Condition::Ok) << name;
     bool is_device = false;
     EXPECT_EQ(platform_->IsCharacterDevice(handle, is_device), Condition::Ok);
     EXPECT_TRUE(is_device);
@@ -292,7 +293,7 @@ TEST_F(LinuxPlatformTest, ReservedNamesAreDevicesInAnyDirectory) {
 
 TEST_F(LinuxPlatformTest, FullDeviceTakesFewerBytesWithoutCondition) {
   Handle handle = -1;
-  ASSERT_EQ(platform_->OpenFile("C:\\DEV\\FULL", Access::Write, handle), Condition::Ok);
+  ASSERT_EQ(platform_->OpenFile(TypedAs("C:\\DEV\\FULL"), Access::Write, handle), Condition::Ok);
   std::size_t written = 99;
   EXPECT_EQ(platform_->Write(handle, "abc", 3, written), Condition::Ok);
   EXPECT_EQ(written, 0u);
@@ -309,7 +310,7 @@ TEST_F(LinuxPlatformTest, PrinterPortReceivesBytesUnchanged) {
 
   for (const std::string& name : {std::string("LPT1"), Dos("lpt1.txt"), Dos("PRN")}) {
     Handle handle = -1;
-    ASSERT_EQ(platform_->OpenFile(name, Access::Write, handle), Condition::Ok) << name;
+    ASSERT_EQ(platform_->OpenFile(TypedAs(name), Access::Write, handle), Condition::Ok) << name;
     bool is_device = false;
     EXPECT_EQ(platform_->IsCharacterDevice(handle, is_device), Condition::Ok);
     EXPECT_TRUE(is_device);
@@ -334,7 +335,7 @@ TEST_F(LinuxPlatformTest, ClosingADeviceRestoresItsTerminalSettings) {
   tcgetattr(printer.slave(), &before);
   ASSERT_TRUE(before.c_oflag & OPOST);
   Handle handle = -1;
-  ASSERT_EQ(platform_->OpenFile("LPT1", Access::Write, handle), Condition::Ok);
+  ASSERT_EQ(platform_->OpenFile(TypedAs("LPT1"), Access::Write, handle), Condition::Ok);
   ASSERT_EQ(platform_->SetRawMode(handle), Condition::Ok);
   termios during{};
   tcgetattr(printer.slave(), &during);

@@ -1,6 +1,7 @@
 // The in-memory platform's own trickier behaviour: the screen model, fault
 // injection and the DOS answers to opening and creating files.
 #include "support/memory_platform.h"
+#include "support/dos_file_name.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,7 @@ class MemoryPlatformFaultTest : public ::testing::Test {
   }
   Handle Create(const std::string& path) {
     Handle handle = -1;
-    EXPECT_EQ(platform.CreateFile(path, path, handle), Condition::Ok);
+    EXPECT_EQ(platform.CreateFile({path, path}, handle), Condition::Ok);
     return handle;
   }
 
@@ -80,7 +81,7 @@ TEST_F(MemoryPlatformFaultTest, CountsCallsAndFailsTheNthWithoutEffect) {
   platform.FailCall(4, Condition::GeneralFailure);
   Handle handle = -1;
   bool is_device = true;
-  ASSERT_EQ(platform.OpenFile("C:\\OUT.TXT", Access::Write, handle), Condition::Ok);
+  ASSERT_EQ(platform.OpenFile(TypedAs("C:\\OUT.TXT"), Access::Write, handle), Condition::Ok);
   EXPECT_EQ(platform.IsCharacterDevice(handle, is_device), Condition::Ok);
   EXPECT_FALSE(is_device);
   EXPECT_EQ(WriteText(handle, "new", written), Condition::WriteFault);
@@ -109,7 +110,7 @@ TEST_F(MemoryPlatformFaultTest, FailWriteAtByteCountsBytesOfAllHandlesAndKeepsFa
   platform.FailWriteAtByte(6, Condition::OutOfPaper);
   Handle file = Create("C:\\OUT.TXT");
   Handle printer = -1;
-  ASSERT_EQ(platform.OpenFile("LPT1", Access::Write, printer), Condition::Ok);
+  ASSERT_EQ(platform.OpenFile(TypedAs("LPT1"), Access::Write, printer), Condition::Ok);
   EXPECT_EQ(WriteText(file, "abc", written), Condition::Ok);
   EXPECT_EQ(WriteText(printer, "defg", written), Condition::OutOfPaper);
   EXPECT_EQ(written, 2u);
@@ -146,21 +147,21 @@ TEST(MemoryPlatformFileTest, OpenAndCreateAnswerAsDos) {
   platform.AddDirectory("C:\\FULL");
   platform.SetDirectoryFull("C:\\FULL");
   Handle handle = -1;
-  EXPECT_EQ(platform.OpenFile("C:\\WORK\\NONE.BAS", Access::Read, handle), Condition::FileNotFound);
-  EXPECT_EQ(platform.OpenFile("C:\\NONE\\PROG.BAS", Access::Read, handle), Condition::PathNotFound);
-  EXPECT_EQ(platform.OpenFile("C:\\WORK\\PROG.BAS\\X", Access::Read, handle), Condition::PathNotFound);
-  EXPECT_EQ(platform.OpenFile("C:\\WORK", Access::Read, handle), Condition::AccessDenied);
-  EXPECT_EQ(platform.OpenFile("C:\\WORK\\RO.TXT", Access::Write, handle), Condition::AccessDenied);
-  EXPECT_EQ(platform.OpenFile("C:\\WORK\\BUSY.TXT", Access::Read, handle), Condition::SharingViolation);
-  EXPECT_EQ(platform.CreateFile("C:\\WORK\\RO.TXT", "ro.txt", handle), Condition::AccessDenied);
-  EXPECT_EQ(platform.CreateFile("C:\\NONE\\A.TXT", "a.txt", handle), Condition::PathNotFound);
-  EXPECT_EQ(platform.CreateFile("C:\\FULL\\A.TXT", "a.txt", handle), Condition::DirectoryFull);
+  EXPECT_EQ(platform.OpenFile(TypedAs("C:\\WORK\\NONE.BAS"), Access::Read, handle), Condition::FileNotFound);
+  EXPECT_EQ(platform.OpenFile(TypedAs("C:\\NONE\\PROG.BAS"), Access::Read, handle), Condition::PathNotFound);
+  EXPECT_EQ(platform.OpenFile(TypedAs("C:\\WORK\\PROG.BAS\\X"), Access::Read, handle), Condition::PathNotFound);
+  EXPECT_EQ(platform.OpenFile(TypedAs("C:\\WORK"), Access::Read, handle), Condition::AccessDenied);
+  EXPECT_EQ(platform.OpenFile(TypedAs("C:\\WORK\\RO.TXT"), Access::Write, handle), Condition::AccessDenied);
+  EXPECT_EQ(platform.OpenFile(TypedAs("C:\\WORK\\BUSY.TXT"), Access::Read, handle), Condition::SharingViolation);
+  EXPECT_EQ(platform.CreateFile({"C:\\WORK\\RO.TXT", "ro.txt"}, handle), Condition::AccessDenied);
+  EXPECT_EQ(platform.CreateFile({"C:\\NONE\\A.TXT", "a.txt"}, handle), Condition::PathNotFound);
+  EXPECT_EQ(platform.CreateFile({"C:\\FULL\\A.TXT", "a.txt"}, handle), Condition::DirectoryFull);
   EXPECT_EQ(platform.OpenHandleCount(), 0);
 
-  ASSERT_EQ(platform.CreateFile("C:\\WORK\\NEW.TXT", "New.txt", handle), Condition::Ok);
+  ASSERT_EQ(platform.CreateFile({"C:\\WORK\\NEW.TXT", "New.txt"}, handle), Condition::Ok);
   EXPECT_EQ(platform.CreatedName("C:\\WORK\\NEW.TXT"), "New.txt");
   ASSERT_EQ(platform.Close(handle), Condition::Ok);
-  ASSERT_EQ(platform.CreateFile("C:\\WORK\\PROG.BAS", "prog.bas", handle), Condition::Ok);
+  ASSERT_EQ(platform.CreateFile({"C:\\WORK\\PROG.BAS", "prog.bas"}, handle), Condition::Ok);
   EXPECT_EQ(platform.FileBytes("c:/work/prog.bas"), "");
   EXPECT_EQ(platform.CreatedName("C:\\WORK\\PROG.BAS"), std::nullopt);
 }
@@ -173,20 +174,20 @@ TEST(MemoryPlatformFileTest, LinkSharesIdentityAndReservedNamesOpenDevicesAnywhe
   Handle first = -1;
   Handle second = -1;
   Handle device = -1;
-  ASSERT_EQ(platform.OpenFile("C:\\PROG.BAS", Access::Read, first), Condition::Ok);
-  ASSERT_EQ(platform.OpenFile("C:\\SUB\\ALIAS.BAS", Access::Read, second), Condition::Ok);
+  ASSERT_EQ(platform.OpenFile(TypedAs("C:\\PROG.BAS"), Access::Read, first), Condition::Ok);
+  ASSERT_EQ(platform.OpenFile(TypedAs("C:\\SUB\\ALIAS.BAS"), Access::Read, second), Condition::Ok);
   EXPECT_TRUE(platform.Identity(first).has_value());
   EXPECT_EQ(platform.Identity(first), platform.Identity(second));
-  ASSERT_EQ(platform.OpenFile("C:\\ANY\\NUL.TXT", Access::Write, device), Condition::Ok);
+  ASSERT_EQ(platform.OpenFile(TypedAs("C:\\ANY\\NUL.TXT"), Access::Write, device), Condition::Ok);
   bool is_device = false;
   EXPECT_EQ(platform.IsCharacterDevice(device, is_device), Condition::Ok);
   EXPECT_TRUE(is_device);
   EXPECT_EQ(platform.Identity(device), std::nullopt);
   EXPECT_EQ(platform.SetRawMode(device), Condition::AccessDenied);
-  EXPECT_EQ(platform.OpenFile("PRN", Access::Write, device), Condition::UnitUnknown);
+  EXPECT_EQ(platform.OpenFile(TypedAs("PRN"), Access::Write, device), Condition::UnitUnknown);
   EXPECT_EQ(platform.PrinterPortAddress(1), 0);
   platform.SetNetworkPrinter(2);
-  ASSERT_EQ(platform.OpenFile("C:\\X\\LPT2", Access::Write, device), Condition::Ok);
+  ASSERT_EQ(platform.OpenFile(TypedAs("C:\\X\\LPT2"), Access::Write, device), Condition::Ok);
   EXPECT_TRUE(platform.IsNetworkPrinter(device));
   EXPECT_EQ(platform.PrinterPortAddress(2), 0);
 }

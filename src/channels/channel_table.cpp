@@ -51,13 +51,13 @@ ChannelTable::ChannelTable(Platform& platform) : platform_(platform) {}
 void ChannelTable::OpenChannel(const std::string& name, int channel, OpenMode mode) {
   if (channel < 0 || channel > kMaxChannel || name.empty()) RaiseError(52, Operation::Open);
   bool device = DeviceIndex(name) >= 0;
-  NormalizedPath normalized;
+  DosFileName normalized;
   if (!device) normalized = NormalizePath(name, platform_);
   if (channel == 0) RaiseError(52, Operation::Open);
   if (channels_[channel]) RaiseError(55, Operation::Open);
   try {
     channels_[channel] = device ? OpenDevice(name, mode)
-                                : OpenFileSystemName(normalized.path, normalized.typed_name, mode);
+                                : OpenFileSystemName(normalized, mode);
   } catch (const std::bad_alloc&) {
     RaiseError(7, Operation::Open);
   }
@@ -95,7 +95,7 @@ std::unique_ptr<Channel> ChannelTable::OpenPrinter(int port, std::string_view op
 
   Handle handle = 0;
   std::string device = "LPT" + std::to_string(port);
-  if (platform_.OpenFile(device, Access::Write, handle) != Condition::Ok) RaiseError(68, Operation::Open);
+  if (platform_.OpenFile({device, device}, Access::Write, handle) != Condition::Ok) RaiseError(68, Operation::Open);
   bool is_device = false;
   bool usable = platform_.IsCharacterDevice(handle, is_device) == Condition::Ok && is_device &&
                 platform_.SetRawMode(handle) == Condition::Ok &&
@@ -136,9 +136,9 @@ void ChannelTable::CheckIdentityNotOpen(const std::optional<FileId>& identity, O
   }
 }
 
-Handle ChannelTable::OpenForInput(const std::string& path) {
+Handle ChannelTable::OpenForInput(const DosFileName& name) {
   Handle handle = 0;
-  Condition condition = platform_.OpenFile(path, Access::Read, handle);
+  Condition condition = platform_.OpenFile(name, Access::Read, handle);
   if (condition != Condition::Ok) {
     RaiseError(CodeForCondition(condition, ChannelUse::OpenInput, false), Operation::Open);
   }
@@ -147,17 +147,17 @@ Handle ChannelTable::OpenForInput(const std::string& path) {
 
 // Opens an existing file write-only, keeping its content for now; a file
 // that does not exist is created, closed, and opened write-only again.
-Handle ChannelTable::OpenForOutput(const std::string& path, const std::string& typed_name, bool& existed) {
+Handle ChannelTable::OpenForOutput(const DosFileName& name, bool& existed) {
   Handle handle = 0;
-  Condition condition = platform_.OpenFile(path, Access::Write, handle);
+  Condition condition = platform_.OpenFile(name, Access::Write, handle);
   existed = condition == Condition::Ok;
   if (condition == Condition::FileNotFound) {
-    condition = platform_.CreateFile(path, typed_name, handle);
+    condition = platform_.CreateFile(name, handle);
     if (condition != Condition::Ok) {
       RaiseError(CodeForCondition(condition, ChannelUse::CreateOutput, false), Operation::Open);
     }
     platform_.Close(handle);
-    condition = platform_.OpenFile(path, Access::Write, handle);
+    condition = platform_.OpenFile(name, Access::Write, handle);
   }
   if (condition != Condition::Ok) {
     RaiseError(CodeForCondition(condition, ChannelUse::OpenOutput, false), Operation::Open);
@@ -165,11 +165,11 @@ Handle ChannelTable::OpenForOutput(const std::string& path, const std::string& t
   return handle;
 }
 
-std::unique_ptr<Channel> ChannelTable::OpenFileSystemName(const std::string& path,
-                                                          const std::string& typed_name, OpenMode mode) {
+std::unique_ptr<Channel> ChannelTable::OpenFileSystemName(const DosFileName& name, OpenMode mode) {
+  const std::string& path = name.dos_path;
   CheckNotOpenElsewhere(path, mode);
   bool existed = false;
-  Handle handle = mode == OpenMode::Input ? OpenForInput(path) : OpenForOutput(path, typed_name, existed);
+  Handle handle = mode == OpenMode::Input ? OpenForInput(name) : OpenForOutput(name, existed);
   bool is_device = false;
   ErrorCode failed = 0;
   std::optional<FileId> identity;

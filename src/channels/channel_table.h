@@ -43,12 +43,11 @@ class ChannelTable {
   std::unique_ptr<Channel> OpenDevice(const std::string& name, OpenMode mode);
   std::unique_ptr<Channel> OpenPrinter(int port, std::string_view options, OpenMode mode);
   std::unique_ptr<Channel> OpenSerial(int port, std::string_view options, OpenMode mode);
-  std::unique_ptr<Channel> OpenFileSystemName(const std::string& path, const std::string& typed_name,
-                                              OpenMode mode);
+  std::unique_ptr<Channel> OpenFileSystemName(const DosFileName& name, OpenMode mode);
   void CheckNotOpenElsewhere(const std::string& path, OpenMode mode) const;
   void CheckIdentityNotOpen(const std::optional<FileId>& identity, OpenMode mode) const;
-  Handle OpenForInput(const std::string& path);
-  Handle OpenForOutput(const std::string& path, const std::string& typed_name, bool& existed);
+  Handle OpenForInput(const DosFileName& name);
+  Handle OpenForOutput(const DosFileName& name, bool& existed);
 
   Platform& platform_;
   std::array<std::unique_ptr<Channel>, kMaxChannel + 1> channels_;

@@ -76,7 +76,7 @@ std::string LastTypedComponent(std::string_view typed) {
 
 }  // namespace
 
-NormalizedPath NormalizePath(const std::string& name, Platform& platform) {
+DosFileName NormalizePath(const std::string& name, Platform& platform) {
   std::string_view typed = name;
   char drive = platform.CurrentDrive();
   if (typed.size() >= 2 && typed[1] == ':') {
@@ -97,7 +97,7 @@ NormalizedPath NormalizePath(const std::string& name, Platform& platform) {
     AddTypedComponent(stack, component);
   }
   std::size_t counted_length = 0;
-  NormalizedPath result{JoinPath(drive, stack, counted_length), LastTypedComponent(typed)};
+  DosFileName result{JoinPath(drive, stack, counted_length), LastTypedComponent(typed)};
   if (counted_length > kMaxPathLength) BadName();
   return result;
 }

@@ -17,11 +17,18 @@ namespace {
 
 constexpr std::string_view kHostSeparators = "/";
 
-// How well a matching host name fits the DOS name as given: lower is better.
-int MatchRank(const std::string& host_name, std::string_view dos_name) {
-  if (host_name == dos_name) return 0;
-  if (UpperCaseAscii(host_name) == UpperCaseAscii(dos_name)) return 1;
-  return 2;
+constexpr int kNoMatch = 3;
+
+// How well a host name fits a DOS name and its spelling: 0 for the
+// spelling itself, 1 for the spelling in another letter case, 2 for a name
+// that only folds to the DOS name, and kNoMatch otherwise. Only the first
+// two stand for a name that is written.
+int MatchRank(const std::string& host_name, std::string_view dos_name, std::string_view spelling,
+              EntryUse use) {
+  if (host_name == spelling) return 0;
+  if (UpperCaseAscii(host_name) == UpperCaseAscii(spelling)) return 1;
+  if (use == EntryUse::Reading && DosFormOfHostName(host_name) == UpperCaseAscii(dos_name)) return 2;
+  return kNoMatch;
 }
 
 bool IsDirectory(const std::string& host_path) {
@@ -76,24 +83,24 @@ std::string JoinHostPath(const std::string& directory, const std::string& name) 
   return directory + '/' + name;
 }
 
-Condition FindHostEntry(const std::string& directory, std::string_view dos_name, std::string& host_name) {
+Condition FindHostEntry(const std::string& directory, std::string_view dos_name, std::string_view spelling,
+                        EntryUse use, std::string& host_name) {
   std::unique_ptr<DIR, int (*)(DIR*)> listing(opendir(directory.c_str()), closedir);
   if (!listing) {
     Condition condition = ConditionForErrno(errno, HostStep::Open);
     return condition == Condition::FileNotFound ? Condition::PathNotFound : condition;
   }
-  const std::string wanted = UpperCaseAscii(dos_name);
-  int best_rank = 3;
+  int best_rank = kNoMatch;
   while (const dirent* entry = readdir(listing.get())) {
     std::string name = entry->d_name;
-    if (name == "." || name == ".." || DosFormOfHostName(name) != wanted) continue;
-    int rank = MatchRank(name, dos_name);
-    if (rank < best_rank || (rank == best_rank && name < host_name)) {
+    if (name == "." || name == "..") continue;
+    int rank = MatchRank(name, dos_name, spelling, use);
+    if (rank < best_rank || (rank == best_rank && rank < kNoMatch && name < host_name)) {
       best_rank = rank;
       host_name = name;
     }
   }
-  return best_rank < 3 ? Condition::Ok : Condition::FileNotFound;
+  return best_rank < kNoMatch ? Condition::Ok : Condition::FileNotFound;
 }
 
 Condition ResolveHostLocation(std::string_view dos_path, HostLocation& location) {
@@ -103,7 +110,7 @@ Condition ResolveHostLocation(std::string_view dos_path, HostLocation& location)
   if (!components.empty()) components.pop_back();
   for (std::size_t i = StartOfWalk(components, location.directory); i < components.size(); ++i) {
     std::string host_name;
-    Condition found = FindHostEntry(location.directory, components[i], host_name);
+    Condition found = FindHostEntry(location.directory, components[i], components[i], EntryUse::Reading, host_name);
     if (found == Condition::FileNotFound) return Condition::PathNotFound;
     if (found != Condition::Ok) return found;
     location.directory = JoinHostPath(location.directory, host_name);
@@ -112,16 +119,21 @@ Condition ResolveHostLocation(std::string_view dos_path, HostLocation& location)
   return Condition::Ok;
 }
 
-Condition ResolveHostPath(std::string_view dos_path, std::string& host_path) {
+std::string HostSpelling(const DosFileName& name, std::string_view dos_name) {
+  return DosFormOfHostName(name.typed_name) == dos_name ? name.typed_name : std::string(dos_name);
+}
+
+Condition ResolveHostPath(const DosFileName& name, EntryUse use, std::string& host_path) {
   HostLocation location;
-  Condition condition = ResolveHostLocation(dos_path, location);
+  Condition condition = ResolveHostLocation(name.dos_path, location);
   if (condition != Condition::Ok) return condition;
   if (location.dos_name.empty()) {
     host_path = location.directory;
     return Condition::Ok;
   }
   std::string host_name;
-  condition = FindHostEntry(location.directory, location.dos_name, host_name);
+  condition = FindHostEntry(location.directory, location.dos_name, HostSpelling(name, location.dos_name), use,
+                            host_name);
   if (condition == Condition::Ok) host_path = JoinHostPath(location.directory, host_name);
   return condition;
 }

@@ -28,10 +28,21 @@ std::string DosFormOfHostDirectory(std::string_view host_directory);
 
 std::string JoinHostPath(const std::string& directory, const std::string& name);
 
-// The entry of a host directory that a DOS component names. When several
-// match, the one spelled byte for byte as given wins, then the one equal but
-// for case, then the first in byte order. FileNotFound when none matches.
-Condition FindHostEntry(const std::string& directory, std::string_view dos_name, std::string& host_name);
+// Read, a DOS name stands for every host entry that folds to it; written, only
+// for the entry spelled as typed or that spelling in another letter case, so
+// that a new file never overwrites another one that merely folds alike.
+enum class EntryUse : std::uint8_t { Reading, Writing };
+
+// The entry of a host directory that a DOS component names, given the
+// spelling it was typed in. When several match, the one spelled byte for byte
+// as typed wins, then the one equal but for case, then the first in byte
+// order. FileNotFound when none matches.
+Condition FindHostEntry(const std::string& directory, std::string_view dos_name, std::string_view spelling,
+                        EntryUse use, std::string& host_name);
+
+// The host spelling of the last component of a name: as typed, or the DOS
+// name itself when the typed text does not fold to it (".." typed, say).
+std::string HostSpelling(const DosFileName& name, std::string_view dos_name);
 
 // Where a full DOS path ("C:\WORK\PROG.BAS") lies on the host: the host
 // directory that holds its last component, and that component.
@@ -43,8 +54,8 @@ struct HostLocation {
 // PathNotFound when a directory on the way is missing or is not a directory.
 Condition ResolveHostLocation(std::string_view dos_path, HostLocation& location);
 
-// The host path of a full DOS path; FileNotFound when only its last
+// The host path of a file-system name; FileNotFound when only its last
 // component is missing.
-Condition ResolveHostPath(std::string_view dos_path, std::string& host_path);
+Condition ResolveHostPath(const DosFileName& name, EntryUse use, std::string& host_path);
 
 }  // namespace tav

@@ -47,12 +47,6 @@ std::string JoinCommandTail(int argc, char** argv) {
 // The number of a device name such as "LPT2" or "COM1".
 int DeviceNumber(const std::string& device) { return device.back() - '0'; }
 
-// The host name of a new file: as typed, unless the typed name would not be
-// found again under the DOS name it is created for.
-std::string NameForNewFile(const std::string& typed_name, const std::string& dos_name) {
-  return DosFormOfHostName(typed_name) == dos_name ? typed_name : dos_name;
-}
-
 }  // namespace
 
 LinuxPlatform::LinuxPlatform(std::string device_folder, int argc, char** argv)
@@ -92,32 +86,32 @@ Condition LinuxPlatform::CurrentDirectory(char drive, std::string& dos_directory
 
 // --- File handles -----------------------------------------------------------
 
-Condition LinuxPlatform::OpenFile(const std::string& dos_path, Access access, Handle& handle) {
+Condition LinuxPlatform::OpenFile(const DosFileName& name, Access access, Handle& handle) {
   std::string device;
-  if (ReservedDeviceName(dos_path, device)) return OpenReservedDevice(device, access, handle);
+  if (ReservedDeviceName(name.dos_path, device)) return OpenReservedDevice(device, access, handle);
   std::string host_path;
-  Condition condition = ResolveHostPath(dos_path, host_path);
+  Condition condition =
+      ResolveHostPath(name, access == Access::Read ? EntryUse::Reading : EntryUse::Writing, host_path);
   if (condition != Condition::Ok) return condition;
   return OpenHostPath(host_path, AccessFlags(access), HandleKind::Plain, handle);
 }
 
-Condition LinuxPlatform::CreateFile(const std::string& dos_path, const std::string& typed_name,
-                                    Handle& handle) {
+// The new host file gets the typed spelling; an entry that is that spelling
+// in another letter case is emptied instead, never one that merely folds to
+// the same DOS name.
+Condition LinuxPlatform::CreateFile(const DosFileName& name, Handle& handle) {
   std::string device;
-  if (ReservedDeviceName(dos_path, device)) return OpenReservedDevice(device, Access::Write, handle);
+  if (ReservedDeviceName(name.dos_path, device)) return OpenReservedDevice(device, Access::Write, handle);
   HostLocation location;
-  Condition condition = ResolveHostLocation(dos_path, location);
+  Condition condition = ResolveHostLocation(name.dos_path, location);
   if (condition != Condition::Ok) return condition;
   if (location.dos_name.empty()) return Condition::AccessDenied;  // the root directory itself
+  std::string spelling = HostSpelling(name, location.dos_name);
   std::string host_name;
-  condition = FindHostEntry(location.directory, location.dos_name, host_name);
-  if (condition == Condition::Ok) {
-    return OpenHostPath(JoinHostPath(location.directory, host_name), O_WRONLY | O_TRUNC, HandleKind::Plain,
-                        handle);
-  }
-  if (condition != Condition::FileNotFound) return condition;
-  std::string new_name = NameForNewFile(typed_name, location.dos_name);
-  return OpenHostPath(JoinHostPath(location.directory, new_name), O_WRONLY | O_CREAT | O_TRUNC,
+  condition = FindHostEntry(location.directory, location.dos_name, spelling, EntryUse::Writing, host_name);
+  if (condition == Condition::FileNotFound) host_name = spelling;
+  else if (condition != Condition::Ok) return condition;
+  return OpenHostPath(JoinHostPath(location.directory, host_name), O_WRONLY | O_CREAT | O_TRUNC,
                       HandleKind::Plain, handle);
 }
 

@@ -43,6 +43,15 @@ const char* ConditionName(Condition condition);
 
 enum class Access : std::uint8_t { Read, Write };
 
+// A file-system name as the platform is given it: the canonical DOS path
+// that identifies the file, and the last component as the user typed it,
+// which decides which host entry may be reused for output and what a new
+// host file is called.
+struct DosFileName {
+  std::string dos_path;    // such as "C:\WORK\PROG.BAS", or a reserved device name
+  std::string typed_name;  // such as "prog.bas"
+};
+
 // Host identity of an open file, so that two names of one file compare equal.
 struct FileId {
   std::uint64_t device = 0;
@@ -97,15 +106,17 @@ class Platform {
   virtual Condition CurrentDirectory(char drive, std::string& dos_directory) = 0;
 
   // --- File handles --------------------------------------------------------
-  // dos_path is a full DOS path such as "C:\WORK\PROG.BAS", or a reserved
+  // The DOS path is a full path such as "C:\WORK\PROG.BAS", or a reserved
   // device name such as "LPT1" (a reserved name as the last component, with or
-  // without an extension, names the device in any directory).
-  virtual Condition OpenFile(const std::string& dos_path, Access access, Handle& handle) = 0;
+  // without an extension, names the device in any directory). Opened for
+  // writing, an existing entry is used only when it is the typed name itself,
+  // that name in another letter case, or its short alias; any other entry
+  // that only folds to the same DOS name is FileNotFound, so that the typed
+  // name is created instead.
+  virtual Condition OpenFile(const DosFileName& name, Access access, Handle& handle) = 0;
   // Creates (or empties) a file with normal attributes and opens it for
-  // writing. typed_name is the last component as the user typed it: the new
-  // host file gets that name, case kept.
-  virtual Condition CreateFile(const std::string& dos_path, const std::string& typed_name,
-                               Handle& handle) = 0;
+  // writing. The new host file gets the typed name, case kept.
+  virtual Condition CreateFile(const DosFileName& name, Handle& handle) = 0;
   // got == 0 with Ok means the end of the data.
   virtual Condition Read(Handle handle, char* buffer, std::size_t size, std::size_t& got) = 0;
   // A write of zero bytes cuts a file at its current position.

@@ -35,14 +35,14 @@ bool TypeableCharacters(std::string_view text) {
 void CheckName(const std::string& name, const std::string& directory) {
   tav::MemoryPlatform platform;
   platform.SetCurrentDirectory(directory);
-  tav::NormalizedPath result;
+  tav::DosFileName result;
   try {
     result = tav::NormalizePath(name, platform);
   } catch (const tav::Failure& failure) {
     Check(failure.code == 64 || failure.code == 68, "a refused name gets 64 or 68");
     return;
   }
-  const std::string& path = result.path;
+  const std::string& path = result.dos_path;
   Check(path.starts_with("C:\\"), "the path starts with its drive and root");
   Check(std::none_of(path.begin(), path.end(), [](char c) { return c >= 'a' && c <= 'z'; }),
         "the path is upper case");
@@ -50,7 +50,7 @@ void CheckName(const std::string& name, const std::string& directory) {
   std::size_t excess = directory.size() > kCountedDirectoryLength ? directory.size() - kCountedDirectoryLength : 0;
   Check(path.size() <= kMaxPathLength + excess, "the path is at most 129 characters long");
   if (path.size() <= kMaxPathLength) {
-    Check(tav::NormalizePath(path, platform).path == path, "a normal path normalises to itself");
+    Check(tav::NormalizePath(path, platform).dos_path == path, "a normal path normalises to itself");
   }
 }
 

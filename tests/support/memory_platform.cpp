@@ -213,9 +213,9 @@ Condition MemoryPlatform::CurrentDirectory(char drive, std::string& dos_director
 
 // --- Platform: opening ---------------------------------------------------------
 
-Condition MemoryPlatform::OpenFile(const std::string& dos_path, Access access, Handle& handle) {
+Condition MemoryPlatform::OpenFile(const DosFileName& name, Access access, Handle& handle) {
   if (auto failure = faults_.CountCall("OpenFile")) return *failure;
-  std::string key = PathKey(dos_path);
+  std::string key = PathKey(name.dos_path);
   if (NamesDevice(key)) {
     return OpenDevice(DeviceKey(key), access == Access::Read, access == Access::Write, handle);
   }
@@ -230,10 +230,9 @@ Condition MemoryPlatform::OpenFile(const std::string& dos_path, Access access, H
   return ParentExists(key) ? Condition::FileNotFound : Condition::PathNotFound;
 }
 
-Condition MemoryPlatform::CreateFile(const std::string& dos_path, const std::string& typed_name,
-                                     Handle& handle) {
+Condition MemoryPlatform::CreateFile(const DosFileName& name, Handle& handle) {
   if (auto failure = faults_.CountCall("CreateFile")) return *failure;
-  std::string key = PathKey(dos_path);
+  std::string key = PathKey(name.dos_path);
   if (NamesDevice(key)) return OpenDevice(DeviceKey(key), false, true, handle);
   if (directories_.contains(key)) return Condition::AccessDenied;
   std::shared_ptr<MemoryFile> file = FileAt(key);
@@ -244,7 +243,7 @@ Condition MemoryPlatform::CreateFile(const std::string& dos_path, const std::str
   } else {
     if (!ParentExists(key)) return Condition::PathNotFound;
     if (full_directories_.contains(ParentKey(key))) return Condition::DirectoryFull;
-    file = std::make_shared<MemoryFile>(MemoryFile{next_file_id_++, "", false, false, typed_name});
+    file = std::make_shared<MemoryFile>(MemoryFile{next_file_id_++, "", false, false, name.typed_name});
     files_[key] = file;
   }
   handle = NewHandle({file, nullptr, false, true});

@@ -132,9 +132,8 @@ class MemoryPlatform : public Platform {
   char CurrentDrive() override { return current_drive_; }
   bool DriveExists(char drive) override;
   Condition CurrentDirectory(char drive, std::string& dos_directory) override;
-  Condition OpenFile(const std::string& dos_path, Access access, Handle& handle) override;
-  Condition CreateFile(const std::string& dos_path, const std::string& typed_name,
-                       Handle& handle) override;
+  Condition OpenFile(const DosFileName& name, Access access, Handle& handle) override;
+  Condition CreateFile(const DosFileName& name, Handle& handle) override;
   Condition Read(Handle handle, char* buffer, std::size_t size, std::size_t& got) override;
   Condition Write(Handle handle, const char* data, std::size_t size, std::size_t& written) override;
   Condition SeekToStart(Handle handle) override;
