@@ -18,40 +18,40 @@ TEST(NormalizePath, CanonicalPaths) {
   struct Case {
     std::string name;
     std::string path;  // empty: the code below
-    int code;
+    ErrorCode code;
   };
   const std::string long_name(126, 'A');
   const std::vector<Case> cases = {
-      {"prog.bas", "C:\\WORK\\SUB\\PROG.BAS", 0},
-      {"C:PROG.BAS", "C:\\WORK\\SUB\\PROG.BAS", 0},
-      {"c:\\x\\y.z", "C:\\X\\Y.Z", 0},
-      {"/x/y", "C:\\X\\Y", 0},
-      {"..\\prog", "C:\\WORK\\PROG", 0},
-      {".\\a\\..\\b", "C:\\WORK\\SUB\\B", 0},
-      {"ABCDEFGHIJ", "C:\\WORK\\SUB\\ABCDEFGH.IJ", 0},
-      {"listing.text", "C:\\WORK\\SUB\\LISTING.TEX", 0},
-      {"ABCDEFGHIJ.BAS", "", 64},
-      {"a.b.c", "", 64},
-      {".hidden", "", 64},
-      {"..x", "", 64},
-      {"\\..", "", 64},
-      {"..\\..\\..", "", 64},
-      {"LPT4:", "", 64},
-      {"a+b", "", 64},
-      {"a,b", "", 64},
-      {"a*", "", 64},
-      {"a?", "", 64},
-      {"a|b", "", 64},
-      {std::string("a\tb"), "", 64},
-      {"D:PROG.BAS", "", 68},
-      {"\\" + std::string(8, 'A') + "\\" + long_name.substr(0, 8), "C:\\AAAAAAAA\\AAAAAAAA", 0},
+      {"prog.bas", "C:\\WORK\\SUB\\PROG.BAS", ErrorCode::None},
+      {"C:PROG.BAS", "C:\\WORK\\SUB\\PROG.BAS", ErrorCode::None},
+      {"c:\\x\\y.z", "C:\\X\\Y.Z", ErrorCode::None},
+      {"/x/y", "C:\\X\\Y", ErrorCode::None},
+      {"..\\prog", "C:\\WORK\\PROG", ErrorCode::None},
+      {".\\a\\..\\b", "C:\\WORK\\SUB\\B", ErrorCode::None},
+      {"ABCDEFGHIJ", "C:\\WORK\\SUB\\ABCDEFGH.IJ", ErrorCode::None},
+      {"listing.text", "C:\\WORK\\SUB\\LISTING.TEX", ErrorCode::None},
+      {"ABCDEFGHIJ.BAS", "", ErrorCode::BadFileName},
+      {"a.b.c", "", ErrorCode::BadFileName},
+      {".hidden", "", ErrorCode::BadFileName},
+      {"..x", "", ErrorCode::BadFileName},
+      {"\\..", "", ErrorCode::BadFileName},
+      {"..\\..\\..", "", ErrorCode::BadFileName},
+      {"LPT4:", "", ErrorCode::BadFileName},
+      {"a+b", "", ErrorCode::BadFileName},
+      {"a,b", "", ErrorCode::BadFileName},
+      {"a*", "", ErrorCode::BadFileName},
+      {"a?", "", ErrorCode::BadFileName},
+      {"a|b", "", ErrorCode::BadFileName},
+      {std::string("a\tb"), "", ErrorCode::BadFileName},
+      {"D:PROG.BAS", "", ErrorCode::DeviceUnavailable},
+      {"\\" + std::string(8, 'A') + "\\" + long_name.substr(0, 8), "C:\\AAAAAAAA\\AAAAAAAA", ErrorCode::None},
   };
   for (const Case& c : cases) {
     MemoryPlatform platform;
     platform.SetCurrentDirectory("WORK\\SUB");
     try {
       EXPECT_EQ(NormalizePath(c.name, platform).dos_path, c.path) << c.name;
-      EXPECT_EQ(c.code, 0) << c.name;
+      EXPECT_EQ(c.code, ErrorCode::None) << c.name;
     } catch (const Failure& failure) {
       EXPECT_EQ(failure.code, c.code) << c.name;
     }
@@ -65,18 +65,18 @@ TEST(NormalizePath, LengthLimitCountsTheWorkingDirectoryAsAtMost64) {
   platform.SetCurrentDirectory(deep);
   std::string name = std::string(8, 'N') + "\\" + std::string(8, 'N') + "\\" + std::string(8, 'N') + "\\" +
                      std::string(8, 'N') + "\\" + std::string(8, 'N') + "\\" + std::string(8, 'N');  // 53
-  EXPECT_EQ(CodeOf([&] { NormalizePath(name, platform); }), 0);  // 3 + 64 + 1 + 53 = 121
-  EXPECT_EQ(CodeOf([&] { NormalizePath(name + "\\NNNNNNNN", platform); }), 64);  // 130
+  EXPECT_EQ(CodeOf([&] { NormalizePath(name, platform); }), ErrorCode::None);  // 3 + 64 + 1 + 53 = 121
+  EXPECT_EQ(CodeOf([&] { NormalizePath(name + "\\NNNNNNNN", platform); }), ErrorCode::BadFileName);  // 130
   std::string absolute;
   for (int i = 0; i < 15; ++i) absolute += "\\AAAAAAAA";  // 3 + 15 * 9 - 1 = 137 characters
-  EXPECT_EQ(CodeOf([&] { NormalizePath(absolute, platform); }), 64);
+  EXPECT_EQ(CodeOf([&] { NormalizePath(absolute, platform); }), ErrorCode::BadFileName);
 }
 
 TEST(NormalizePath, UnreadableWorkingDirectoryIs68) {
   MemoryPlatform platform;
   platform.SetCurrentDirectoryUnreadable();
-  EXPECT_EQ(CodeOf([&] { NormalizePath("prog.bas", platform); }), 68);
-  EXPECT_EQ(CodeOf([&] { NormalizePath("\\prog.bas", platform); }), 0);
+  EXPECT_EQ(CodeOf([&] { NormalizePath("prog.bas", platform); }), ErrorCode::DeviceUnavailable);
+  EXPECT_EQ(CodeOf([&] { NormalizePath("\\prog.bas", platform); }), ErrorCode::None);
 }
 
 struct Opener {
@@ -87,7 +87,7 @@ struct Opener {
     platform.AddFile("C:\\WORK\\PROG.BAS", "x\r\n");
     platform.InstallPrinter(1);
   }
-  int Open(const std::string& name, OpenMode mode, int channel = 2) {
+  ErrorCode Open(const std::string& name, OpenMode mode, int channel = 2) {
     return CodeOf([&] { channels.OpenChannel(name, channel, mode); });
   }
 };
@@ -96,16 +96,19 @@ TEST(ChannelOpening, DeviceNamesAndModes) {
   struct Case {
     std::string name;
     OpenMode mode;
-    int code;
+    ErrorCode code;
   };
   const std::vector<Case> cases = {
-      {"lpt1:", OpenMode::Output, 0},  {"LPT1:", OpenMode::Output, 0},  {"Lpt1: ", OpenMode::Output, 0},
-      {"lpt1:bin", OpenMode::Output, 0}, {"LPT1: Bin ", OpenMode::Output, 0}, {"lpt1:x", OpenMode::Output, 64},
-      {"LPT4:", OpenMode::Output, 64}, {"lpt2:", OpenMode::Output, 68},  {"PIPE:", OpenMode::Output, 80},
-      {"pipe:", OpenMode::Input, 80},  {"KYBD:", OpenMode::Output, 54},  {"KYBD:", OpenMode::Input, 0},
-      {"SCRN:", OpenMode::Input, 54},  {"CONS:", OpenMode::Input, 54},  {"LPT1:", OpenMode::Input, 54},
-      {"SCRN:", OpenMode::Output, 0},  {"cons:", OpenMode::Output, 0},  {"COM1:", OpenMode::Output, 68},
-      {"", OpenMode::Output, 52},
+      {"lpt1:", OpenMode::Output, ErrorCode::None},           {"LPT1:", OpenMode::Output, ErrorCode::None},
+      {"Lpt1: ", OpenMode::Output, ErrorCode::None},          {"lpt1:bin", OpenMode::Output, ErrorCode::None},
+      {"LPT1: Bin ", OpenMode::Output, ErrorCode::None},      {"lpt1:x", OpenMode::Output, ErrorCode::BadFileName},
+      {"LPT4:", OpenMode::Output, ErrorCode::BadFileName},    {"lpt2:", OpenMode::Output, ErrorCode::DeviceUnavailable},
+      {"PIPE:", OpenMode::Output, ErrorCode::FeatureRemoved}, {"pipe:", OpenMode::Input, ErrorCode::FeatureRemoved},
+      {"KYBD:", OpenMode::Output, ErrorCode::BadFileMode},    {"KYBD:", OpenMode::Input, ErrorCode::None},
+      {"SCRN:", OpenMode::Input, ErrorCode::BadFileMode},     {"CONS:", OpenMode::Input, ErrorCode::BadFileMode},
+      {"LPT1:", OpenMode::Input, ErrorCode::BadFileMode},     {"SCRN:", OpenMode::Output, ErrorCode::None},
+      {"cons:", OpenMode::Output, ErrorCode::None},           {"COM1:", OpenMode::Output, ErrorCode::DeviceUnavailable},
+      {"", OpenMode::Output, ErrorCode::BadFileNameOrNumber},
   };
   for (const Case& c : cases) {
     Opener opener;
@@ -117,42 +120,45 @@ TEST(ChannelOpening, EndTestOnDevices) {
   struct Case {
     std::string name;
     OpenMode mode;
-    int code;
+    ErrorCode code;
   };
-  for (const Case& c : {Case{"KYBD:", OpenMode::Input, 5}, Case{"SCRN:", OpenMode::Output, 5},
-                        Case{"LPT1:", OpenMode::Output, 5}, Case{"CONS:", OpenMode::Output, 54}}) {
+  for (const Case& c : {Case{"KYBD:", OpenMode::Input, ErrorCode::IllegalFunctionCall},
+                        Case{"SCRN:", OpenMode::Output, ErrorCode::IllegalFunctionCall},
+                        Case{"LPT1:", OpenMode::Output, ErrorCode::IllegalFunctionCall},
+                        Case{"CONS:", OpenMode::Output, ErrorCode::BadFileMode}}) {
     Opener opener;
-    ASSERT_EQ(opener.Open(c.name, c.mode, 1), 0);
+    ASSERT_EQ(opener.Open(c.name, c.mode, 1), ErrorCode::None);
     EXPECT_EQ(CodeOf([&] { opener.channels.AtEnd(1); }), c.code) << c.name;
   }
 }
 
 TEST(ChannelOpening, ChannelNumbers) {
   Opener opener;
-  EXPECT_EQ(opener.Open("prog.bas", OpenMode::Input, 0), 52);
-  EXPECT_EQ(opener.Open("prog.bas", OpenMode::Input, 256), 52);
-  EXPECT_EQ(opener.Open("prog.bas", OpenMode::Input, 255), 0);
-  EXPECT_EQ(opener.Open("prog.bas", OpenMode::Input, 255), 55);
-  EXPECT_EQ(opener.Open("bad|name", OpenMode::Input, 256), 52);  // the number is checked first
-  EXPECT_EQ(opener.Open("bad|name", OpenMode::Input, 0), 64);    // the name before channel 0
+  EXPECT_EQ(opener.Open("prog.bas", OpenMode::Input, 0), ErrorCode::BadFileNameOrNumber);
+  EXPECT_EQ(opener.Open("prog.bas", OpenMode::Input, 256), ErrorCode::BadFileNameOrNumber);
+  EXPECT_EQ(opener.Open("prog.bas", OpenMode::Input, 255), ErrorCode::None);
+  EXPECT_EQ(opener.Open("prog.bas", OpenMode::Input, 255), ErrorCode::FileAlreadyOpen);
+  EXPECT_EQ(opener.Open("bad|name", OpenMode::Input, 256),
+            ErrorCode::BadFileNameOrNumber);                                       // the number is checked first
+  EXPECT_EQ(opener.Open("bad|name", OpenMode::Input, 0), ErrorCode::BadFileName);  // the name before channel 0
 }
 
 TEST(ChannelOpening, SameFileTwice) {
   Opener opener;
   opener.platform.AddLink("C:\\WORK\\ALIAS.BAS", "C:\\WORK\\PROG.BAS");
-  ASSERT_EQ(opener.Open("prog.bas", OpenMode::Input, 1), 0);
-  EXPECT_EQ(opener.Open("C:PROG.BAS", OpenMode::Output), 55);
-  EXPECT_EQ(opener.Open("\\work\\prog.bas", OpenMode::Output), 55);
-  EXPECT_EQ(opener.Open("alias.bas", OpenMode::Output), 55);  // another name of the same file
+  ASSERT_EQ(opener.Open("prog.bas", OpenMode::Input, 1), ErrorCode::None);
+  EXPECT_EQ(opener.Open("C:PROG.BAS", OpenMode::Output), ErrorCode::FileAlreadyOpen);
+  EXPECT_EQ(opener.Open("\\work\\prog.bas", OpenMode::Output), ErrorCode::FileAlreadyOpen);
+  EXPECT_EQ(opener.Open("alias.bas", OpenMode::Output), ErrorCode::FileAlreadyOpen);  // another name of the same file
   EXPECT_EQ(opener.platform.FileBytes("C:\\WORK\\PROG.BAS"), "x\r\n");
-  EXPECT_EQ(opener.Open("prog.bas", OpenMode::Input, 3), 0);  // input twice is allowed
-  EXPECT_EQ(opener.Open("other.lst", OpenMode::Output), 0);
-  EXPECT_EQ(opener.Open("other.lst", OpenMode::Input, 4), 55);  // open for writing elsewhere
+  EXPECT_EQ(opener.Open("prog.bas", OpenMode::Input, 3), ErrorCode::None);  // input twice is allowed
+  EXPECT_EQ(opener.Open("other.lst", OpenMode::Output), ErrorCode::None);
+  EXPECT_EQ(opener.Open("other.lst", OpenMode::Input, 4), ErrorCode::FileAlreadyOpen);  // open for writing elsewhere
 }
 
 TEST(ChannelOpening, OutputCreatesAFileWithItsTypedName) {
   Opener opener;
-  ASSERT_EQ(opener.Open("New.Lst", OpenMode::Output), 0);
+  ASSERT_EQ(opener.Open("New.Lst", OpenMode::Output), ErrorCode::None);
   opener.channels.CloseChannel(2);
   EXPECT_EQ(opener.platform.CreatedName("C:\\WORK\\NEW.LST"), "New.Lst");
   EXPECT_EQ(opener.platform.FileBytes("C:\\WORK\\NEW.LST"), "");
@@ -164,30 +170,30 @@ TEST(ChannelOpening, FailingOpens) {
     OpenMode mode;
     const char* failing_call;
     Condition condition;
-    int code;
+    ErrorCode code;
   };
   const std::vector<Case> cases = {
-      {OpenMode::Input, "OpenFile", Condition::FileNotFound, 53},
-      {OpenMode::Input, "OpenFile", Condition::PathNotFound, 76},
-      {OpenMode::Input, "OpenFile", Condition::TooManyOpenFiles, 67},
-      {OpenMode::Input, "OpenFile", Condition::AccessDenied, 75},
-      {OpenMode::Input, "OpenFile", Condition::SharingViolation, 70},
-      {OpenMode::Input, "OpenFile", Condition::NotReady, 71},
-      {OpenMode::Input, "OpenFile", Condition::UnitUnknown, 68},
-      {OpenMode::Input, "OpenFile", Condition::UnknownMedia, 72},
-      {OpenMode::Input, "OpenFile", Condition::GeneralFailure, 53},
-      {OpenMode::Input, "IsCharacterDevice", Condition::GeneralFailure, 57},
-      {OpenMode::Output, "OpenFile", Condition::PathNotFound, 76},
-      {OpenMode::Output, "OpenFile", Condition::TooManyOpenFiles, 67},
-      {OpenMode::Output, "OpenFile", Condition::AccessDenied, 75},
-      {OpenMode::Output, "OpenFile", Condition::SharingViolation, 70},
-      {OpenMode::Output, "OpenFile", Condition::WriteProtected, 70},
-      {OpenMode::Output, "OpenFile", Condition::GeneralFailure, 67},
-      {OpenMode::Output, "CreateFile", Condition::DirectoryFull, 67},
-      {OpenMode::Output, "CreateFile", Condition::AccessDenied, 75},
-      {OpenMode::Output, "CreateFile", Condition::PathNotFound, 76},
-      {OpenMode::Output, "CreateFile", Condition::GeneralFailure, 67},
-      {OpenMode::Output, "CreateFile", Condition::WriteProtected, 70},
+      {OpenMode::Input, "OpenFile", Condition::FileNotFound, ErrorCode::FileNotFound},
+      {OpenMode::Input, "OpenFile", Condition::PathNotFound, ErrorCode::PathNotFound},
+      {OpenMode::Input, "OpenFile", Condition::TooManyOpenFiles, ErrorCode::TooManyFiles},
+      {OpenMode::Input, "OpenFile", Condition::AccessDenied, ErrorCode::PathFileAccessError},
+      {OpenMode::Input, "OpenFile", Condition::SharingViolation, ErrorCode::PermissionDenied},
+      {OpenMode::Input, "OpenFile", Condition::NotReady, ErrorCode::DiskNotReady},
+      {OpenMode::Input, "OpenFile", Condition::UnitUnknown, ErrorCode::DeviceUnavailable},
+      {OpenMode::Input, "OpenFile", Condition::UnknownMedia, ErrorCode::DiskMediaError},
+      {OpenMode::Input, "OpenFile", Condition::GeneralFailure, ErrorCode::FileNotFound},
+      {OpenMode::Input, "IsCharacterDevice", Condition::GeneralFailure, ErrorCode::DeviceIoError},
+      {OpenMode::Output, "OpenFile", Condition::PathNotFound, ErrorCode::PathNotFound},
+      {OpenMode::Output, "OpenFile", Condition::TooManyOpenFiles, ErrorCode::TooManyFiles},
+      {OpenMode::Output, "OpenFile", Condition::AccessDenied, ErrorCode::PathFileAccessError},
+      {OpenMode::Output, "OpenFile", Condition::SharingViolation, ErrorCode::PermissionDenied},
+      {OpenMode::Output, "OpenFile", Condition::WriteProtected, ErrorCode::PermissionDenied},
+      {OpenMode::Output, "OpenFile", Condition::GeneralFailure, ErrorCode::TooManyFiles},
+      {OpenMode::Output, "CreateFile", Condition::DirectoryFull, ErrorCode::TooManyFiles},
+      {OpenMode::Output, "CreateFile", Condition::AccessDenied, ErrorCode::PathFileAccessError},
+      {OpenMode::Output, "CreateFile", Condition::PathNotFound, ErrorCode::PathNotFound},
+      {OpenMode::Output, "CreateFile", Condition::GeneralFailure, ErrorCode::TooManyFiles},
+      {OpenMode::Output, "CreateFile", Condition::WriteProtected, ErrorCode::PermissionDenied},
   };
   for (const Case& c : cases) {
     Opener opener;
@@ -196,7 +202,7 @@ TEST(ChannelOpening, FailingOpens) {
     {
       Opener probe;
       long before = probe.platform.CallCount();
-      ASSERT_EQ(probe.Open(name, c.mode), 0);
+      ASSERT_EQ(probe.Open(name, c.mode), ErrorCode::None);
       const auto& log = probe.platform.CallLog();
       long at = 0;
       for (long i = before; i < static_cast<long>(log.size()); ++i) {
@@ -217,7 +223,7 @@ TEST(ChannelOpening, FailingOpens) {
 TEST(ChannelOpening, SystemDeviceRefusingRawModeIs57) {
   Opener opener;
   opener.platform.AddCharacterDevice("C:\\WORK\\TTY", {"", true});
-  EXPECT_EQ(opener.Open("tty", OpenMode::Output), 57);
+  EXPECT_EQ(opener.Open("tty", OpenMode::Output), ErrorCode::DeviceIoError);
   EXPECT_EQ(opener.platform.OpenHandleCount(), 0);
 }
 
@@ -225,24 +231,24 @@ TEST(ChannelOpening, PrinterPortMustBeKnown) {
   {
     Opener opener;  // a device LPT2 but no entry in the port table
     opener.platform.AddCharacterDevice("LPT2");
-    EXPECT_EQ(opener.Open("lpt2:", OpenMode::Output), 68);
+    EXPECT_EQ(opener.Open("lpt2:", OpenMode::Output), ErrorCode::DeviceUnavailable);
     EXPECT_EQ(opener.platform.OpenHandleCount(), 0);
   }
   {
     Opener opener;  // ... unless it is redirected to a network printer
     opener.platform.SetNetworkPrinter(3);
-    EXPECT_EQ(opener.Open("lpt3:", OpenMode::Output), 0);
+    EXPECT_EQ(opener.Open("lpt3:", OpenMode::Output), ErrorCode::None);
   }
   for (const char* call : {"IsCharacterDevice", "SetRawMode"}) {
     Opener opener;
     Opener probe;
     long before = probe.platform.CallCount();
-    ASSERT_EQ(probe.Open("lpt1:", OpenMode::Output), 0);
+    ASSERT_EQ(probe.Open("lpt1:", OpenMode::Output), ErrorCode::None);
     const auto& log = probe.platform.CallLog();
     for (long i = before; i < static_cast<long>(log.size()); ++i) {
       if (log[i] == call) opener.platform.FailCall(i + 1, Condition::GeneralFailure);
     }
-    EXPECT_EQ(opener.Open("lpt1:", OpenMode::Output), 68) << call;
+    EXPECT_EQ(opener.Open("lpt1:", OpenMode::Output), ErrorCode::DeviceUnavailable) << call;
     EXPECT_EQ(opener.platform.OpenHandleCount(), 0) << call;
   }
 }
@@ -250,13 +256,13 @@ TEST(ChannelOpening, PrinterPortMustBeKnown) {
 TEST(ChannelOpening, SerialPorts) {
   Opener opener;
   opener.platform.InstallSerial(1);
-  ASSERT_EQ(opener.Open("COM1:9600,N,8,1,LF", OpenMode::Output), 0);
+  ASSERT_EQ(opener.Open("COM1:9600,N,8,1,LF", OpenMode::Output), ErrorCode::None);
   SerialSettings settings = opener.platform.SerialSettingsOf(1).value();
   EXPECT_EQ(settings.speed, 9600);
   EXPECT_EQ(settings.parity, 'N');
   EXPECT_TRUE(settings.line_feed);
-  EXPECT_EQ(opener.Open("com1:", OpenMode::Input, 3), 55);  // the port is already open
-  EXPECT_EQ(opener.Open("COM1:bogus", OpenMode::Input, 4), 64);
+  EXPECT_EQ(opener.Open("com1:", OpenMode::Input, 3), ErrorCode::FileAlreadyOpen);  // the port is already open
+  EXPECT_EQ(opener.Open("COM1:bogus", OpenMode::Input, 4), ErrorCode::BadFileName);
 }
 
 TEST(SerialOptions, FieldsDefaultsAndRefusals) {
@@ -280,7 +286,7 @@ TEST(SerialOptions, FieldsDefaultsAndRefusals) {
   };
   for (const Case& c : accepted) {
     SerialSettings s;
-    ASSERT_EQ(CodeOf([&] { s = ParseSerialOptions(c.text); }), 0) << c.text;
+    ASSERT_EQ(CodeOf([&] { s = ParseSerialOptions(c.text); }), ErrorCode::None) << c.text;
     EXPECT_EQ(s.speed, c.speed) << c.text;
     EXPECT_EQ(s.parity, c.parity) << c.text;
     EXPECT_EQ(s.data_bits, c.data_bits) << c.text;
@@ -289,7 +295,7 @@ TEST(SerialOptions, FieldsDefaultsAndRefusals) {
   }
   for (const char* refused : {"12345", "9600,X", "9600,N,9", "9600,N,8,3", "9600,N,8,1,XX", "9600,N,8,1,BIN,ASC",
                               "9600,NN", "9600,N,8,1,RB", "9600,N,8,1,LF5", "9600,N,8,1,CS99999999", "-300"}) {
-    EXPECT_EQ(CodeOf([&] { ParseSerialOptions(refused); }), 64) << refused;
+    EXPECT_EQ(CodeOf([&] { ParseSerialOptions(refused); }), ErrorCode::BadFileName) << refused;
   }
 }
 

@@ -202,9 +202,9 @@ TEST(ChannelOutput, StatementChecks) {
   Writer writer;
   writer.platform.AddFile("C:\\WORK\\IN.BAS", "");
   writer.channels.OpenChannel("in.bas", 1, OpenMode::Input);
-  EXPECT_EQ(CodeOf([&] { writer.Print({T("x")}, 1); }), 54);
-  EXPECT_EQ(CodeOf([&] { writer.Print({T("x")}, 3); }), 52);
-  EXPECT_EQ(CodeOf([&] { writer.Print({T("x")}, 256); }), 52);
+  EXPECT_EQ(CodeOf([&] { writer.Print({T("x")}, 1); }), ErrorCode::BadFileMode);
+  EXPECT_EQ(CodeOf([&] { writer.Print({T("x")}, 3); }), ErrorCode::BadFileNameOrNumber);
+  EXPECT_EQ(CodeOf([&] { writer.Print({T("x")}, 256); }), ErrorCode::BadFileNameOrNumber);
 }
 
 // A write that fails: the code, and what the destination holds afterwards.
@@ -212,23 +212,30 @@ TEST(ChannelOutput, FailingWrites) {
   struct FailCase {
     std::string name;
     Condition condition;
-    int code;
+    ErrorCode code;
   };
   const std::vector<FailCase> cases = {
-      {"lpt1:", Condition::NotReady, 24},      {"lpt1:", Condition::WriteFault, 25},
-      {"lpt1:", Condition::OutOfPaper, 27},    {"lpt1:", Condition::UnitUnknown, 68},
-      {"lpt1:", Condition::AccessDenied, 68},  {"lpt1:", Condition::GeneralFailure, 57},
-      {"out.lst", Condition::WriteFault, 25},  {"out.lst", Condition::NotReady, 71},
-      {"out.lst", Condition::UnknownMedia, 72}, {"out.lst", Condition::WriteProtected, 70},
-      {"out.lst", Condition::SharingViolation, 70}, {"out.lst", Condition::AccessDenied, 75},
-      {"out.lst", Condition::GeneralFailure, 57}, {"lpt2", Condition::AccessDenied, 57},
-      {"lpt2", Condition::NotReady, 24},
+      {"lpt1:", Condition::NotReady, ErrorCode::DeviceTimeout},
+      {"lpt1:", Condition::WriteFault, ErrorCode::DeviceFault},
+      {"lpt1:", Condition::OutOfPaper, ErrorCode::OutOfPaper},
+      {"lpt1:", Condition::UnitUnknown, ErrorCode::DeviceUnavailable},
+      {"lpt1:", Condition::AccessDenied, ErrorCode::DeviceUnavailable},
+      {"lpt1:", Condition::GeneralFailure, ErrorCode::DeviceIoError},
+      {"out.lst", Condition::WriteFault, ErrorCode::DeviceFault},
+      {"out.lst", Condition::NotReady, ErrorCode::DiskNotReady},
+      {"out.lst", Condition::UnknownMedia, ErrorCode::DiskMediaError},
+      {"out.lst", Condition::WriteProtected, ErrorCode::PermissionDenied},
+      {"out.lst", Condition::SharingViolation, ErrorCode::PermissionDenied},
+      {"out.lst", Condition::AccessDenied, ErrorCode::PathFileAccessError},
+      {"out.lst", Condition::GeneralFailure, ErrorCode::DeviceIoError},
+      {"lpt2", Condition::AccessDenied, ErrorCode::DeviceIoError},
+      {"lpt2", Condition::NotReady, ErrorCode::DeviceTimeout},
   };
   for (const FailCase& c : cases) {
     Writer writer;
     writer.channels.OpenChannel(c.name, 2, OpenMode::Output);
     writer.platform.FailWriteAtByte(4, c.condition);
-    int code = CodeOf([&] {
+    ErrorCode code = CodeOf([&] {
       writer.Print({T("abc")});
       writer.Print({T(std::string(600, 'd'))});
     });
@@ -241,10 +248,10 @@ TEST(ChannelOutput, DiskFullClosesTheChannelAndKeepsWhatFit) {
   Writer writer;
   writer.channels.OpenChannel("out.lst", 2, OpenMode::Output);
   writer.platform.ShortWriteAtByte(601);
-  int code = CodeOf([&] {
+  ErrorCode code = CodeOf([&] {
     for (int i = 0; i < 12; ++i) writer.Print({T(std::string(98, 'a'))});
   });
-  EXPECT_EQ(code, 61);
+  EXPECT_EQ(code, ErrorCode::DiskFull);
   EXPECT_EQ(writer.channels.FirstOpenChannel(), 0);
   EXPECT_EQ(writer.platform.OpenHandleCount(), 0);
   // The first write-out of 512 bytes fit; the second took 88 of its 512.
@@ -255,7 +262,7 @@ TEST(ChannelOutput, ShortWriteOnASystemDeviceIs57AndCloses) {
   Writer writer;
   writer.platform.AddCharacterDevice("C:\\WORK\\SLOW", {"", false, 2});
   writer.channels.OpenChannel("slow", 2, OpenMode::Output);
-  EXPECT_EQ(CodeOf([&] { writer.Print({T("abcdef")}); }), 57);
+  EXPECT_EQ(CodeOf([&] { writer.Print({T("abcdef")}); }), ErrorCode::DeviceIoError);
   EXPECT_EQ(writer.channels.FirstOpenChannel(), 0);
   EXPECT_EQ(writer.platform.DeviceOutput("C:\\WORK\\SLOW"), "ab");
 }
@@ -265,10 +272,10 @@ TEST(ChannelOutput, FailingCloseStillReleasesTheChannel) {
   writer.channels.OpenChannel("out.lst", 2, OpenMode::Output);
   writer.Print({T("abc")});
   writer.platform.FailCall(writer.platform.CallCount() + 1, Condition::WriteFault);
-  EXPECT_EQ(CodeOf([&] { writer.channels.CloseChannel(2); }), 25);
+  EXPECT_EQ(CodeOf([&] { writer.channels.CloseChannel(2); }), ErrorCode::DeviceFault);
   EXPECT_EQ(writer.channels.FirstOpenChannel(), 0);
   EXPECT_EQ(writer.platform.OpenHandleCount(), 0);
-  EXPECT_EQ(CodeOf([&] { writer.channels.CloseChannel(2); }), 0);  // closing twice does nothing
+  EXPECT_EQ(CodeOf([&] { writer.channels.CloseChannel(2); }), ErrorCode::None);  // closing twice does nothing
 }
 
 }  // namespace

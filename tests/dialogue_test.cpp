@@ -1,12 +1,14 @@
 // The names of a run: the command tail, the answers and their refusal, line
 // editing on the screen, the 255-character limit, and Ctrl-C.
+#include "job/dialogue.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "job/dialogue.h"
+#include "job/error_trap.h"
 #include "support/job_rig.h"
 
 namespace tav {
@@ -50,7 +52,7 @@ TEST(Dialogue, RefusedAnswerIsAskedAgain) {
   const std::string prompt = "Enter the name of the program? ";
   EXPECT_NE(out.find(prompt + "a,b\r\n\r\nRedo from start\r\n" + prompt + "\r\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Enter the name of the output port (LPT1:)? \r\n"), std::string::npos) << out;
-  EXPECT_EQ(rig.last_status, -1);
+  EXPECT_EQ(rig.platform.CallCount(), 0) << "the empty source name that follows opens nothing";
 }
 
 TEST(Dialogue, EmptySourceNameEndsQuietly) {
@@ -63,7 +65,7 @@ TEST(Dialogue, EmptySourceNameEndsQuietly) {
 TEST(Dialogue, InputEndingBeforeTheAnswersIs62) {
   for (const char* input : {"", "prog", "prog\r"}) {
     JobRig rig;
-    EXPECT_EQ(rig.Run(input), 0);
+    EXPECT_EQ(rig.Run(input), CodeNumber(ErrorCode::InputPastEndOfFile));
     std::string out = rig.platform.StandardOutput();
     EXPECT_EQ(out.substr(out.size() - 26), "Error # 62  has occured\r\n\a") << input;
   }
@@ -194,7 +196,7 @@ TEST(Dialogue, CtrlCStopsTheRun) {
   rig.platform.SetStandardInputRedirected(false);
   rig.platform.SetStandardOutputRedirected(false);
   rig.platform.QueueKeys(Typed("pro") + std::vector<Key>{K(KeyKind::Break), C('k')});
-  EXPECT_EQ(rig.Run(""), 0);
+  EXPECT_EQ(rig.Run(""), kExitBreak);
   const ScreenModel& screen = rig.platform.Screen();
   EXPECT_EQ(screen.RowText(7), "Enter the name of the program? pro*Break*");
   EXPECT_EQ(screen.RowText(8), "Hit any key to return to system");

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "job/error_trap.h"
 #include "support/binary_run.h"
 #include "support/listing_bytes.h"
 #include "support/temp_folder.h"
@@ -42,10 +43,11 @@ bool OnlyCrLfLineEnds(const std::string& output) {
   return true;
 }
 
-// A run that a failure ended: status 0, the message as the last line of the
-// console text with its CR LF and one beep after it.
-void ExpectEndedWithMessage(const ProgramRun& run, const std::string& message, const std::string& what) {
-  EXPECT_EQ(run.exit_status, 0) << what;
+// A run that a failure ended: the code as its exit status, the code's message
+// as the last line of the console text with its CR LF and one beep after it.
+void ExpectEndedWith(const ProgramRun& run, ErrorCode code, const std::string& what) {
+  const std::string message = ErrorMessage(code);
+  EXPECT_EQ(run.exit_status, CodeNumber(code)) << what;
   EXPECT_TRUE(run.output.ends_with(message + "\r\n\a")) << what << ": " << ::testing::PrintToString(run.output);
   EXPECT_EQ(Beeps(run.output), 1) << what;
   EXPECT_TRUE(OnlyCrLfLineEnds(run.output)) << what;
@@ -82,7 +84,7 @@ TEST_F(EndToEndTest, CommandTailFindsTheSourceInAnyCaseAndWantsThePrinter) {
   folder_.Write("PROG.bas", kThreeLines);
   ProgramRun run = RunIn(folder_, "", {"prog"});
   EXPECT_EQ(run.output.find("Enter"), std::string::npos);
-  ExpectEndedWithMessage(run, "Device unavailble", "command tail");
+  ExpectEndedWith(run, ErrorCode::DeviceUnavailable, "command tail");
 }
 
 TEST_F(EndToEndTest, ExistingDestinationHoldsExactlyTheNewListing) {
@@ -118,9 +120,9 @@ TEST_F(EndToEndTest, DestinationNeverReusesAnotherEntryThatFoldsAlike) {
 
 TEST_F(EndToEndTest, MissingSourceCreatesNothingAndLeavesTheDestination) {
   folder_.Write("out.lst", std::string(10000, '#'));
-  ExpectEndedWithMessage(RunIn(folder_, "nosuch\nout.lst\n"), "File not found", "existing destination");
+  ExpectEndedWith(RunIn(folder_, "nosuch\nout.lst\n"), ErrorCode::FileNotFound, "existing destination");
   EXPECT_EQ(folder_.Read("out.lst"), std::string(10000, '#'));
-  ExpectEndedWithMessage(RunIn(folder_, "nosuch\nnew.lst\n"), "File not found", "new destination");
+  ExpectEndedWith(RunIn(folder_, "nosuch\nnew.lst\n"), ErrorCode::FileNotFound, "new destination");
   EXPECT_EQ(EntryCount(folder_), 1u);
 }
 
@@ -151,25 +153,25 @@ TEST(EndToEndErrors, EachFailureEndsWithItsMessage) {
   struct Case {
     std::string what;
     std::string answers;
-    std::string message;
+    ErrorCode code;
     std::string listing;  // what out.lst holds afterwards
   };
   const std::string kNone = "<missing>";
   const std::vector<Case> cases = {
-      {"missing source", "nosuch\nout.lst\n", "File not found", kNone},
-      {"missing directory", "nodir\\prog\nout.lst\n", "Path not found", kNone},
-      {"the source as destination", "prog\nprog.bas\n", "File already open", kNone},
-      {"the source with its drive", "prog\nC:PROG.BAS\n", "File already open", kNone},
-      {"a link to the source", "prog\nlink.lst\n", "File already open", kNone},
-      {"a directory as source", "sub\nout.lst\n", "Path/File access error", kNone},
-      {"a directory as destination", "prog\nsub\n", "Path/File access error", kNone},
-      {"a device that takes fewer bytes", "prog\n/dev/full\n", "Device I/O error", kNone},
-      {"pipe", "pipe:\nout.lst\n", "Error # 80  has occured", kNone},
-      {"keyboard as destination", "prog\nkybd:\n", "Bad file mode", kNone},
-      {"keyboard as source", "kybd:\nout.lst\n", "Error # 5  has occured", Opening()},
-      {"no such printer port", "prog\nLPT4:\n", "Bad file name", kNone},
-      {"input ends before the first answer", "", "Error # 62  has occured", kNone},
-      {"input ends before the second answer", "prog\n", "Error # 62  has occured", kNone},
+      {"missing source", "nosuch\nout.lst\n", ErrorCode::FileNotFound, kNone},
+      {"missing directory", "nodir\\prog\nout.lst\n", ErrorCode::PathNotFound, kNone},
+      {"the source as destination", "prog\nprog.bas\n", ErrorCode::FileAlreadyOpen, kNone},
+      {"the source with its drive", "prog\nC:PROG.BAS\n", ErrorCode::FileAlreadyOpen, kNone},
+      {"a link to the source", "prog\nlink.lst\n", ErrorCode::FileAlreadyOpen, kNone},
+      {"a directory as source", "sub\nout.lst\n", ErrorCode::PathFileAccessError, kNone},
+      {"a directory as destination", "prog\nsub\n", ErrorCode::PathFileAccessError, kNone},
+      {"a device that takes fewer bytes", "prog\n/dev/full\n", ErrorCode::DeviceIoError, kNone},
+      {"pipe", "pipe:\nout.lst\n", ErrorCode::FeatureRemoved, kNone},
+      {"keyboard as destination", "prog\nkybd:\n", ErrorCode::BadFileMode, kNone},
+      {"keyboard as source", "kybd:\nout.lst\n", ErrorCode::IllegalFunctionCall, Opening()},
+      {"no such printer port", "prog\nLPT4:\n", ErrorCode::BadFileName, kNone},
+      {"input ends before the first answer", "", ErrorCode::InputPastEndOfFile, kNone},
+      {"input ends before the second answer", "prog\n", ErrorCode::InputPastEndOfFile, kNone},
   };
   for (const Case& c : cases) {
     TempFolder folder;
@@ -178,7 +180,7 @@ TEST(EndToEndErrors, EachFailureEndsWithItsMessage) {
     fs::create_directory(folder.Path("sub"));
     fs::create_directory(folder.Path("sub.bas"));
     fs::create_symlink("prog.bas", folder.Path("link.lst"));
-    ExpectEndedWithMessage(RunIn(folder, c.answers), c.message, c.what);
+    ExpectEndedWith(RunIn(folder, c.answers), c.code, c.what);
     EXPECT_EQ(folder.Read("prog.bas"), kThreeLines) << c.what;
     EXPECT_EQ(folder.Read("out.lst"), c.listing) << c.what;
   }
@@ -190,7 +192,7 @@ TEST_F(EndToEndTest, DeletedWorkingDirectoryIsAnUnavailableDevice) {
                               folder_.path(), "prog\nout.lst\n");
   EXPECT_FALSE(run.timed_out);
   EXPECT_EQ(run.errors, "");
-  ExpectEndedWithMessage(run, "Device unavailble", "deleted working directory");
+  ExpectEndedWith(run, ErrorCode::DeviceUnavailable, "deleted working directory");
   EXPECT_EQ(EntryCount(folder_), 0u);
 }
 
@@ -218,7 +220,7 @@ TEST_F(EndToEndTest, ReadOnlyDestinationIsRefused) {
   if (geteuid() == 0 && !immutable) GTEST_SKIP() << "running as root, and the file system has no immutable flag";
   ProgramRun run = RunIn(folder_, "prog\nro.lst\n");
   if (immutable) SetImmutable(locked, false);
-  ExpectEndedWithMessage(run, "Path/File access error", "read-only destination");
+  ExpectEndedWith(run, ErrorCode::PathFileAccessError, "read-only destination");
   EXPECT_EQ(folder_.Read("ro.lst"), "keep");
 }
 
@@ -229,29 +231,34 @@ TEST(EndToEndSources, UnusualBytesEndWithoutACrash) {
     std::string what;
     std::string source;
     std::string body;     // the listing between the opening line and the form feed
-    std::string message;  // empty: the run succeeds
+    ErrorCode code;       // None: the run succeeds
   };
   const std::string longest(32767, 'x');
   const std::vector<Case> cases = {
-      {"a line of 32767 bytes", longest + "\r\n", Body(longest.substr(0, 76)) + L(" " + longest.substr(76)), ""},
-      {"a line over 32767 bytes", "first\r\n" + longest + "x\r\nafter\r\n", Body("first"), "Error # 5  has occured"},
-      {"only NUL bytes", std::string(1000, '\0'), Body(""), ""},
-      {"a byte 26 in the middle", "a\r\nb\x1a" "c\r\nd\r\n", Body("a") + Body("b"), ""},
-      {"CR line ends", "a\rb\rc\r", Body("a") + Body("b") + Body("c"), ""},
-      {"LF line ends", "a\nb\nc\n", Body("a\nb\nc\n"), ""},
+      {"a line of 32767 bytes", longest + "\r\n", Body(longest.substr(0, 76)) + L(" " + longest.substr(76)),
+       ErrorCode::None},
+      {"a line over 32767 bytes", "first\r\n" + longest + "x\r\nafter\r\n", Body("first"),
+       ErrorCode::IllegalFunctionCall},
+      {"only NUL bytes", std::string(1000, '\0'), Body(""), ErrorCode::None},
+      {"a byte 26 in the middle",
+       "a\r\nb\x1a"
+       "c\r\nd\r\n",
+       Body("a") + Body("b"), ErrorCode::None},
+      {"CR line ends", "a\rb\rc\r", Body("a") + Body("b") + Body("c"), ErrorCode::None},
+      {"LF line ends", "a\nb\nc\n", Body("a\nb\nc\n"), ErrorCode::None},
   };
   for (const Case& c : cases) {
     TempFolder folder;
     ASSERT_TRUE(folder.ok());
     folder.Write("prog.bas", c.source);
     ProgramRun run = RunIn(folder, "prog\nout.lst\n");
-    EXPECT_EQ(run.exit_status, 0) << c.what;
-    if (c.message.empty()) {
+    if (c.code == ErrorCode::None) {
+      EXPECT_EQ(run.exit_status, 0) << c.what;
       EXPECT_EQ(folder.Read("out.lst"), Opening() + c.body + FormFeed() + IndexHead("prog.bas")) << c.what;
       EXPECT_EQ(Beeps(run.output), 0) << c.what;
     } else {
       EXPECT_EQ(folder.Read("out.lst"), Opening() + c.body) << c.what;
-      ExpectEndedWithMessage(run, c.message, c.what);
+      ExpectEndedWith(run, c.code, c.what);
     }
   }
 }

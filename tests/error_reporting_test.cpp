@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,13 @@ namespace {
 
 // The console text after the dialogue: what the run wrote once the second
 // answer was echoed.
+// A failure's location as the default report writes it.
+std::string Location(RunStep step, Operation operation) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(step), static_cast<unsigned>(operation));
+  return text;
+}
+
 std::string AfterAnswers(const std::string& out) {
   std::size_t at = out.find("(LPT1:)? ");
   at = out.find("\r\n", at);
@@ -25,22 +33,24 @@ TEST(ErrorReporting, MessagesOfFailingOpens) {
     std::string what;
     std::string answers;
     std::string message;
+    ErrorCode code;  // also the exit status
   };
+  using enum ErrorCode;
   const std::vector<Case> cases = {
-      {"missing source", "nosuch\rout.lst\r", "File not found"},
-      {"missing directory", "nodir\\prog\rout.lst\r", "Path not found"},
-      {"no printer on lpt1:", "prog\r\r", "Device unavailble"},
-      {"the source as destination", "prog\rC:PROG.BAS\r", "File already open"},
-      {"bad name", "prog\ra<b\r", "Bad file name"},
-      {"bad printer option", "prog\rlpt1:x\r", "Bad file name"},
-      {"keyboard as destination", "prog\rkybd:\r", "Bad file mode"},
-      {"pipe", "pipe:\rout.lst\r", "Error # 80  has occured"},
-      {"too long a name", "abcdefghij\rout.lst\r", "Bad file name"},
-      {"keyboard as source", "kybd:\rout.lst\r", "Error # 5  has occured"},
-      {"drive that does not exist", "prog\rQ:OUT.LST\r", "Device unavailble"},
-      {"read-only destination", "prog\rro.lst\r", "Path/File access error"},
-      {"locked destination", "prog\rlocked.lst\r", "Permission denied"},
-      {"a directory as destination", "prog\rsub\r", "Path/File access error"},
+      {"missing source", "nosuch\rout.lst\r", "File not found", FileNotFound},
+      {"missing directory", "nodir\\prog\rout.lst\r", "Path not found", PathNotFound},
+      {"no printer on lpt1:", "prog\r\r", "Device unavailble", DeviceUnavailable},
+      {"the source as destination", "prog\rC:PROG.BAS\r", "File already open", FileAlreadyOpen},
+      {"bad name", "prog\ra<b\r", "Bad file name", BadFileName},
+      {"bad printer option", "prog\rlpt1:x\r", "Bad file name", BadFileName},
+      {"keyboard as destination", "prog\rkybd:\r", "Bad file mode", BadFileMode},
+      {"pipe", "pipe:\rout.lst\r", "Error # 80  has occured", FeatureRemoved},
+      {"too long a name", "abcdefghij\rout.lst\r", "Bad file name", BadFileName},
+      {"keyboard as source", "kybd:\rout.lst\r", "Error # 5  has occured", IllegalFunctionCall},
+      {"drive that does not exist", "prog\rQ:OUT.LST\r", "Device unavailble", DeviceUnavailable},
+      {"read-only destination", "prog\rro.lst\r", "Path/File access error", PathFileAccessError},
+      {"locked destination", "prog\rlocked.lst\r", "Permission denied", PermissionDenied},
+      {"a directory as destination", "prog\rsub\r", "Path/File access error", PathFileAccessError},
   };
   for (const Case& c : cases) {
     JobRig rig;
@@ -50,7 +60,7 @@ TEST(ErrorReporting, MessagesOfFailingOpens) {
     rig.platform.AddFile("C:\\WORK\\LOCKED.LST", "keep");
     rig.platform.SetLocked("C:\\WORK\\LOCKED.LST");
     rig.platform.AddDirectory("C:\\WORK\\SUB");
-    EXPECT_EQ(rig.Run(c.answers), 0) << c.what;
+    EXPECT_EQ(rig.Run(c.answers), CodeNumber(c.code)) << c.what;
     std::string out = rig.platform.StandardOutput();
     EXPECT_EQ(AfterAnswers(out), c.message + "\r\n\a") << c.what;
     // Only the keyboard as source lets the destination open before the end test fails.
@@ -63,7 +73,7 @@ TEST(ErrorReporting, MessagesOfFailingOpens) {
 TEST(ErrorReporting, MissingSourceLeavesAnExistingDestinationAlone) {
   JobRig rig;
   rig.platform.AddFile("C:\\WORK\\OUT.LST", std::string(10000, '#'));
-  EXPECT_EQ(rig.Run("nosuch\rout.lst\r"), 0);
+  EXPECT_EQ(rig.Run("nosuch\rout.lst\r"), CodeNumber(ErrorCode::FileNotFound));
   EXPECT_EQ(rig.platform.FileBytes("C:\\WORK\\OUT.LST"), std::string(10000, '#'));
 }
 
@@ -81,7 +91,7 @@ TEST(ErrorReporting, MessageStandsUnderTheProgressLine) {
   // Out of paper in the middle of line 70's body line.
   std::size_t line70 = clean.platform.PrinterBytes(1).find("  line 69\r\n");
   rig.platform.FailWriteAtByte(line70 + 4, Condition::OutOfPaper);
-  EXPECT_EQ(rig.Run("prog\r\r"), 0);
+  EXPECT_EQ(rig.Run("prog\r\r"), CodeNumber(ErrorCode::OutOfPaper));
   const ScreenModel& screen = rig.platform.Screen();
   EXPECT_EQ(screen.RowText(1), "printing line # 70");
   EXPECT_EQ(screen.RowText(2), "Out of Paper");
@@ -95,7 +105,7 @@ TEST(ErrorReporting, MessageAfterTheBannerWhenTheNameCameFromTheTail) {
   JobRig rig;
   rig.platform.SetStandardOutputRedirected(false);
   rig.platform.SetCommandTail(" nosuch");
-  EXPECT_EQ(rig.Run(""), 0);
+  EXPECT_EQ(rig.Run(""), CodeNumber(ErrorCode::FileNotFound));
   EXPECT_EQ(rig.platform.Screen().RowText(7), "File not found");
 }
 
@@ -103,14 +113,17 @@ TEST(ErrorReporting, PrinterConditionsMidListing) {
   struct Case {
     Condition condition;
     std::string message;
+    ErrorCode code;
   };
-  for (const Case& c : {Case{Condition::NotReady, "Device timeout"}, Case{Condition::WriteFault, "Device fault"},
-                        Case{Condition::OutOfPaper, "Out of Paper"}, Case{Condition::UnitUnknown, "Device unavailble"}}) {
+  for (const Case& c : {Case{Condition::NotReady, "Device timeout", ErrorCode::DeviceTimeout},
+                        Case{Condition::WriteFault, "Device fault", ErrorCode::DeviceFault},
+                        Case{Condition::OutOfPaper, "Out of Paper", ErrorCode::OutOfPaper},
+                        Case{Condition::UnitUnknown, "Device unavailble", ErrorCode::DeviceUnavailable}}) {
     JobRig rig;
     rig.platform.InstallPrinter(1);
     rig.platform.AddFile("C:\\WORK\\PROG.BAS", "a\r\nb\r\n");
     rig.platform.FailWriteAtByte(6, c.condition);
-    EXPECT_EQ(rig.Run("prog\r\r"), 0);
+    EXPECT_EQ(rig.Run("prog\r\r"), CodeNumber(c.code));
     std::string out = rig.platform.StandardOutput();
     EXPECT_EQ(out.substr(out.size() - c.message.size() - 3), c.message + "\r\n\a");
     EXPECT_EQ(rig.platform.PrinterBytes(1), "\r\n\r\n ");
@@ -123,7 +136,7 @@ TEST(ErrorReporting, DiskFullKeepsWhatFit) {
   for (int i = 0; i < 200; ++i) source += std::string(40, 'a' + i % 26) + "\r\n";
   rig.platform.AddFile("C:\\WORK\\PROG.BAS", source);
   rig.platform.SetDiskCapacity(source.size() + 3000);
-  EXPECT_EQ(rig.Run("prog\rprog.lst\r"), 0);
+  EXPECT_EQ(rig.Run("prog\rprog.lst\r"), CodeNumber(ErrorCode::DiskFull));
   std::string out = rig.platform.StandardOutput();
   EXPECT_EQ(out.substr(out.size() - 12), "Disk full\r\n\a");
   std::string listing = rig.platform.FileBytes("C:\\WORK\\PROG.LST").value();
@@ -158,51 +171,40 @@ TEST(ErrorReporting, FailureWhileReadingThenWhileClosing) {
   prepare(rig);
   rig.platform.FailCall(second_read, Condition::UnknownMedia);
   rig.platform.FailWriteAtByte(1, Condition::WriteProtected);  // the last write-out at the close
-  EXPECT_EQ(rig.Run(""), 255);
-  EXPECT_EQ(rig.platform.StandardOutput(),
-            "\a\r\nPermission denied in line 0 of module TAVELORN at address 0007:0005\r\n"
-            "\r\nHit any key to return to system\r\n");
+  EXPECT_EQ(rig.Run(""), kExitDefaultReport);
+  const std::string report =
+      "Permission denied in line 0 of module TAVELORN at address " + Location(RunStep::Ending, Operation::Close);
+  EXPECT_EQ(rig.platform.StandardOutput(), "\a\r\n" + report + "\r\n\r\nHit any key to return to system\r\n");
   const ScreenModel& screen = rig.platform.Screen();
   // The first line fails while it is read, before any progress line: the
   // message stands under the second answer.
   EXPECT_EQ(screen.RowText(8), "Enter the name of the output port (LPT1:)? out.lst");
   EXPECT_EQ(screen.RowText(9), "Disk-media error");
-  EXPECT_EQ(screen.RowText(11), "Permission denied in line 0 of module TAVELORN at address 0007:0005");
+  EXPECT_EQ(screen.RowText(11), report);
   EXPECT_EQ(screen.RowText(13), "Hit any key to return to system");
   EXPECT_EQ(screen.Beeps(), 1);
   EXPECT_EQ(rig.platform.OpenHandleCount(), 0);
 }
 
-TEST(ErrorReporting, DefaultReportForAnUntrappedCode) {
-  JobRig rig;
-  ErrorTrap trap(rig.console, rig.channels);
-  trap.Install();
-  EXPECT_EQ(trap.Raise(Failure(300, Operation::Print)), 255);
-  EXPECT_EQ(rig.platform.StandardOutput(), "\r\nUnprintable error in line 0 of module TAVELORN at address 0001:0004\r\n");
-}
-
-TEST(ErrorReporting, DefaultReportBeforeTheTrapIsInstalledWaitsForAKey) {
-  JobRig rig;
-  rig.platform.SetStandardInputRedirected(false);
-  rig.platform.SetStandardOutputRedirected(false);
-  rig.platform.QueueKeys({{KeyKind::Char, 'k'}});
-  ErrorTrap trap(rig.console, rig.channels);
-  EXPECT_EQ(trap.Raise(Failure(61, Operation::Close)), 255);
-  EXPECT_EQ(rig.platform.StandardOutput(),
-            "\r\nDisk full in line 0 of module TAVELORN at address 0001:0005\r\n\r\nHit any key to return to system\r\n");
-  EXPECT_EQ(rig.platform.PauseCount(), 1);
-  EXPECT_EQ(rig.platform.DiscardTypeAheadCount(), 2);
-}
-
-TEST(ErrorReporting, MessageTexts) {
-  EXPECT_EQ(ErrorMessage(52), ErrorMessage(64));
-  EXPECT_EQ(ErrorMessage(68), "Device unavailble");
-  EXPECT_EQ(ErrorMessage(62), "Error # 62  has occured");
-  EXPECT_EQ(ErrorMessage(67), "Error # 67  has occured");
-  EXPECT_EQ(DefaultMessage(68), "Device unavailable");
-  EXPECT_EQ(DefaultMessage(27), "Out of paper");
-  EXPECT_EQ(DefaultMessage(52), "Bad file name or number");
-  EXPECT_EQ(DefaultMessage(99), "Unprintable error");
+// The default report names a failure by its default text, which is not
+// always the line ReportError writes for it. A break leaves the listing's
+// last piece for the close at the end of the run, which then fails.
+TEST(ErrorReporting, DefaultReportOfAFailingCloseUsesTheDefaultTexts) {
+  struct Case {
+    Condition condition;
+    std::string text;
+  };
+  for (const Case& c : {Case{Condition::UnitUnknown, "Device unavailable"}, Case{Condition::OutOfPaper, "Out of paper"},
+                        Case{Condition::NotReady, "Disk not ready"}}) {
+    JobRig rig;
+    rig.platform.AddFile("C:\\WORK\\PROG.BAS", "a\r\n");
+    rig.platform.RequestBreakAtCall(1);
+    rig.platform.FailWriteAtByte(1, c.condition);  // the write-out at the close
+    EXPECT_EQ(rig.Run("prog\rprog.lst\r"), kExitDefaultReport);
+    EXPECT_TRUE(rig.platform.StandardOutput().ends_with("\r\n" + c.text + " in line 0 of module TAVELORN at address " +
+                                                        Location(RunStep::Ending, Operation::Close) + "\r\n"))
+        << rig.platform.StandardOutput();
+  }
 }
 
 // Every definition on its own page: the 32767th lands on page 32768, whose

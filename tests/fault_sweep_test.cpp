@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "job/error_trap.h"
 #include "support/job_rig.h"
 
 namespace tav {
@@ -153,8 +154,14 @@ void Sweep(const SweepJob& job, SweepCounts& counts) {
       int beeps = static_cast<int>(std::count(outcome.console.begin(), outcome.console.end(), '\a'));
       bool reported = outcome.console.find(" in line 0 of module TAVELORN") != std::string::npos;
 
-      EXPECT_EQ(outcome.status, reported ? 255 : 0) << what;
+      if (reported) {
+        EXPECT_EQ(outcome.status, kExitDefaultReport) << what;
+      } else if (!messages.empty()) {
+        EXPECT_EQ(ErrorMessage(static_cast<ErrorCode>(outcome.status)), messages[0])
+            << what << ": the status is the code";
+      }
       if (messages.empty()) {
+        EXPECT_EQ(outcome.status, kExitSuccess) << what;
         // The fault had no effect the program can see: the listing is whole.
         EXPECT_EQ(outcome.listing, clean.listing) << what;
         EXPECT_EQ(beeps, 0) << what;
@@ -207,7 +214,7 @@ TEST(FaultSweep, PrinterHoldsEveryByteBeforeTheFailingOne) {
     JobRig rig;
     job.Prepare(rig);
     rig.platform.FailWriteAtByte(byte, Condition::OutOfPaper);
-    EXPECT_EQ(rig.Run("prog\rlpt1:\r"), 0);
+    EXPECT_EQ(rig.Run("prog\rlpt1:\r"), CodeNumber(ErrorCode::OutOfPaper));
     EXPECT_EQ(rig.platform.PrinterBytes(1), clean.listing.substr(0, byte - 1)) << byte;
     EXPECT_EQ(MessageLines(rig.platform.StandardOutput()), std::vector<std::string>{"Out of Paper"}) << byte;
   }

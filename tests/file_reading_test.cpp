@@ -83,7 +83,7 @@ TEST(FileReading, AtEndStaysTrueAndReadingPastTheEndIs62) {
     reader.channels.ReadLine(1);
     FAIL();
   } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code, 62);
+    EXPECT_EQ(failure.code, ErrorCode::InputPastEndOfFile);
   }
 }
 
@@ -97,7 +97,7 @@ TEST(FileReading, LineLengthLimit) {
       EXPECT_EQ(length, 32767u);
     } catch (const Failure& failure) {
       EXPECT_EQ(length, 32768u);
-      EXPECT_EQ(failure.code, 5);
+      EXPECT_EQ(failure.code, ErrorCode::IllegalFunctionCall);
     }
   }
 }
@@ -117,19 +117,21 @@ TEST(FileReading, FailureCodes) {
   reader.platform.AddFile("C:\\WORK\\F.BAS", "A\r\n");
   reader.channels.OpenChannel("f.bas", 1, OpenMode::Input);
   reader.channels.OpenChannel("out.lst", 2, OpenMode::Output);
-  EXPECT_EQ(CodeOf([&] { reader.channels.AtEnd(3); }), 52);
-  EXPECT_EQ(CodeOf([&] { reader.channels.ReadLine(0); }), 52);
-  EXPECT_EQ(CodeOf([&] { reader.channels.ReadLine(256); }), 52);
-  EXPECT_EQ(CodeOf([&] { reader.channels.AtEnd(2); }), 54);
-  EXPECT_EQ(CodeOf([&] { reader.channels.ReadLine(2); }), 62);
+  EXPECT_EQ(CodeOf([&] { reader.channels.AtEnd(3); }), ErrorCode::BadFileNameOrNumber);
+  EXPECT_EQ(CodeOf([&] { reader.channels.ReadLine(0); }), ErrorCode::BadFileNameOrNumber);
+  EXPECT_EQ(CodeOf([&] { reader.channels.ReadLine(256); }), ErrorCode::BadFileNameOrNumber);
+  EXPECT_EQ(CodeOf([&] { reader.channels.AtEnd(2); }), ErrorCode::BadFileMode);
+  EXPECT_EQ(CodeOf([&] { reader.channels.ReadLine(2); }), ErrorCode::InputPastEndOfFile);
 
   struct Case {
     Condition condition;
-    int code;
+    ErrorCode code;
   };
-  for (const Case& c : {Case{Condition::NotReady, 71}, Case{Condition::UnknownMedia, 72},
-                        Case{Condition::AccessDenied, 75}, Case{Condition::ReadFault, 57},
-                        Case{Condition::GeneralFailure, 57}, Case{Condition::WriteProtected, 70}}) {
+  for (const Case& c :
+       {Case{Condition::NotReady, ErrorCode::DiskNotReady}, Case{Condition::UnknownMedia, ErrorCode::DiskMediaError},
+        Case{Condition::AccessDenied, ErrorCode::PathFileAccessError},
+        Case{Condition::ReadFault, ErrorCode::DeviceIoError}, Case{Condition::GeneralFailure, ErrorCode::DeviceIoError},
+        Case{Condition::WriteProtected, ErrorCode::PermissionDenied}}) {
     Reader failing;
     failing.platform.AddFile("C:\\WORK\\F.BAS", "A\r\n");
     failing.channels.OpenChannel("f.bas", 1, OpenMode::Input);

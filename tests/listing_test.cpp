@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "job/error_trap.h"
 #include "job/subroutine_index.h"
 #include "support/job_rig.h"
 #include "support/listing_bytes.h"
@@ -183,7 +184,7 @@ TEST(Listing, BreakStopsAfterTheLineInProgress) {
   JobRig rig;
   rig.platform.RequestBreakAtCall(3);
   EXPECT_EQ(rig.ListToFile(Lines(10)), Opening() + Body("line 1") + Body("line 2") + Body("line 3"));
-  EXPECT_EQ(rig.last_status, 0);
+  EXPECT_EQ(rig.last_status, kExitBreak);
   EXPECT_EQ(rig.platform.OpenHandleCount(), 0);
 }
 

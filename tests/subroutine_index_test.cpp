@@ -61,7 +61,7 @@ TEST(SubroutineIndex, PageAbove32767Overflows) {
     table.RecordDefinition("SUB Over", 32768);
     FAIL();
   } catch (const Failure& failure) {
-    EXPECT_EQ(failure.code, 6);
+    EXPECT_EQ(failure.code, ErrorCode::Overflow);
   }
   EXPECT_EQ(table.entries().size(), 1u);
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "job/error_trap.h"
 #include "support/binary_run.h"
 #include "support/listing_bytes.h"
 #include "support/temp_folder.h"
@@ -185,7 +186,7 @@ TEST_F(TerminalSessionTest, CtrlCAtAPromptEndsAfterAKey) {
     session_->Type("k");
     return Ended();
   }));
-  EXPECT_EQ(folder_.Read("status.txt"), "0\n");
+  EXPECT_EQ(folder_.Read("status.txt"), std::to_string(kExitBreak) + "\n");
   ExpectTerminalRestored();
 }
 
@@ -241,7 +242,7 @@ TEST_F(TerminalSessionTest, CtrlCDuringTheListingKeepsWhatWasListed) {
   EXPECT_TRUE(WaitUntil([&] { return !take(); }));
   close(pipe_end);
 
-  EXPECT_EQ(ExitStatus(), "0\n");
+  EXPECT_EQ(ExitStatus(), std::to_string(kExitBreak) + "\n");
   const std::string progress = session_->Screen().at(0);
   ASSERT_TRUE(progress.starts_with("printing line # ")) << ScreenText();
   // Everything up to the next line: the last line listed may have ended a

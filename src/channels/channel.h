@@ -51,16 +51,16 @@ class Channel {
   virtual std::optional<FileId> Identity() const { return std::nullopt; }
 
   // Input. AtEnd: whether the end of the data has been met.
-  virtual bool AtEnd() { RaiseError(54, Operation::AtEnd); }
+  virtual bool AtEnd() { RaiseError(ErrorCode::BadFileMode, Operation::AtEnd); }
   // The line read, valid until the next read.
-  virtual const std::string& ReadLine() { RaiseError(62, Operation::ReadLine); }
+  virtual const std::string& ReadLine() { RaiseError(ErrorCode::InputPastEndOfFile, Operation::ReadLine); }
 
   // Output.
   virtual int Width() const { return kNoWidthLimit; }
   virtual int Column() const { return 0; }
   // The bytes of a text or number item.
-  virtual void Write(std::string_view) { RaiseError(54, Operation::Print); }
-  virtual void WriteLineEnd() { RaiseError(54, Operation::Print); }
+  virtual void Write(std::string_view) { RaiseError(ErrorCode::BadFileMode, Operation::Print); }
+  virtual void WriteLineEnd() { RaiseError(ErrorCode::BadFileMode, Operation::Print); }
   // Called at the end of every print statement.
   virtual void EndStatement() {}
 

@@ -49,17 +49,17 @@ std::string_view TrimBlanks(std::string_view text) {
 ChannelTable::ChannelTable(Platform& platform) : platform_(platform) {}
 
 void ChannelTable::OpenChannel(const std::string& name, int channel, OpenMode mode) {
-  if (channel < 0 || channel > kMaxChannel || name.empty()) RaiseError(52, Operation::Open);
+  if (channel < 0 || channel > kMaxChannel || name.empty()) RaiseError(ErrorCode::BadFileNameOrNumber, Operation::Open);
   bool device = DeviceIndex(name) >= 0;
   DosFileName normalized;
   if (!device) normalized = NormalizePath(name, platform_);
-  if (channel == 0) RaiseError(52, Operation::Open);
-  if (channels_[channel]) RaiseError(55, Operation::Open);
+  if (channel == 0) RaiseError(ErrorCode::BadFileNameOrNumber, Operation::Open);
+  if (channels_[channel]) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
   try {
     channels_[channel] = device ? OpenDevice(name, mode)
                                 : OpenFileSystemName(normalized, mode);
   } catch (const std::bad_alloc&) {
-    RaiseError(7, Operation::Open);
+    RaiseError(ErrorCode::OutOfMemory, Operation::Open);
   }
 }
 
@@ -68,13 +68,13 @@ std::unique_ptr<Channel> ChannelTable::OpenDevice(const std::string& name, OpenM
   const bool output = mode == OpenMode::Output;
   switch (DeviceIndex(name)) {
     case 0:  // KYBD:
-      if (output) RaiseError(54, Operation::Open);
+      if (output) RaiseError(ErrorCode::BadFileMode, Operation::Open);
       return std::make_unique<KeyboardDevice>();
     case 1:  // SCRN:
-      if (!output) RaiseError(54, Operation::Open);
+      if (!output) RaiseError(ErrorCode::BadFileMode, Operation::Open);
       return std::make_unique<ScreenDevice>(platform_);
     case 2:  // CONS:
-      if (!output) RaiseError(54, Operation::Open);
+      if (!output) RaiseError(ErrorCode::BadFileMode, Operation::Open);
       return std::make_unique<ConsoleDevice>(platform_);
     case 3:
     case 4:  // COM1:, COM2:
@@ -84,25 +84,26 @@ std::unique_ptr<Channel> ChannelTable::OpenDevice(const std::string& name, OpenM
     case 7:  // LPT1: to LPT3:
       return OpenPrinter(DeviceIndex(name) - 4, options, mode);
     default:  // PIPE:
-      RaiseError(80, Operation::Open);
+      RaiseError(ErrorCode::FeatureRemoved, Operation::Open);
   }
 }
 
 std::unique_ptr<Channel> ChannelTable::OpenPrinter(int port, std::string_view options, OpenMode mode) {
-  if (mode != OpenMode::Output) RaiseError(54, Operation::Open);
+  if (mode != OpenMode::Output) RaiseError(ErrorCode::BadFileMode, Operation::Open);
   std::string option = UpperCaseAscii(TrimBlanks(options));
-  if (!option.empty() && option != "BIN") RaiseError(64, Operation::Open);
+  if (!option.empty() && option != "BIN") RaiseError(ErrorCode::BadFileName, Operation::Open);
 
   Handle handle = 0;
   std::string device = "LPT" + std::to_string(port);
-  if (platform_.OpenFile({device, device}, Access::Write, handle) != Condition::Ok) RaiseError(68, Operation::Open);
+  if (platform_.OpenFile({device, device}, Access::Write, handle) != Condition::Ok)
+    RaiseError(ErrorCode::DeviceUnavailable, Operation::Open);
   bool is_device = false;
   bool usable = platform_.IsCharacterDevice(handle, is_device) == Condition::Ok && is_device &&
                 platform_.SetRawMode(handle) == Condition::Ok &&
                 (platform_.IsNetworkPrinter(handle) || platform_.PrinterPortAddress(port) != 0);
   if (!usable) {
     platform_.Close(handle);
-    RaiseError(68, Operation::Open);
+    RaiseError(ErrorCode::DeviceUnavailable, Operation::Open);
   }
   return std::make_unique<PrinterPort>(platform_, handle, Printer(port), option == "BIN");
 }
@@ -111,7 +112,7 @@ std::unique_ptr<Channel> ChannelTable::OpenSerial(int port, std::string_view opt
   SerialSettings settings = ParseSerialOptions(options);
   for (const auto& open : channels_) {
     auto* serial = dynamic_cast<SerialPort*>(open.get());
-    if (serial != nullptr && serial->port() == port) RaiseError(55, Operation::Open);
+    if (serial != nullptr && serial->port() == port) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
   }
   Handle handle = 0;
   Condition condition = platform_.OpenSerial(port, settings, handle);
@@ -124,7 +125,8 @@ std::unique_ptr<Channel> ChannelTable::OpenSerial(int port, std::string_view opt
 void ChannelTable::CheckNotOpenElsewhere(const std::string& path, OpenMode mode) const {
   for (const auto& open : channels_) {
     if (!open || !IsFileSystemKind(open->kind()) || open->Path() != path) continue;
-    if (mode == OpenMode::Output || open->mode() == OpenMode::Output) RaiseError(55, Operation::Open);
+    if (mode == OpenMode::Output || open->mode() == OpenMode::Output)
+      RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
   }
 }
 
@@ -132,7 +134,8 @@ void ChannelTable::CheckIdentityNotOpen(const std::optional<FileId>& identity, O
   if (!identity) return;
   for (const auto& open : channels_) {
     if (!open || open->Identity() != identity) continue;
-    if (mode == OpenMode::Output || open->mode() == OpenMode::Output) RaiseError(55, Operation::Open);
+    if (mode == OpenMode::Output || open->mode() == OpenMode::Output)
+      RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
   }
 }
 
@@ -171,11 +174,11 @@ std::unique_ptr<Channel> ChannelTable::OpenFileSystemName(const DosFileName& nam
   bool existed = false;
   Handle handle = mode == OpenMode::Input ? OpenForInput(name) : OpenForOutput(name, existed);
   bool is_device = false;
-  ErrorCode failed = 0;
+  ErrorCode failed = ErrorCode::None;
   std::optional<FileId> identity;
   if (platform_.IsCharacterDevice(handle, is_device) != Condition::Ok ||
       (is_device && platform_.SetRawMode(handle) != Condition::Ok)) {
-    failed = 57;
+    failed = ErrorCode::DeviceIoError;
   } else if (!is_device) {
     identity = platform_.Identity(handle);
     try {
@@ -184,7 +187,7 @@ std::unique_ptr<Channel> ChannelTable::OpenFileSystemName(const DosFileName& nam
       failed = failure.code;
     }
   }
-  if (failed != 0) {
+  if (failed != ErrorCode::None) {
     platform_.Close(handle);
     RaiseError(failed, Operation::Open);
   }
@@ -194,7 +197,8 @@ std::unique_ptr<Channel> ChannelTable::OpenFileSystemName(const DosFileName& nam
 }
 
 Channel& ChannelTable::OpenedChannel(int channel, Operation operation) {
-  if (channel < 1 || channel > kMaxChannel || !channels_[channel]) RaiseError(52, operation);
+  if (channel < 1 || channel > kMaxChannel || !channels_[channel])
+    RaiseError(ErrorCode::BadFileNameOrNumber, operation);
   return *channels_[channel];
 }
 
@@ -206,7 +210,7 @@ const std::string& ChannelTable::ReadLine(int channel) {
 
 Channel& ChannelTable::OutputChannel(int channel) {
   Channel& open = OpenedChannel(channel, Operation::Print);
-  if (open.mode() == OpenMode::Input) RaiseError(54, Operation::Print);
+  if (open.mode() == OpenMode::Input) RaiseError(ErrorCode::BadFileMode, Operation::Print);
   return open;
 }
 

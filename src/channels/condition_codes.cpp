@@ -1,68 +1,72 @@
 // The error codes of platform conditions, decided in one place.
 #include "channels/condition_codes.h"
 
+#include <optional>
+
 namespace tav {
 namespace {
 
 // Device and disk reports: never retried, never a prompt, always a code.
-bool CriticalCode(Condition condition, bool character_device, ErrorCode& code) {
+std::optional<ErrorCode> CriticalCode(Condition condition, bool character_device) {
   switch (condition) {
-    case Condition::SharingViolation: code = 70; return true;
-    case Condition::WriteProtected: code = 70; return true;
-    case Condition::UnitUnknown: code = 68; return true;
-    case Condition::OutOfPaper: code = 27; return true;
-    case Condition::WriteFault: code = 25; return true;
-    case Condition::NotReady: code = character_device ? 24 : 71; return true;
-    case Condition::UnknownMedia: code = 72; return true;
-    case Condition::ReadFault: code = 57; return true;
-    default: return false;
+    case Condition::SharingViolation:
+    case Condition::WriteProtected: return ErrorCode::PermissionDenied;
+    case Condition::UnitUnknown: return ErrorCode::DeviceUnavailable;
+    case Condition::OutOfPaper: return ErrorCode::OutOfPaper;
+    case Condition::WriteFault: return ErrorCode::DeviceFault;
+    case Condition::NotReady: return character_device ? ErrorCode::DeviceTimeout : ErrorCode::DiskNotReady;
+    case Condition::UnknownMedia: return ErrorCode::DiskMediaError;
+    case Condition::ReadFault: return ErrorCode::DeviceIoError;
+    default: return std::nullopt;
   }
 }
 
 ErrorCode OpenInputCode(Condition condition) {
   switch (condition) {
-    case Condition::PathNotFound: return 76;
-    case Condition::TooManyOpenFiles: return 67;
-    case Condition::AccessDenied: return 75;
-    default: return 53;
+    case Condition::PathNotFound: return ErrorCode::PathNotFound;
+    case Condition::TooManyOpenFiles: return ErrorCode::TooManyFiles;
+    case Condition::AccessDenied: return ErrorCode::PathFileAccessError;
+    default: return ErrorCode::FileNotFound;
   }
 }
 
 ErrorCode OpenOutputCode(Condition condition) {
   switch (condition) {
-    case Condition::PathNotFound: return 76;
-    case Condition::TooManyOpenFiles: return 67;
-    case Condition::AccessDenied: return 75;
-    default: return 67;
+    case Condition::PathNotFound: return ErrorCode::PathNotFound;
+    case Condition::TooManyOpenFiles: return ErrorCode::TooManyFiles;
+    case Condition::AccessDenied: return ErrorCode::PathFileAccessError;
+    default: return ErrorCode::TooManyFiles;
   }
 }
 
 ErrorCode CreateOutputCode(Condition condition) {
   switch (condition) {
-    case Condition::PathNotFound: return 76;
-    case Condition::AccessDenied: return 75;
-    default: return 67;  // no free directory entry, too many files, the rest
+    case Condition::PathNotFound: return ErrorCode::PathNotFound;
+    case Condition::AccessDenied: return ErrorCode::PathFileAccessError;
+    default: return ErrorCode::TooManyFiles;  // no free directory entry, too many files, the rest
   }
 }
 
 }  // namespace
 
 ErrorCode CodeForCondition(Condition condition, ChannelUse use, bool character_device) {
-  ErrorCode code = 0;
-  if (CriticalCode(condition, character_device, code)) return code;
+  if (std::optional<ErrorCode> code = CriticalCode(condition, character_device)) return *code;
   switch (use) {
     case ChannelUse::OpenInput: return OpenInputCode(condition);
     case ChannelUse::OpenOutput: return OpenOutputCode(condition);
     case ChannelUse::CreateOutput: return CreateOutputCode(condition);
     case ChannelUse::ReadData:
     case ChannelUse::WriteData:
-      return condition == Condition::AccessDenied && !character_device ? 75 : 57;
+      return condition == Condition::AccessDenied && !character_device ? ErrorCode::PathFileAccessError
+                                                                       : ErrorCode::DeviceIoError;
     case ChannelUse::WritePrinter:
-      return condition == Condition::AccessDenied || condition == Condition::InvalidHandle ? 68 : 57;
+      return condition == Condition::AccessDenied || condition == Condition::InvalidHandle
+                 ? ErrorCode::DeviceUnavailable
+                 : ErrorCode::DeviceIoError;
     case ChannelUse::OpenDevice:
-    case ChannelUse::CloseData: return 57;
+    case ChannelUse::CloseData: return ErrorCode::DeviceIoError;
   }
-  return 57;
+  return ErrorCode::DeviceIoError;
 }
 
 }  // namespace tav

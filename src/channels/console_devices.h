@@ -9,8 +9,8 @@ namespace tav {
 class KeyboardDevice : public Channel {
  public:
   KeyboardDevice() : Channel(ChannelKind::Keyboard, OpenMode::Input) {}
-  bool AtEnd() override { RaiseError(5, Operation::AtEnd); }
-  const std::string& ReadLine() override { RaiseError(5, Operation::ReadLine); }
+  bool AtEnd() override { RaiseError(ErrorCode::IllegalFunctionCall, Operation::AtEnd); }
+  const std::string& ReadLine() override { RaiseError(ErrorCode::IllegalFunctionCall, Operation::ReadLine); }
   void Close() override {}
 };
 
@@ -20,7 +20,7 @@ class ScreenDevice : public Channel {
  public:
   explicit ScreenDevice(Platform& platform)
       : Channel(ChannelKind::Screen, OpenMode::Output), platform_(platform) {}
-  bool AtEnd() override { RaiseError(5, Operation::AtEnd); }
+  bool AtEnd() override { RaiseError(ErrorCode::IllegalFunctionCall, Operation::AtEnd); }
   int Width() const override { return platform_.ScreenWidth(); }
   int Column() const override { return platform_.CursorColumn(); }
   void Write(std::string_view bytes) override { platform_.ScreenWrite(bytes.data(), bytes.size()); }

@@ -1,17 +1,17 @@
 // The failure that every failing channel, console or text operation raises.
 //
-// A failure carries its error code, a number in 1..255 for everything the
-// program meets, and the operation that raised it, so that a failure the
-// trap cannot take can still name the failing step. It travels as a C++
-// exception from the point of failure to the one trap that catches it.
+// A failure carries its error code and the operation that raised it, so
+// that a failure the trap cannot take can still name the failing step. It
+// travels as a C++ exception from the point of failure to the one trap that
+// catches it.
 #pragma once
 
 #include <cstdint>
 #include <exception>
 
-namespace tav {
+#include "channels/error_code.h"
 
-using ErrorCode = std::uint16_t;
+namespace tav {
 
 // The operations that raise failures, as the second half of a location.
 enum class Operation : std::uint16_t {

@@ -82,12 +82,12 @@ bool FileInput::HaveByte() {
 }
 
 void FileInput::Append(const char* bytes, std::size_t size) {
-  if (line_.size() + size > kMaxTextLength) RaiseError(5, Operation::ReadLine);
+  if (line_.size() + size > kMaxTextLength) RaiseError(ErrorCode::IllegalFunctionCall, Operation::ReadLine);
   line_.append(bytes, size);
 }
 
 const std::string& FileInput::ReadLine() {
-  if (!HaveByte()) RaiseError(62, Operation::ReadLine);
+  if (!HaveByte()) RaiseError(ErrorCode::InputPastEndOfFile, Operation::ReadLine);
   try {
     line_.clear();
     bool after_line_feed = false;
@@ -118,7 +118,7 @@ const std::string& FileInput::ReadLine() {
     }
     return line_;
   } catch (const std::bad_alloc&) {
-    RaiseError(14, Operation::ReadLine);
+    RaiseError(ErrorCode::OutOfStringSpace, Operation::ReadLine);
   }
 }
 

@@ -122,11 +122,11 @@ void FileOutput::FailShortWrite() {
   buffer_.clear();
   platform_.Close(handle_);
   MarkReleased();
-  RaiseError(IsDevice() ? 57 : 61, Operation::Print);
+  RaiseError(IsDevice() ? ErrorCode::DeviceIoError : ErrorCode::DiskFull, Operation::Print);
 }
 
 void FileOutput::Close() {
-  ErrorCode code = 0;
+  ErrorCode code = ErrorCode::None;
   try {
     WriteOutBuffer();
     if (!IsDevice()) {
@@ -138,10 +138,10 @@ void FileOutput::Close() {
     code = failure.code;
   }
   Condition condition = platform_.Close(handle_);
-  if (code == 0 && condition != Condition::Ok) {
+  if (code == ErrorCode::None && condition != Condition::Ok) {
     code = CodeForCondition(condition, ChannelUse::CloseData, IsDevice());
   }
-  if (code != 0) RaiseError(code, Operation::Close);
+  if (code != ErrorCode::None) RaiseError(code, Operation::Close);
 }
 
 }  // namespace tav

@@ -16,7 +16,7 @@ constexpr std::size_t kMaxPathLength = 129;
 constexpr std::size_t kMaxCurrentDirectoryLength = 64;
 constexpr std::string_view kForbidden = "\"+,:;<=>[]|*?";
 
-[[noreturn]] void BadName() { RaiseError(64, Operation::Open); }
+[[noreturn]] void BadName() { RaiseError(ErrorCode::BadFileName, Operation::Open); }
 
 bool IsSeparator(char c) { return kDosPathSeparators.find(c) != std::string_view::npos; }
 
@@ -83,12 +83,13 @@ DosFileName NormalizePath(const std::string& name, Platform& platform) {
     drive = UpperCaseAscii(typed.substr(0, 1))[0];
     typed.remove_prefix(2);
   }
-  if (!platform.DriveExists(drive)) RaiseError(68, Operation::Open);
+  if (!platform.DriveExists(drive)) RaiseError(ErrorCode::DeviceUnavailable, Operation::Open);
 
   PathStack stack;
   if (typed.empty() || !IsSeparator(typed.front())) {
     std::string directory;
-    if (platform.CurrentDirectory(drive, directory) != Condition::Ok) RaiseError(68, Operation::Open);
+    if (platform.CurrentDirectory(drive, directory) != Condition::Ok)
+      RaiseError(ErrorCode::DeviceUnavailable, Operation::Open);
     stack.components = SplitComponents(directory, kDosPathSeparators);
     stack.from_directory = stack.components.size();
   }

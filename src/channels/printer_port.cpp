@@ -35,7 +35,7 @@ void PrinterPort::Send(unsigned char byte) {
   if (condition != Condition::Ok) {
     RaiseError(CodeForCondition(condition, ChannelUse::WritePrinter, true), Operation::Print);
   }
-  if (written != 1) RaiseError(57, Operation::Print);
+  if (written != 1) RaiseError(ErrorCode::DeviceIoError, Operation::Print);
 }
 
 void PrinterPort::Put(unsigned char byte, bool in_line_end) {

@@ -17,7 +17,7 @@ class PrinterPort : public Channel {
  public:
   PrinterPort(Platform& platform, Handle handle, PrinterState& state, bool binary);
 
-  bool AtEnd() override { RaiseError(5, Operation::AtEnd); }
+  bool AtEnd() override { RaiseError(ErrorCode::IllegalFunctionCall, Operation::AtEnd); }
   int Width() const override { return state_.width; }
   int Column() const override { return state_.column; }
   void Write(std::string_view bytes) override;

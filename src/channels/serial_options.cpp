@@ -21,7 +21,7 @@ constexpr std::array<long, 15> kSpeeds = {75,   110,  150,   300,   600,   1200,
 constexpr long kMaxHandshakeMs = 65535;
 constexpr long kMaxBufferSize = 32767;
 
-[[noreturn]] void BadOption() { RaiseError(64, Operation::Open); }
+[[noreturn]] void BadOption() { RaiseError(ErrorCode::BadFileName, Operation::Open); }
 
 std::vector<std::string> SplitFields(std::string_view options) {
   std::vector<std::string> fields(1);

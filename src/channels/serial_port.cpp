@@ -43,7 +43,7 @@ bool SerialPort::AtEnd() {
 const std::string& SerialPort::ReadLine() {
   line_.clear();
   for (int byte = ReadByte(); byte != kNoByte && byte != kCarriageReturn; byte = ReadByte()) {
-    if (line_.size() == kMaxTextLength) RaiseError(5, Operation::ReadLine);
+    if (line_.size() == kMaxTextLength) RaiseError(ErrorCode::IllegalFunctionCall, Operation::ReadLine);
     line_.push_back(static_cast<char>(byte));
   }
   return line_;
@@ -55,7 +55,7 @@ void SerialPort::Send(std::string_view bytes) {
   if (condition != Condition::Ok) {
     RaiseError(CodeForCondition(condition, ChannelUse::WriteData, true), Operation::Print);
   }
-  if (written < bytes.size()) RaiseError(57, Operation::Print);
+  if (written < bytes.size()) RaiseError(ErrorCode::DeviceIoError, Operation::Print);
 }
 
 void SerialPort::PutText(unsigned char byte) {

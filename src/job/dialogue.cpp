@@ -56,7 +56,7 @@ std::string Dialogue::ReadRedirectedAnswer() {
       continue;
     }
     skip_line_feed_ = false;
-    if (byte < 0) RaiseError(62, Operation::Console);
+    if (byte < 0) RaiseError(ErrorCode::InputPastEndOfFile, Operation::Console);
     if (byte == '\r' || byte == '\n') {
       skip_line_feed_ = byte == '\r';
       break;

@@ -1,5 +1,5 @@
-// The error trap: one message line and a beep for a failure, and the default
-// report for a failure the trap cannot take.
+// The error trap: one message line and a beep for a failure, the end of
+// every run, and the default report for a failure while the run ends.
 #include "job/error_trap.h"
 
 #include <array>
@@ -11,57 +11,56 @@
 namespace tav {
 namespace {
 
-constexpr ErrorCode kLargestTrappedCode = 255;
-
 struct CodeText {
   ErrorCode code;
   const char* text;
 };
 
-// ReportError's messages, in the order they are tested.
+// ReportError's messages, in the order they are tested. "unavailble" and
+// "occured" below are spelled as the program always spelled them, on purpose.
 constexpr std::array<CodeText, 16> kErrorMessages = {{
-    {52, "Bad file name"},
-    {53, "File not found"},
-    {54, "Bad file mode"},
-    {55, "File already open"},
-    {57, "Device I/O error"},
-    {61, "Disk full"},
-    {64, "Bad file name"},
-    {68, "Device unavailble"},
-    {70, "Permission denied"},
-    {71, "Disk not ready"},
-    {72, "Disk-media error"},
-    {75, "Path/File access error"},
-    {76, "Path not found"},
-    {27, "Out of Paper"},
-    {24, "Device timeout"},
-    {25, "Device fault"},
+    {ErrorCode::BadFileNameOrNumber, "Bad file name"},
+    {ErrorCode::FileNotFound, "File not found"},
+    {ErrorCode::BadFileMode, "Bad file mode"},
+    {ErrorCode::FileAlreadyOpen, "File already open"},
+    {ErrorCode::DeviceIoError, "Device I/O error"},
+    {ErrorCode::DiskFull, "Disk full"},
+    {ErrorCode::BadFileName, "Bad file name"},
+    {ErrorCode::DeviceUnavailable, "Device unavailble"},
+    {ErrorCode::PermissionDenied, "Permission denied"},
+    {ErrorCode::DiskNotReady, "Disk not ready"},
+    {ErrorCode::DiskMediaError, "Disk-media error"},
+    {ErrorCode::PathFileAccessError, "Path/File access error"},
+    {ErrorCode::PathNotFound, "Path not found"},
+    {ErrorCode::OutOfPaper, "Out of Paper"},
+    {ErrorCode::DeviceTimeout, "Device timeout"},
+    {ErrorCode::DeviceFault, "Device fault"},
 }};
 
 constexpr std::array<CodeText, 23> kDefaultMessages = {{
-    {5, "Illegal function call"},
-    {6, "Overflow"},
-    {7, "Out of memory"},
-    {14, "Out of string space"},
-    {24, "Device timeout"},
-    {25, "Device fault"},
-    {27, "Out of paper"},
-    {52, "Bad file name or number"},
-    {53, "File not found"},
-    {54, "Bad file mode"},
-    {55, "File already open"},
-    {57, "Device I/O error"},
-    {61, "Disk full"},
-    {62, "Input past end of file"},
-    {64, "Bad file name"},
-    {67, "Too many files"},
-    {68, "Device unavailable"},
-    {70, "Permission denied"},
-    {71, "Disk not ready"},
-    {72, "Disk-media error"},
-    {75, "Path/File access error"},
-    {76, "Path not found"},
-    {80, "Feature removed"},
+    {ErrorCode::IllegalFunctionCall, "Illegal function call"},
+    {ErrorCode::Overflow, "Overflow"},
+    {ErrorCode::OutOfMemory, "Out of memory"},
+    {ErrorCode::OutOfStringSpace, "Out of string space"},
+    {ErrorCode::DeviceTimeout, "Device timeout"},
+    {ErrorCode::DeviceFault, "Device fault"},
+    {ErrorCode::OutOfPaper, "Out of paper"},
+    {ErrorCode::BadFileNameOrNumber, "Bad file name or number"},
+    {ErrorCode::FileNotFound, "File not found"},
+    {ErrorCode::BadFileMode, "Bad file mode"},
+    {ErrorCode::FileAlreadyOpen, "File already open"},
+    {ErrorCode::DeviceIoError, "Device I/O error"},
+    {ErrorCode::DiskFull, "Disk full"},
+    {ErrorCode::InputPastEndOfFile, "Input past end of file"},
+    {ErrorCode::BadFileName, "Bad file name"},
+    {ErrorCode::TooManyFiles, "Too many files"},
+    {ErrorCode::DeviceUnavailable, "Device unavailable"},
+    {ErrorCode::PermissionDenied, "Permission denied"},
+    {ErrorCode::DiskNotReady, "Disk not ready"},
+    {ErrorCode::DiskMediaError, "Disk-media error"},
+    {ErrorCode::PathFileAccessError, "Path/File access error"},
+    {ErrorCode::PathNotFound, "Path not found"},
+    {ErrorCode::FeatureRemoved, "Feature removed"},
 }};
 
 template <std::size_t N>
@@ -84,7 +83,7 @@ std::string LocationText(RunStep step, Operation operation) {
 std::string ErrorMessage(ErrorCode code) {
   if (const char* text = FindText(kErrorMessages, code)) return text;
   std::string line = "Error #";
-  line += NumberItemText(code);
+  line += NumberItemText(static_cast<float>(CodeNumber(code)));
   line += " has occured";
   return line;
 }
@@ -104,28 +103,17 @@ void WaitForAnyKey(Console& console) {
   console.WriteDirect("\r\n");
 }
 
-int ErrorTrap::Raise(const Failure& failure) {
-  code_ = failure.code;
-  if (enabled_ && failure.code <= kLargestTrappedCode && installed_ && !in_handler_) {
-    in_handler_ = true;
-    ReportError();
-    return EndRun();
-  }
-  return DefaultReport(failure);
-}
-
-void ErrorTrap::ReportError() {
-  console_.WriteLine(ErrorMessage(code_));
+int ErrorTrap::ReportError(ErrorCode code) {
+  console_.WriteLine(ErrorMessage(code));
   console_.Beep();
+  return EndRun(CodeNumber(code));
 }
 
-int ErrorTrap::EndRun() {
-  enabled_ = false;
-  code_ = 0;
+int ErrorTrap::EndRun(int status) {
   step_ = RunStep::Ending;
-  if (!CloseRemainingChannels()) return 0;
+  if (CloseRemainingChannels()) return status;
   WaitForAnyKey(console_);
-  return 255;
+  return kExitDefaultReport;
 }
 
 void ErrorTrap::WriteDefaultReport(const Failure& failure) {
@@ -137,26 +125,17 @@ void ErrorTrap::WriteDefaultReport(const Failure& failure) {
   console_.WriteDirect(report);
 }
 
-int ErrorTrap::DefaultReport(const Failure& failure) {
-  WriteDefaultReport(failure);
-  enabled_ = false;
-  CloseRemainingChannels();
-  WaitForAnyKey(console_);
-  return 255;
-}
-
 bool ErrorTrap::CloseRemainingChannels() {
-  bool failed = false;
+  bool all_closed = true;
   for (int channel = channels_.FirstOpenChannel(); channel != 0; channel = channels_.FirstOpenChannel()) {
     try {
       channels_.CloseChannel(channel);
     } catch (const Failure& failure) {
-      code_ = failure.code;
       WriteDefaultReport(failure);
-      failed = true;
+      all_closed = false;
     }
   }
-  return failed;
+  return all_closed;
 }
 
 }  // namespace tav

@@ -1,5 +1,5 @@
-// The error trap: one message line and a beep for a failure, and the default
-// report for a failure the trap cannot take.
+// The error trap: one message line and a beep for a failure, the end of
+// every run, and the default report for a failure while the run ends.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,11 @@
 #include "channels/failure.h"
 
 namespace tav {
+
+// Exit statuses besides a failure's own code.
+constexpr int kExitSuccess = 0;
+constexpr int kExitBreak = 130;  // as shells report an interrupt
+constexpr int kExitDefaultReport = 255;
 
 // The line ReportError writes for a code: its message, or the fallback
 // "Error #" + the code as a number item + " has occured".
@@ -33,34 +38,31 @@ enum class RunStep : std::uint16_t {
 // standard input nor standard output is redirected; type-ahead is dropped.
 void WaitForAnyKey(Console& console);
 
+// Armed from its construction, right after the banner: every failure of the
+// run is reported once, and the run then ends.
 class ErrorTrap {
  public:
   ErrorTrap(Console& console, ChannelTable& channels) : console_(console), channels_(channels) {}
 
-  // Puts ReportError in force for every failure with a code up to 255.
-  void Install() { installed_ = true; }
+  // Where the run stands, for the location of a default report.
   void EnterStep(RunStep step) { step_ = step; }
 
-  // Takes a failure raised in the run and ends the run; gives the exit status.
-  int Raise(const Failure& failure);
-  // The one end of every run: the trap stops being in force, every channel
-  // still open is closed; exit status 0, or 255 when a close failed.
-  int EndRun();
+  // Writes the failure's message line and beeps, then ends the run; the exit
+  // status is the code itself.
+  int ReportError(ErrorCode code);
+  // The one end of every run: every channel still open is closed, its
+  // buffered output written out. A close that fails gets the default report
+  // (the remaining channels are still closed), then the key wait, and the
+  // exit status is 255; otherwise it is the status given.
+  int EndRun(int status);
 
  private:
-  void ReportError();
-  int DefaultReport(const Failure& failure);
   void WriteDefaultReport(const Failure& failure);
-  // Closes every channel still open; a close that fails gets the default
-  // report. Whether one failed.
+  // Whether every channel closed without a failure.
   bool CloseRemainingChannels();
 
   Console& console_;
   ChannelTable& channels_;
-  bool installed_ = false;
-  bool in_handler_ = false;
-  bool enabled_ = true;
-  ErrorCode code_ = 0;
   RunStep step_ = RunStep::Banner;
 };
 

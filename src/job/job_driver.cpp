@@ -6,6 +6,8 @@
 // the banner leaves the run for the trap, which ends it.
 #include "job/job_driver.h"
 
+#include <new>
+
 #include "channels/number_text.h"
 #include "job/dialogue.h"
 #include "job/error_trap.h"
@@ -76,12 +78,14 @@ bool ListSource(Console& console, ChannelTable& channels, JobState& state, PageL
   return true;
 }
 
-int ListAndClose(Console& console, ChannelTable& channels, ErrorTrap& trap) {
+// Everything after the banner: names, opening, the listing, the index page
+// and closing; gives the exit status.
+int ListNamedSource(Console& console, ChannelTable& channels, ErrorTrap& trap) {
   JobState state;
   trap.EnterStep(RunStep::Names);
   GetNames(console, state);
   if (state.destination_name.empty()) state.destination_name = kDefaultDestination;
-  if (state.source_name.empty()) return trap.EndRun();
+  if (state.source_name.empty()) return trap.EndRun(kExitSuccess);
   ApplyExtensionRule(state.source_name);
 
   trap.EnterStep(RunStep::Opening);
@@ -92,7 +96,7 @@ int ListAndClose(Console& console, ChannelTable& channels, ErrorTrap& trap) {
   IndexTable index;
   PageLayout layout(channels, state);
   layout.BeginListing();
-  if (!ListSource(console, channels, state, layout, index)) return trap.EndRun();
+  if (!ListSource(console, channels, state, layout, index)) return trap.EndRun(kExitBreak);
   layout.FinishListing();
 
   trap.EnterStep(RunStep::IndexPage);
@@ -101,26 +105,27 @@ int ListAndClose(Console& console, ChannelTable& channels, ErrorTrap& trap) {
   trap.EnterStep(RunStep::Closing);
   channels.CloseChannel(kSourceChannel);
   channels.CloseChannel(kListingChannel);
-  return trap.EndRun();
+  return trap.EndRun(kExitSuccess);
 }
 
 }  // namespace
 
 int RunListingJob(Console& console, ChannelTable& channels) {
+  WriteBanner(console);
   ErrorTrap trap(console, channels);
   try {
-    WriteBanner(console);
-    trap.Install();
-    return ListAndClose(console, channels, trap);
+    return ListNamedSource(console, channels, trap);
   } catch (const Failure& failure) {
-    return trap.Raise(failure);
+    return trap.ReportError(failure.code);
+  } catch (const std::bad_alloc&) {
+    return trap.ReportError(ErrorCode::OutOfMemory);
   } catch (const BreakDuringAnswer&) {
     if (console.InputRedirected() || console.OutputRedirected()) {
       console.WriteLine("");
     } else {
       WaitForAnyKey(console);
     }
-    return 0;
+    return kExitBreak;
   }
 }
 

@@ -10,8 +10,9 @@ namespace tav {
 extern const char* const kBanner;
 
 // Lists one source file on its destination and gives the exit status: 0
-// after a completed listing, an empty source name, a reported failure or a
-// break; 255 after the default report.
+// after a completed listing or an empty source name, the error code after a
+// reported failure (running out of memory is Out of memory, 7), 130 after a
+// break, 255 after the default report.
 int RunListingJob(Console& console, ChannelTable& channels);
 
 }  // namespace tav

@@ -13,7 +13,7 @@ struct JobState {
   float line_count = 0;
   float page_number = 1;
   float page_lines = 0;
-  float lines_per_page = 60;
+  float page_lines_limit = 60;  // a page breaks when page_lines goes above it: after 61 lines
   std::string current_line;
 };
 

@@ -44,7 +44,7 @@ std::string LineEditor::Read() {
         MoveTo(text_.size());
         console_.Write("*Break*");
         throw BreakDuringAnswer{};
-      case KeyKind::EndOfInput: RaiseError(62, Operation::Console);
+      case KeyKind::EndOfInput: RaiseError(ErrorCode::InputPastEndOfFile, Operation::Console);
       case KeyKind::Other: break;
     }
   }

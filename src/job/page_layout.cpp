@@ -24,7 +24,7 @@ void PageLayout::BeginListing() { WriteLine(kOpeningLine); }
 
 void PageLayout::CountLine() {
   state_.page_lines += 1;
-  if (state_.page_lines > state_.lines_per_page) PageBreak();
+  if (state_.page_lines > state_.page_lines_limit) PageBreak();
 }
 
 void PageLayout::WriteSourceLine(std::string_view line) {
@@ -55,7 +55,7 @@ void PageLayout::PageBreak() {
 }
 
 void PageLayout::EjectForDefinition() {
-  const float limit = state_.lines_per_page;
+  const float limit = state_.page_lines_limit;
   for (float filler = state_.page_lines; filler <= limit; filler += 1) {
     PrintStatement(channels_, kListingChannel).End();
   }

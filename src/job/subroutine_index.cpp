@@ -39,7 +39,7 @@ bool IsDefinitionLine(std::string_view line) {
 }
 
 void IndexTable::RecordDefinition(std::string_view line, float page_number) {
-  if (page_number > kLargestPage) RaiseError(6, Operation::Index);
+  if (page_number > kLargestPage) RaiseError(ErrorCode::Overflow, Operation::Index);
   IndexEntry entry;
   entry.definition_text = std::string(line.substr(0, kIndexTextWidth));
   entry.definition_text.resize(kIndexTextWidth, ' ');

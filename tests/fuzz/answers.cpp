@@ -4,13 +4,15 @@
 // The bytes before the first NUL (all of them when there is none) are parsed
 // as an answer and as a command tail, and are the redirected input of a run
 // that lists C:\WORK\PROG.BAS: the bytes after that NUL, or a small program.
-// A run ends with status 0 or 255, whatever its answers and its source.
+// A run ends with status 0, 130 or 255, or with the code of the one
+// message it wrote, whatever its answers and its source.
 #include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "fuzz_check.h"
 #include "job/dialogue.h"
+#include "job/error_trap.h"
 #include "support/job_rig.h"
 
 namespace {
@@ -61,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rig.platform.InstallSerial(1);
   rig.platform.AddFile("C:\\WORK\\PROG.BAS", nul == std::string::npos ? kSmallProgram : bytes.substr(nul + 1));
   int status = rig.Run(answers);
-  Check(status == 0 || status == 255, "a run ends with status 0 or 255");
+  if (status != tav::kExitSuccess && status != tav::kExitBreak && status != tav::kExitDefaultReport) {
+    const std::string reported = tav::ErrorMessage(static_cast<tav::ErrorCode>(status)) + "\r\n\a";
+    Check(rig.platform.StandardOutput().ends_with(reported), "any other status is the code of the message");
+  }
   return 0;
 }

@@ -16,12 +16,10 @@ using tav::fuzz::Check;
 
 struct Reading {
   std::vector<std::string> lines;
-  int failure = 0;  // the code that stopped the reading, 0 for none
+  tav::ErrorCode failure = tav::ErrorCode::None;  // the code that stopped the reading
 
   bool operator==(const Reading&) const = default;
 };
-
-constexpr int kLineTooLong = 5;
 
 Reading ReadAll(tav::MemoryPlatform& platform, const char* name, std::size_t input_size) {
   tav::ChannelTable channels(platform);
@@ -36,7 +34,8 @@ Reading ReadAll(tav::MemoryPlatform& platform, const char* name, std::size_t inp
     reading.failure = failure.code;
   }
   channels.CloseChannel(1);
-  Check(reading.failure == 0 || reading.failure == kLineTooLong, "the only failure is a too-long line");
+  Check(reading.failure == tav::ErrorCode::None || reading.failure == tav::ErrorCode::IllegalFunctionCall,
+        "the only failure is a too-long line");
   return reading;
 }
 

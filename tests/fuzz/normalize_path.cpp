@@ -39,7 +39,8 @@ void CheckName(const std::string& name, const std::string& directory) {
   try {
     result = tav::NormalizePath(name, platform);
   } catch (const tav::Failure& failure) {
-    Check(failure.code == 64 || failure.code == 68, "a refused name gets 64 or 68");
+    Check(failure.code == tav::ErrorCode::BadFileName || failure.code == tav::ErrorCode::DeviceUnavailable,
+          "a refused name gets 64 or 68");
     return;
   }
   const std::string& path = result.dos_path;

@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     settings = tav::ParseSerialOptions(tav::fuzz::Bytes(data, size));
   } catch (const tav::Failure& failure) {
-    Check(failure.code == 64, "refused options get 64");
+    Check(failure.code == tav::ErrorCode::BadFileName, "refused options get 64");
     return 0;
   }
   Check(settings.speed >= 75 && settings.speed <= 230400, "speed 75 to 230400");

@@ -7,14 +7,14 @@
 
 namespace tav {
 
-// The code of the failure the action raises, or 0 when it raises none.
-inline int CodeOf(const std::function<void()>& action) {
+// The code of the failure the action raises, or None when it raises none.
+inline ErrorCode CodeOf(const std::function<void()>& action) {
   try {
     action();
   } catch (const Failure& failure) {
     return failure.code;
   }
-  return 0;
+  return ErrorCode::None;
 }
 
 }  // namespace tav
