@@ -2,11 +2,15 @@
 #include "channels/channel_table.h"
 #include "channels/console.h"
 #include "job/job_driver.h"
-#include "platform/linux_platform.h"
+#include "platform/linux/linux_console.h"
+#include "platform/linux/linux_file_system.h"
+#include "platform/linux/linux_process.h"
 
 int main(int argc, char** argv) {
-  tav::LinuxPlatform platform("/dev", argc, argv);
-  tav::Console console(platform);
-  tav::ChannelTable channels(platform);
+  tav::LinuxConsole console_io;
+  tav::LinuxFileSystem files("/dev", console_io.terminal());
+  tav::LinuxProcess process(argc, argv);
+  tav::Console console(console_io, process);
+  tav::ChannelTable channels(files, console_io);
   return tav::RunListingJob(console, channels);
 }

@@ -9,6 +9,7 @@
 #include "channels/normalize_path.h"
 #include "channels/serial_options.h"
 #include "support/failure_code.h"
+#include "support/faulty_file_system.h"
 #include "support/memory_platform.h"
 
 namespace tav {
@@ -81,7 +82,8 @@ TEST(NormalizePath, UnreadableWorkingDirectoryIs68) {
 
 struct Opener {
   MemoryPlatform platform;
-  ChannelTable channels{platform};
+  FaultyFileSystem files{platform};
+  ChannelTable channels{files, platform};
   Opener() {
     platform.SetCurrentDirectory("WORK");
     platform.AddFile("C:\\WORK\\PROG.BAS", "x\r\n");
@@ -172,28 +174,25 @@ TEST(ChannelOpening, FailingOpens) {
     Condition condition;
     ErrorCode code;
   };
+  using enum ErrorCode;
   const std::vector<Case> cases = {
-      {OpenMode::Input, "OpenFile", Condition::FileNotFound, ErrorCode::FileNotFound},
-      {OpenMode::Input, "OpenFile", Condition::PathNotFound, ErrorCode::PathNotFound},
-      {OpenMode::Input, "OpenFile", Condition::TooManyOpenFiles, ErrorCode::TooManyFiles},
-      {OpenMode::Input, "OpenFile", Condition::AccessDenied, ErrorCode::PathFileAccessError},
-      {OpenMode::Input, "OpenFile", Condition::SharingViolation, ErrorCode::PermissionDenied},
-      {OpenMode::Input, "OpenFile", Condition::NotReady, ErrorCode::DiskNotReady},
-      {OpenMode::Input, "OpenFile", Condition::UnitUnknown, ErrorCode::DeviceUnavailable},
-      {OpenMode::Input, "OpenFile", Condition::UnknownMedia, ErrorCode::DiskMediaError},
-      {OpenMode::Input, "OpenFile", Condition::GeneralFailure, ErrorCode::FileNotFound},
-      {OpenMode::Input, "IsCharacterDevice", Condition::GeneralFailure, ErrorCode::DeviceIoError},
-      {OpenMode::Output, "OpenFile", Condition::PathNotFound, ErrorCode::PathNotFound},
-      {OpenMode::Output, "OpenFile", Condition::TooManyOpenFiles, ErrorCode::TooManyFiles},
-      {OpenMode::Output, "OpenFile", Condition::AccessDenied, ErrorCode::PathFileAccessError},
-      {OpenMode::Output, "OpenFile", Condition::SharingViolation, ErrorCode::PermissionDenied},
-      {OpenMode::Output, "OpenFile", Condition::WriteProtected, ErrorCode::PermissionDenied},
-      {OpenMode::Output, "OpenFile", Condition::GeneralFailure, ErrorCode::TooManyFiles},
-      {OpenMode::Output, "CreateFile", Condition::DirectoryFull, ErrorCode::TooManyFiles},
-      {OpenMode::Output, "CreateFile", Condition::AccessDenied, ErrorCode::PathFileAccessError},
-      {OpenMode::Output, "CreateFile", Condition::PathNotFound, ErrorCode::PathNotFound},
-      {OpenMode::Output, "CreateFile", Condition::GeneralFailure, ErrorCode::TooManyFiles},
-      {OpenMode::Output, "CreateFile", Condition::WriteProtected, ErrorCode::PermissionDenied},
+      {OpenMode::Input, "OpenForReading", Condition::FileNotFound, FileNotFound},
+      {OpenMode::Input, "OpenForReading", Condition::PathNotFound, PathNotFound},
+      {OpenMode::Input, "OpenForReading", Condition::TooManyOpenFiles, TooManyFiles},
+      {OpenMode::Input, "OpenForReading", Condition::AccessDenied, PathFileAccessError},
+      {OpenMode::Input, "OpenForReading", Condition::SharingViolation, PermissionDenied},
+      {OpenMode::Input, "OpenForReading", Condition::NotReady, DiskNotReady},
+      {OpenMode::Input, "OpenForReading", Condition::UnitUnknown, DeviceUnavailable},
+      {OpenMode::Input, "OpenForReading", Condition::UnknownMedia, DiskMediaError},
+      {OpenMode::Input, "OpenForReading", Condition::GeneralFailure, FileNotFound},
+      {OpenMode::Input, "IsCharacterDevice", Condition::GeneralFailure, DeviceIoError},
+      {OpenMode::Output, "OpenForWriting", Condition::PathNotFound, PathNotFound},
+      {OpenMode::Output, "OpenForWriting", Condition::TooManyOpenFiles, TooManyFiles},
+      {OpenMode::Output, "OpenForWriting", Condition::DirectoryFull, TooManyFiles},
+      {OpenMode::Output, "OpenForWriting", Condition::AccessDenied, PathFileAccessError},
+      {OpenMode::Output, "OpenForWriting", Condition::SharingViolation, PermissionDenied},
+      {OpenMode::Output, "OpenForWriting", Condition::WriteProtected, PermissionDenied},
+      {OpenMode::Output, "OpenForWriting", Condition::GeneralFailure, TooManyFiles},
   };
   for (const Case& c : cases) {
     Opener opener;
@@ -201,9 +200,9 @@ TEST(ChannelOpening, FailingOpens) {
     // Find the number of the failing call in a clean open, then fail it.
     {
       Opener probe;
-      long before = probe.platform.CallCount();
+      long before = probe.files.CallCount();
       ASSERT_EQ(probe.Open(name, c.mode), ErrorCode::None);
-      const auto& log = probe.platform.CallLog();
+      const auto& log = probe.files.CallLog();
       long at = 0;
       for (long i = before; i < static_cast<long>(log.size()); ++i) {
         if (log[i] == c.failing_call) {
@@ -212,7 +211,7 @@ TEST(ChannelOpening, FailingOpens) {
         }
       }
       ASSERT_NE(at, 0) << c.failing_call;
-      opener.platform.FailCall(at, c.condition);
+      opener.files.FailCall(at, c.condition);
     }
     EXPECT_EQ(opener.Open(name, c.mode), c.code) << c.failing_call << " " << ConditionName(c.condition);
     EXPECT_EQ(opener.platform.OpenHandleCount(), 0) << c.failing_call << " " << ConditionName(c.condition);
@@ -242,11 +241,11 @@ TEST(ChannelOpening, PrinterPortMustBeKnown) {
   for (const char* call : {"IsCharacterDevice", "SetRawMode"}) {
     Opener opener;
     Opener probe;
-    long before = probe.platform.CallCount();
+    long before = probe.files.CallCount();
     ASSERT_EQ(probe.Open("lpt1:", OpenMode::Output), ErrorCode::None);
-    const auto& log = probe.platform.CallLog();
+    const auto& log = probe.files.CallLog();
     for (long i = before; i < static_cast<long>(log.size()); ++i) {
-      if (log[i] == call) opener.platform.FailCall(i + 1, Condition::GeneralFailure);
+      if (log[i] == call) opener.files.FailCall(i + 1, Condition::GeneralFailure);
     }
     EXPECT_EQ(opener.Open("lpt1:", OpenMode::Output), ErrorCode::DeviceUnavailable) << call;
     EXPECT_EQ(opener.platform.OpenHandleCount(), 0) << call;

@@ -9,6 +9,7 @@
 #include "channels/channel_table.h"
 #include "channels/print_statement.h"
 #include "support/failure_code.h"
+#include "support/faulty_file_system.h"
 #include "support/memory_platform.h"
 
 namespace tav {
@@ -27,7 +28,8 @@ using Statement = std::vector<Item>;
 
 struct Writer {
   MemoryPlatform platform;
-  ChannelTable channels{platform};
+  FaultyFileSystem files{platform};
+  ChannelTable channels{files, platform};
 
   Writer() {
     platform.SetCurrentDirectory("WORK");
@@ -179,11 +181,11 @@ TEST(ChannelOutput, SerialPortModes) {
 TEST(ChannelOutput, DiskFileWritesWholeBuffers) {
   Writer writer;
   writer.channels.OpenChannel("out.lst", 2, OpenMode::Output);
-  long before = writer.platform.CallCount();
+  long before = writer.files.CallCount();
   writer.Print({T(std::string(600, 'a'))});   // 602 bytes: one write of 512
   writer.Print({T(std::string(2000, 'b'))});  // fills the buffer, then 1512 straight to the file
   writer.channels.CloseChannel(2);             // the rest at close
-  std::vector<std::string> calls(writer.platform.CallLog().begin() + before, writer.platform.CallLog().end());
+  std::vector<std::string> calls(writer.files.CallLog().begin() + before, writer.files.CallLog().end());
   EXPECT_EQ(calls, (std::vector<std::string>{"Write", "Write", "Write", "Write", "SeekToEnd", "Close"}));
   EXPECT_EQ(writer.platform.FileBytes("C:\\WORK\\OUT.LST")->size(), 602u + 2002u);
 }
@@ -234,7 +236,7 @@ TEST(ChannelOutput, FailingWrites) {
   for (const FailCase& c : cases) {
     Writer writer;
     writer.channels.OpenChannel(c.name, 2, OpenMode::Output);
-    writer.platform.FailWriteAtByte(4, c.condition);
+    writer.files.FailWriteAtByte(4, c.condition);
     ErrorCode code = CodeOf([&] {
       writer.Print({T("abc")});
       writer.Print({T(std::string(600, 'd'))});
@@ -247,7 +249,7 @@ TEST(ChannelOutput, FailingWrites) {
 TEST(ChannelOutput, DiskFullClosesTheChannelAndKeepsWhatFit) {
   Writer writer;
   writer.channels.OpenChannel("out.lst", 2, OpenMode::Output);
-  writer.platform.ShortWriteAtByte(601);
+  writer.files.ShortWriteAtByte(601);
   ErrorCode code = CodeOf([&] {
     for (int i = 0; i < 12; ++i) writer.Print({T(std::string(98, 'a'))});
   });
@@ -271,7 +273,7 @@ TEST(ChannelOutput, FailingCloseStillReleasesTheChannel) {
   Writer writer;
   writer.channels.OpenChannel("out.lst", 2, OpenMode::Output);
   writer.Print({T("abc")});
-  writer.platform.FailCall(writer.platform.CallCount() + 1, Condition::WriteFault);
+  writer.files.FailCall(writer.files.CallCount() + 1, Condition::WriteFault);
   EXPECT_EQ(CodeOf([&] { writer.channels.CloseChannel(2); }), ErrorCode::DeviceFault);
   EXPECT_EQ(writer.channels.FirstOpenChannel(), 0);
   EXPECT_EQ(writer.platform.OpenHandleCount(), 0);

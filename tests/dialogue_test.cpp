@@ -52,14 +52,14 @@ TEST(Dialogue, RefusedAnswerIsAskedAgain) {
   const std::string prompt = "Enter the name of the program? ";
   EXPECT_NE(out.find(prompt + "a,b\r\n\r\nRedo from start\r\n" + prompt + "\r\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Enter the name of the output port (LPT1:)? \r\n"), std::string::npos) << out;
-  EXPECT_EQ(rig.platform.CallCount(), 0) << "the empty source name that follows opens nothing";
+  EXPECT_EQ(rig.files.CallCount(), 0) << "the empty source name that follows opens nothing";
 }
 
 TEST(Dialogue, EmptySourceNameEndsQuietly) {
   JobRig rig;
   EXPECT_EQ(rig.Run("\nout.lst\n"), 0);
   EXPECT_FALSE(rig.platform.Exists("C:\\WORK\\OUT.LST"));
-  EXPECT_EQ(rig.platform.CallCount(), 0);
+  EXPECT_EQ(rig.files.CallCount(), 0);
 }
 
 TEST(Dialogue, InputEndingBeforeTheAnswersIs62) {
@@ -201,7 +201,7 @@ TEST(Dialogue, CtrlCStopsTheRun) {
   EXPECT_EQ(screen.RowText(7), "Enter the name of the program? pro*Break*");
   EXPECT_EQ(screen.RowText(8), "Hit any key to return to system");
   EXPECT_EQ(screen.CursorRow(), 9);
-  EXPECT_EQ(rig.platform.CallCount(), 0);  // nothing opened
+  EXPECT_EQ(rig.files.CallCount(), 0);  // nothing opened
 }
 
 TEST(Dialogue, BannerComesFirst) {

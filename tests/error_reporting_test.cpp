@@ -90,7 +90,7 @@ TEST(ErrorReporting, MessageStandsUnderTheProgressLine) {
   clean.Run("prog\r\r");
   // Out of paper in the middle of line 70's body line.
   std::size_t line70 = clean.platform.PrinterBytes(1).find("  line 69\r\n");
-  rig.platform.FailWriteAtByte(line70 + 4, Condition::OutOfPaper);
+  rig.files.FailWriteAtByte(line70 + 4, Condition::OutOfPaper);
   EXPECT_EQ(rig.Run("prog\r\r"), CodeNumber(ErrorCode::OutOfPaper));
   const ScreenModel& screen = rig.platform.Screen();
   EXPECT_EQ(screen.RowText(1), "printing line # 70");
@@ -122,7 +122,7 @@ TEST(ErrorReporting, PrinterConditionsMidListing) {
     JobRig rig;
     rig.platform.InstallPrinter(1);
     rig.platform.AddFile("C:\\WORK\\PROG.BAS", "a\r\nb\r\n");
-    rig.platform.FailWriteAtByte(6, c.condition);
+    rig.files.FailWriteAtByte(6, c.condition);
     EXPECT_EQ(rig.Run("prog\r\r"), CodeNumber(c.code));
     std::string out = rig.platform.StandardOutput();
     EXPECT_EQ(out.substr(out.size() - c.message.size() - 3), c.message + "\r\n\a");
@@ -160,7 +160,7 @@ TEST(ErrorReporting, FailureWhileReadingThenWhileClosing) {
   JobRig probe;
   prepare(probe);
   ASSERT_EQ(probe.Run(""), 0);
-  const auto& log = probe.platform.CallLog();
+  const auto& log = probe.files.CallLog();
   long second_read = 0;
   for (long i = 0, reads = 0; i < static_cast<long>(log.size()) && second_read == 0; ++i) {
     if (log[i] == "Read" && ++reads == 2) second_read = i + 1;
@@ -169,8 +169,8 @@ TEST(ErrorReporting, FailureWhileReadingThenWhileClosing) {
 
   JobRig rig;
   prepare(rig);
-  rig.platform.FailCall(second_read, Condition::UnknownMedia);
-  rig.platform.FailWriteAtByte(1, Condition::WriteProtected);  // the last write-out at the close
+  rig.files.FailCall(second_read, Condition::UnknownMedia);
+  rig.files.FailWriteAtByte(1, Condition::WriteProtected);  // the last write-out at the close
   EXPECT_EQ(rig.Run(""), kExitDefaultReport);
   const std::string report =
       "Permission denied in line 0 of module TAVELORN at address " + Location(RunStep::Ending, Operation::Close);
@@ -199,7 +199,7 @@ TEST(ErrorReporting, DefaultReportOfAFailingCloseUsesTheDefaultTexts) {
     JobRig rig;
     rig.platform.AddFile("C:\\WORK\\PROG.BAS", "a\r\n");
     rig.platform.RequestBreakAtCall(1);
-    rig.platform.FailWriteAtByte(1, c.condition);  // the write-out at the close
+    rig.files.FailWriteAtByte(1, c.condition);  // the write-out at the close
     EXPECT_EQ(rig.Run("prog\rprog.lst\r"), kExitDefaultReport);
     EXPECT_TRUE(rig.platform.StandardOutput().ends_with("\r\n" + c.text + " in line 0 of module TAVELORN at address " +
                                                         Location(RunStep::Ending, Operation::Close) + "\r\n"))

@@ -18,20 +18,22 @@ namespace {
 
 const std::map<std::string, std::vector<Condition>> kConditions = {
     {"CurrentDirectory", {Condition::PathNotFound, Condition::GeneralFailure}},
-    {"OpenFile",
+    {"OpenForReading",
      {Condition::FileNotFound, Condition::PathNotFound, Condition::AccessDenied, Condition::SharingViolation,
       Condition::TooManyOpenFiles, Condition::NotReady, Condition::WriteProtected, Condition::UnitUnknown,
       Condition::GeneralFailure}},
-    {"CreateFile",
-     {Condition::PathNotFound, Condition::AccessDenied, Condition::DirectoryFull, Condition::WriteProtected,
+    {"OpenForWriting",
+     {Condition::PathNotFound, Condition::AccessDenied, Condition::SharingViolation, Condition::TooManyOpenFiles,
+      Condition::DirectoryFull, Condition::NotReady, Condition::WriteProtected, Condition::UnitUnknown,
       Condition::GeneralFailure}},
+    {"OpenPrinter", {Condition::UnitUnknown, Condition::NotReady, Condition::AccessDenied, Condition::GeneralFailure}},
     {"Read",
      {Condition::NotReady, Condition::UnknownMedia, Condition::ReadFault, Condition::AccessDenied,
       Condition::GeneralFailure}},
     {"Write",
      {Condition::NotReady, Condition::OutOfPaper, Condition::WriteFault, Condition::UnitUnknown,
       Condition::AccessDenied, Condition::WriteProtected, Condition::SharingViolation, Condition::GeneralFailure}},
-    {"SeekToStart", {Condition::GeneralFailure}},
+    {"Truncate", {Condition::WriteProtected, Condition::AccessDenied, Condition::GeneralFailure}},
     {"SeekToEnd", {Condition::GeneralFailure, Condition::NotReady}},
     {"Close", {Condition::GeneralFailure, Condition::WriteFault}},
     {"IsCharacterDevice", {Condition::GeneralFailure}},
@@ -86,9 +88,9 @@ Outcome RunJob(const SweepJob& job, const Fault& fault) {
   const std::string& destination = job.destination;
   if (fault.call != 0) {
     if (fault.condition == Condition::Ok) {
-      rig.platform.ShortWriteAtCall(fault.call, fault.short_write);
+      rig.files.ShortWriteAtCall(fault.call, fault.short_write);
     } else {
-      rig.platform.FailCall(fault.call, fault.condition);
+      rig.files.FailCall(fault.call, fault.condition);
     }
   }
   int status = rig.Run("prog\r" + destination + "\r");
@@ -100,7 +102,7 @@ Outcome RunJob(const SweepJob& job, const Fault& fault) {
           rig.platform.FileBytes("C:\\WORK\\PROG.BAS").value_or(""),
           rig.platform.OpenHandleCount(),
           rig.channels.FirstOpenChannel(),
-          rig.platform.BytesWritten()};
+          rig.files.BytesWritten()};
 }
 
 // The console lines after the second answer that are not progress lines.
@@ -132,7 +134,7 @@ void Sweep(const SweepJob& job, SweepCounts& counts) {
   JobRig probe;
   job.Prepare(probe);
   probe.Run("prog\r" + destination + "\r");
-  const std::vector<std::string> calls = probe.platform.CallLog();
+  const std::vector<std::string> calls = probe.files.CallLog();
   ASSERT_GT(calls.size(), 10u);
 
   for (long call = 1; call <= static_cast<long>(calls.size()); ++call) {
@@ -213,7 +215,7 @@ TEST(FaultSweep, PrinterHoldsEveryByteBeforeTheFailingOne) {
                            clean.listing.size() - 3, clean.listing.size()}) {
     JobRig rig;
     job.Prepare(rig);
-    rig.platform.FailWriteAtByte(byte, Condition::OutOfPaper);
+    rig.files.FailWriteAtByte(byte, Condition::OutOfPaper);
     EXPECT_EQ(rig.Run("prog\rlpt1:\r"), CodeNumber(ErrorCode::OutOfPaper));
     EXPECT_EQ(rig.platform.PrinterBytes(1), clean.listing.substr(0, byte - 1)) << byte;
     EXPECT_EQ(MessageLines(rig.platform.StandardOutput()), std::vector<std::string>{"Out of Paper"}) << byte;

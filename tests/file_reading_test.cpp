@@ -7,6 +7,7 @@
 
 #include "channels/channel_table.h"
 #include "support/failure_code.h"
+#include "support/faulty_file_system.h"
 #include "support/memory_platform.h"
 
 namespace tav {
@@ -14,7 +15,8 @@ namespace {
 
 struct Reader {
   MemoryPlatform platform;
-  ChannelTable channels{platform};
+  FaultyFileSystem files{platform};
+  ChannelTable channels{files, platform};
 
   Reader() { platform.SetCurrentDirectory("WORK"); }
 
@@ -107,7 +109,7 @@ TEST(FileReading, DiskFileIsReadIn512ByteBlocks) {
   reader.platform.AddFile("C:\\WORK\\F.BAS", std::string(1500, 'x'));
   reader.ReadAll("f.bas");
   int reads = 0;
-  for (const std::string& call : reader.platform.CallLog()) reads += call == "Read";
+  for (const std::string& call : reader.files.CallLog()) reads += call == "Read";
   EXPECT_EQ(reads, 4);  // 512, 512, 476, and the end
 }
 
@@ -135,7 +137,7 @@ TEST(FileReading, FailureCodes) {
     Reader failing;
     failing.platform.AddFile("C:\\WORK\\F.BAS", "A\r\n");
     failing.channels.OpenChannel("f.bas", 1, OpenMode::Input);
-    failing.platform.FailCall(failing.platform.CallCount() + 1, c.condition);
+    failing.files.FailCall(failing.files.CallCount() + 1, c.condition);
     EXPECT_EQ(CodeOf([&] { failing.channels.AtEnd(1); }), c.code) << ConditionName(c.condition);
   }
 }

@@ -1,6 +1,6 @@
 // The Linux platform on real files in a temporary folder, and on
 // pseudo-terminals standing in for printer and serial ports.
-#include "platform/linux_platform.h"
+#include "platform/linux/linux_file_system.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,9 +15,11 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/device_io.h"
-#include "platform/host_paths.h"
-#include "platform/serial_setup.h"
+#include "platform/linux/device_io.h"
+#include "platform/linux/host_paths.h"
+#include "platform/linux/linux_console.h"
+#include "platform/linux/linux_process.h"
+#include "platform/linux/serial_setup.h"
 #include "pseudo_terminal.h"
 #include "support/dos_file_name.h"
 
@@ -35,17 +37,11 @@ class LinuxPlatformTest : public ::testing::Test {
     root_ = folder;
     dos_root_ = "C:\\" + DosFormOfHostDirectory(root_);
     fs::create_directory(DeviceFolder());
-    platform_ = MakePlatform({"tavelorn"});
+    platform_ = std::make_unique<LinuxFileSystem>(DeviceFolder(), terminal_);
   }
   void TearDown() override {
     platform_.reset();
     fs::remove_all(root_);
-  }
-
-  std::unique_ptr<LinuxPlatform> MakePlatform(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    return std::make_unique<LinuxPlatform>(DeviceFolder(), static_cast<int>(argv.size()), argv.data());
   }
 
   std::string DeviceFolder() const { return root_ + "/dev"; }
@@ -66,7 +62,7 @@ class LinuxPlatformTest : public ::testing::Test {
   // condition's name when it cannot be opened.
   std::string ReadThrough(const std::string& dos_path) {
     Handle handle = -1;
-    Condition condition = platform_->OpenFile(TypedAs(dos_path), Access::Read, handle);
+    Condition condition = platform_->OpenForReading(TypedAs(dos_path), handle);
     if (condition != Condition::Ok) return ConditionName(condition);
     std::string content;
     char buffer[256];
@@ -78,16 +74,26 @@ class LinuxPlatformTest : public ::testing::Test {
     return content;
   }
 
-  Condition OpenCondition(const std::string& dos_path, Access access) {
+  // What opening meets; a file opened is closed again at once.
+  Condition ReadCondition(const std::string& dos_path) {
     Handle handle = -1;
-    Condition condition = platform_->OpenFile(TypedAs(dos_path), access, handle);
+    Condition condition = platform_->OpenForReading(TypedAs(dos_path), handle);
     if (condition == Condition::Ok) platform_->Close(handle);
     return condition;
   }
+  Condition WriteCondition(const DosFileName& name) {
+    Handle handle = -1;
+    bool existed = false;
+    Condition condition = platform_->OpenForWriting(name, handle, existed);
+    if (condition == Condition::Ok) platform_->Close(handle);
+    return condition;
+  }
+  Condition WriteCondition(const std::string& dos_path) { return WriteCondition(TypedAs(dos_path)); }
 
   std::string root_;
   std::string dos_root_;
-  std::unique_ptr<LinuxPlatform> platform_;
+  Terminal terminal_{STDIN_FILENO, STDOUT_FILENO};
+  std::unique_ptr<LinuxFileSystem> platform_;
 };
 
 // --- Names ------------------------------------------------------------------
@@ -127,24 +133,24 @@ TEST_F(LinuxPlatformTest, AmongSeveralMatchesExactSpellingThenCaseThenByteOrderW
 
 TEST_F(LinuxPlatformTest, MissingDirectoryAndMissingFileAreTold) {
   MakeFile("file.txt", "");
-  EXPECT_EQ(OpenCondition(Dos("NOSUCH\\FILE.TXT"), Access::Read), Condition::PathNotFound);
-  EXPECT_EQ(OpenCondition(Dos("FILE.TXT\\X"), Access::Read), Condition::PathNotFound);
-  EXPECT_EQ(OpenCondition(Dos("NOSUCH.TXT"), Access::Read), Condition::FileNotFound);
-  EXPECT_EQ(OpenCondition(Dos("NOSUCH.TXT"), Access::Write), Condition::FileNotFound);
-  EXPECT_EQ(OpenCondition("D:\\FILE.TXT", Access::Read), Condition::PathNotFound);
+  EXPECT_EQ(ReadCondition(Dos("NOSUCH\\FILE.TXT")), Condition::PathNotFound);
+  EXPECT_EQ(ReadCondition(Dos("FILE.TXT\\X")), Condition::PathNotFound);
+  EXPECT_EQ(ReadCondition(Dos("NOSUCH.TXT")), Condition::FileNotFound);
+  EXPECT_EQ(WriteCondition(Dos("NOSUCH\\FILE.TXT")), Condition::PathNotFound);
+  EXPECT_EQ(ReadCondition("D:\\FILE.TXT"), Condition::PathNotFound);
 }
 
 TEST_F(LinuxPlatformTest, DirectoryAndReadOnlyFileAreAccessDenied) {
   fs::create_directory(Host("sub"));
-  EXPECT_EQ(OpenCondition(Dos("SUB"), Access::Read), Condition::AccessDenied);
-  EXPECT_EQ(OpenCondition(Dos("SUB"), Access::Write), Condition::AccessDenied);
-  Handle handle = -1;
-  EXPECT_EQ(platform_->CreateFile({Dos("SUB"), "sub"}, handle), Condition::AccessDenied);
+  EXPECT_EQ(ReadCondition(Dos("SUB")), Condition::AccessDenied);
+  EXPECT_EQ(WriteCondition(Dos("SUB")), Condition::AccessDenied);
+  EXPECT_EQ(WriteCondition({Dos("SUB"), "Sub"}), Condition::AccessDenied);
+  EXPECT_EQ(WriteCondition({Dos("SUB"), ".."}), Condition::AccessDenied);  // typed as sub\x\..
 
   MakeFile("locked.txt", "x");
   chmod(Host("locked.txt").c_str(), 0444);
   if (geteuid() != 0) {
-    EXPECT_EQ(OpenCondition(Dos("LOCKED.TXT"), Access::Write), Condition::AccessDenied);
+    EXPECT_EQ(WriteCondition(Dos("LOCKED.TXT")), Condition::AccessDenied);
     return;
   }
   // Root may write anything: the check runs in a child as an ordinary user.
@@ -153,7 +159,7 @@ TEST_F(LinuxPlatformTest, DirectoryAndReadOnlyFileAreAccessDenied) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
-    _exit(dropped ? static_cast<int>(OpenCondition(Dos("LOCKED.TXT"), Access::Write)) : 255);
+    _exit(dropped ? static_cast<int>(WriteCondition(Dos("LOCKED.TXT"))) : 255);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -161,66 +167,60 @@ TEST_F(LinuxPlatformTest, DirectoryAndReadOnlyFileAreAccessDenied) {
   EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(Condition::AccessDenied));
 }
 
-TEST_F(LinuxPlatformTest, CreateFileKeepsTheTypedNameOrEmptiesTheMatchingEntry) {
+// A new file gets the typed name, case kept; an existing one in another
+// case is the same file, and keeps its content until it is cut.
+TEST_F(LinuxPlatformTest, OpenForWritingCreatesTheTypedNameOrKeepsTheEntryItNames) {
   Handle handle = -1;
-  ASSERT_EQ(platform_->CreateFile({Dos("OUT.TXT"), "Out.txt"}, handle), Condition::Ok);
+  bool existed = true;
+  ASSERT_EQ(platform_->OpenForWriting({Dos("OUT.TXT"), "Out.txt"}, handle, existed), Condition::Ok);
+  EXPECT_FALSE(existed);
   std::size_t written = 0;
   EXPECT_EQ(platform_->Write(handle, "new", 3, written), Condition::Ok);
   EXPECT_EQ(platform_->Close(handle), Condition::Ok);
   EXPECT_EQ(HostContent("Out.txt"), "new");
 
-  MakeFile("old.txt", "old content");
-  ASSERT_EQ(platform_->CreateFile({Dos("OLD.TXT"), "OLD.TXT"}, handle), Condition::Ok);
-  EXPECT_EQ(platform_->Close(handle), Condition::Ok);
-  EXPECT_EQ(HostContent("old.txt"), "");
-  EXPECT_FALSE(fs::exists(Host("OLD.TXT")));
-
-  EXPECT_EQ(platform_->CreateFile({Dos("NOSUCH\\A.TXT"), "a.txt"}, handle), Condition::PathNotFound);
-}
-
-TEST_F(LinuxPlatformTest, WriteKeepsContentUntilAnEmptyWriteCutsIt) {
   MakeFile("data.txt", "abcdefgh");
-  Handle handle = -1;
-  ASSERT_EQ(platform_->OpenFile(TypedAs(Dos("DATA.TXT")), Access::Write, handle), Condition::Ok);
-  std::size_t written = 0;
+  ASSERT_EQ(platform_->OpenForWriting({Dos("DATA.TXT"), "DATA.TXT"}, handle, existed), Condition::Ok);
+  EXPECT_TRUE(existed);
+  EXPECT_FALSE(fs::exists(Host("DATA.TXT")));
   EXPECT_EQ(platform_->Write(handle, "XY", 2, written), Condition::Ok);
-  EXPECT_EQ(written, 2u);
   EXPECT_EQ(HostContent("data.txt"), "XYcdefgh");
-  EXPECT_EQ(platform_->Write(handle, "", 0, written), Condition::Ok);
+  EXPECT_EQ(platform_->Truncate(handle), Condition::Ok);
   EXPECT_EQ(HostContent("data.txt"), "XY");
-  EXPECT_EQ(platform_->SeekToStart(handle), Condition::Ok);
-  EXPECT_EQ(platform_->Write(handle, "Z", 1, written), Condition::Ok);
   EXPECT_EQ(platform_->SeekToEnd(handle), Condition::Ok);
   EXPECT_EQ(platform_->Write(handle, "!", 1, written), Condition::Ok);
   EXPECT_EQ(platform_->Close(handle), Condition::Ok);
-  EXPECT_EQ(HostContent("data.txt"), "ZY!");
+  EXPECT_EQ(HostContent("data.txt"), "XY!");
 }
 
 // Reading a file larger than the host blocks in small pieces gives every
-// byte once, and a seek back to the start reads it all again.
-TEST_F(LinuxPlatformTest, LargeFileReadsWholeInSmallPiecesAndAfterASeek) {
+// byte once; after a seek to the end nothing read ahead is left.
+TEST_F(LinuxPlatformTest, LargeFileReadsWholeInSmallPiecesAndNothingAfterASeekToTheEnd) {
   std::string content;
   for (int i = 0; i < 50000; ++i) content += std::to_string(i) + "\r\n";
   MakeFile("big.bas", content);
   EXPECT_EQ(ReadThrough(Dos("BIG.BAS")), content);
   Handle handle = -1;
-  ASSERT_EQ(platform_->OpenFile(TypedAs(Dos("BIG.BAS")), Access::Read, handle), Condition::Ok);
+  ASSERT_EQ(platform_->OpenForReading(TypedAs(Dos("BIG.BAS")), handle), Condition::Ok);
   char buffer[512];
   std::size_t got = 0;
   ASSERT_EQ(platform_->Read(handle, buffer, sizeof buffer, got), Condition::Ok);
-  ASSERT_EQ(platform_->SeekToStart(handle), Condition::Ok);
+  EXPECT_EQ(std::string(buffer, got), content.substr(0, sizeof buffer));
+  ASSERT_EQ(platform_->SeekToEnd(handle), Condition::Ok);
   ASSERT_EQ(platform_->Read(handle, buffer, 5, got), Condition::Ok);
-  EXPECT_EQ(std::string(buffer, got), content.substr(0, 5));
+  EXPECT_EQ(got, 0u);
   EXPECT_EQ(platform_->Close(handle), Condition::Ok);
 }
 
+// Every kind of host file has its identity, devices too, so that a second
+// name of one is refused as the first would be.
 TEST_F(LinuxPlatformTest, IdentityIsSharedByTwoNamesOfOneFile) {
   MakeFile("one.txt", "x");
   fs::create_hard_link(Host("one.txt"), Host("two.txt"));
   MakeFile("other.txt", "x");
   auto identity = [&](const std::string& dos_path) {
     Handle handle = -1;
-    EXPECT_EQ(platform_->OpenFile(TypedAs(dos_path), Access::Read, handle), Condition::Ok) << dos_path;
+    EXPECT_EQ(platform_->OpenForReading(TypedAs(dos_path), handle), Condition::Ok) << dos_path;
     std::optional<FileId> id = platform_->Identity(handle);
     platform_->Close(handle);
     return id;
@@ -228,7 +228,8 @@ TEST_F(LinuxPlatformTest, IdentityIsSharedByTwoNamesOfOneFile) {
   ASSERT_TRUE(identity(Dos("ONE.TXT")).has_value());
   EXPECT_EQ(identity(Dos("ONE.TXT")), identity(Dos("TWO.TXT")));
   EXPECT_NE(identity(Dos("ONE.TXT")), identity(Dos("OTHER.TXT")));
-  EXPECT_EQ(identity("C:\\DEV\\NULL"), std::nullopt);
+  ASSERT_TRUE(identity("C:\\DEV\\NULL").has_value());
+  EXPECT_EQ(identity("C:\\DEV\\NULL"), identity("NUL"));
 }
 
 TEST_F(LinuxPlatformTest, UnknownHandlesAreInvalid) {
@@ -276,7 +277,8 @@ TEST_F(WorkingDirectoryTest, DeletedWorkingDirectoryIsNotFound) {
 TEST_F(LinuxPlatformTest, ReservedNamesAreDevicesInAnyDirectory) {
   for (const std::string& name : {Dos("NUL"), Dos("nul.txt"), std::string("C:\\NOSUCH\\NUL")}) {
     Handle handle = -1;
-    ASSERT_EQ(platform_->OpenFile(TypedAs(name), Access::Write, handle), Condition::Ok) << name;
+    bool existed = false;
+    ASSERT_EQ(platform_->OpenForWriting(TypedAs(name), handle, existed), Condition::Ok) << name;
     bool is_device = false;
     EXPECT_EQ(platform_->IsCharacterDevice(handle, is_device), Condition::Ok);
     EXPECT_TRUE(is_device);
@@ -288,12 +290,13 @@ TEST_F(LinuxPlatformTest, ReservedNamesAreDevicesInAnyDirectory) {
   }
   EXPECT_FALSE(fs::exists(Host("nul.txt")));
   EXPECT_EQ(ReadThrough(Dos("NUL.BAS")), "");
-  EXPECT_EQ(OpenCondition(Dos("COM3"), Access::Write), Condition::UnitUnknown);
+  EXPECT_EQ(WriteCondition(Dos("COM3")), Condition::UnitUnknown);
 }
 
 TEST_F(LinuxPlatformTest, FullDeviceTakesFewerBytesWithoutCondition) {
   Handle handle = -1;
-  ASSERT_EQ(platform_->OpenFile(TypedAs("C:\\DEV\\FULL"), Access::Write, handle), Condition::Ok);
+  bool existed = false;
+  ASSERT_EQ(platform_->OpenForWriting(TypedAs("C:\\DEV\\FULL"), handle, existed), Condition::Ok);
   std::size_t written = 99;
   EXPECT_EQ(platform_->Write(handle, "abc", 3, written), Condition::Ok);
   EXPECT_EQ(written, 0u);
@@ -306,11 +309,14 @@ TEST_F(LinuxPlatformTest, PrinterPortReceivesBytesUnchanged) {
   fs::create_symlink(printer.SlavePath(), DeviceFolder() + "/lp0");
   EXPECT_NE(platform_->PrinterPortAddress(1), 0);
   EXPECT_EQ(platform_->PrinterPortAddress(2), 0);
-  EXPECT_EQ(OpenCondition("LPT2", Access::Write), Condition::UnitUnknown);
+  EXPECT_EQ(WriteCondition("LPT2"), Condition::UnitUnknown);
+  Handle unknown = -1;
+  EXPECT_EQ(platform_->OpenPrinter(2, false, unknown), Condition::UnitUnknown);
 
   for (const std::string& name : {std::string("LPT1"), Dos("lpt1.txt"), Dos("PRN")}) {
     Handle handle = -1;
-    ASSERT_EQ(platform_->OpenFile(TypedAs(name), Access::Write, handle), Condition::Ok) << name;
+    bool existed = false;
+    ASSERT_EQ(platform_->OpenForWriting(TypedAs(name), handle, existed), Condition::Ok) << name;
     bool is_device = false;
     EXPECT_EQ(platform_->IsCharacterDevice(handle, is_device), Condition::Ok);
     EXPECT_TRUE(is_device);
@@ -335,7 +341,7 @@ TEST_F(LinuxPlatformTest, ClosingADeviceRestoresItsTerminalSettings) {
   tcgetattr(printer.slave(), &before);
   ASSERT_TRUE(before.c_oflag & OPOST);
   Handle handle = -1;
-  ASSERT_EQ(platform_->OpenFile(TypedAs("LPT1"), Access::Write, handle), Condition::Ok);
+  ASSERT_EQ(platform_->OpenPrinter(1, false, handle), Condition::Ok);
   ASSERT_EQ(platform_->SetRawMode(handle), Condition::Ok);
   termios during{};
   tcgetattr(printer.slave(), &during);
@@ -356,7 +362,7 @@ TEST_F(LinuxPlatformTest, PrinterPortMayBeAUsbPrinter) {
   EXPECT_EQ(platform_->PrinterPortAddress(1), 0);
   EXPECT_EQ(platform_->PrinterPortAddress(2), 0);
   EXPECT_NE(platform_->PrinterPortAddress(3), 0);
-  EXPECT_EQ(OpenCondition("LPT3", Access::Write), Condition::Ok);
+  EXPECT_EQ(WriteCondition("LPT3"), Condition::Ok);
 }
 
 TEST(DeviceWriteTest, DeviceThatTakesNothingEndsTheWriteAsNotReady) {
@@ -445,11 +451,16 @@ TEST_F(LinuxPlatformTest, SerialPortCountsAndReadsWaitingBytes) {
 
 // --- Process ----------------------------------------------------------------
 
-TEST_F(LinuxPlatformTest, CommandTailIsTheArgumentsEachAfterABlank) {
-  EXPECT_EQ(platform_->CommandTail(), "");
-  EXPECT_EQ(MakePlatform({"tavelorn", "prog.bas", "lpt1:"})->CommandTail(), " prog.bas lpt1:");
-  std::string tail = MakePlatform({"tavelorn", std::string(200, 'x')})->CommandTail();
-  EXPECT_EQ(tail, " " + std::string(125, 'x'));
+std::string CommandTailOf(std::vector<std::string> arguments) {
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  return LinuxProcess(static_cast<int>(argv.size()), argv.data()).CommandTail();
+}
+
+TEST(LinuxProcessTest, CommandTailIsTheArgumentsEachAfterABlank) {
+  EXPECT_EQ(CommandTailOf({"tavelorn"}), "");
+  EXPECT_EQ(CommandTailOf({"tavelorn", "prog.bas", "lpt1:"}), " prog.bas lpt1:");
+  EXPECT_EQ(CommandTailOf({"tavelorn", std::string(200, 'x')}), " " + std::string(125, 'x'));
 }
 
 TEST_F(LinuxPlatformTest, DrivesAreTheHostRootAlone) {
@@ -459,11 +470,12 @@ TEST_F(LinuxPlatformTest, DrivesAreTheHostRootAlone) {
   EXPECT_FALSE(platform_->DriveExists('A'));
 }
 
-TEST_F(LinuxPlatformTest, BreakKeyIsNotedOnce) {
-  EXPECT_FALSE(platform_->BreakRequested());
+TEST(LinuxConsoleTest, BreakKeyIsNotedOnce) {
+  LinuxConsole console;
+  EXPECT_FALSE(console.BreakRequested());
   raise(SIGINT);
-  EXPECT_TRUE(platform_->BreakRequested());
-  EXPECT_FALSE(platform_->BreakRequested());
+  EXPECT_TRUE(console.BreakRequested());
+  EXPECT_FALSE(console.BreakRequested());
 }
 
 }  // namespace

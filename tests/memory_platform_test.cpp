@@ -2,6 +2,7 @@
 // injection and the DOS answers to opening and creating files.
 #include "support/memory_platform.h"
 #include "support/dos_file_name.h"
+#include "support/faulty_file_system.h"
 
 #include <gtest/gtest.h>
 
@@ -60,43 +61,46 @@ TEST(MemoryScreenModelTest, ControlCodesMoveBeepOrShowAsGlyphs) {
 
 // --- Fault injection -----------------------------------------------------------
 
-class MemoryPlatformFaultTest : public ::testing::Test {
+class FaultyFileSystemTest : public ::testing::Test {
  protected:
   Condition WriteText(Handle handle, const std::string& text, std::size_t& written) {
-    return platform.Write(handle, text.data(), text.size(), written);
+    return files.Write(handle, text.data(), text.size(), written);
   }
   Handle Create(const std::string& path) {
     Handle handle = -1;
-    EXPECT_EQ(platform.CreateFile({path, path}, handle), Condition::Ok);
+    bool existed = true;
+    EXPECT_EQ(files.OpenForWriting(TypedAs(path), handle, existed), Condition::Ok);
     return handle;
   }
 
   MemoryPlatform platform;
+  FaultyFileSystem files{platform};
   std::size_t written = 0;
 };
 
-TEST_F(MemoryPlatformFaultTest, CountsCallsAndFailsTheNthWithoutEffect) {
+TEST_F(FaultyFileSystemTest, CountsCallsAndFailsTheNthWithoutEffectButAFailingCloseReleases) {
   platform.AddFile("C:\\OUT.TXT", "old");
-  platform.FailCall(3, Condition::WriteFault);
-  platform.FailCall(4, Condition::GeneralFailure);
+  files.FailCall(3, Condition::WriteFault);
+  files.FailCall(4, Condition::GeneralFailure);
   Handle handle = -1;
   bool is_device = true;
-  ASSERT_EQ(platform.OpenFile(TypedAs("C:\\OUT.TXT"), Access::Write, handle), Condition::Ok);
-  EXPECT_EQ(platform.IsCharacterDevice(handle, is_device), Condition::Ok);
+  bool existed = false;
+  ASSERT_EQ(files.OpenForWriting(TypedAs("C:\\OUT.TXT"), handle, existed), Condition::Ok);
+  EXPECT_TRUE(existed);
+  EXPECT_EQ(files.IsCharacterDevice(handle, is_device), Condition::Ok);
   EXPECT_FALSE(is_device);
   EXPECT_EQ(WriteText(handle, "new", written), Condition::WriteFault);
   EXPECT_EQ(written, 0u);
   EXPECT_EQ(platform.FileBytes("C:\\OUT.TXT"), "old");
-  EXPECT_EQ(platform.Close(handle), Condition::GeneralFailure);
+  EXPECT_EQ(files.Close(handle), Condition::GeneralFailure);
   EXPECT_EQ(platform.OpenHandleCount(), 0);
-  EXPECT_EQ(platform.Close(handle), Condition::InvalidHandle);
-  EXPECT_EQ(platform.CallLog(),
-            (std::vector<std::string>{"OpenFile", "IsCharacterDevice", "Write", "Close", "Close"}));
-  EXPECT_EQ(platform.CallCount(), 5);
+  EXPECT_EQ(files.Close(handle), Condition::InvalidHandle);
+  EXPECT_EQ(files.CallLog(),
+            (std::vector<std::string>{"OpenForWriting", "IsCharacterDevice", "Write", "Close", "Close"}));
 }
 
-TEST_F(MemoryPlatformFaultTest, ShortWriteAtCallTakesOnlyTheGivenBytes) {
-  platform.ShortWriteAtCall(3, 2);
+TEST_F(FaultyFileSystemTest, ShortWriteAtCallTakesOnlyTheGivenBytes) {
+  files.ShortWriteAtCall(3, 2);
   Handle handle = Create("C:\\OUT.TXT");
   EXPECT_EQ(WriteText(handle, "abc", written), Condition::Ok);
   EXPECT_EQ(written, 3u);
@@ -105,34 +109,37 @@ TEST_F(MemoryPlatformFaultTest, ShortWriteAtCallTakesOnlyTheGivenBytes) {
   EXPECT_EQ(platform.FileBytes("C:\\OUT.TXT"), "abcde");
 }
 
-TEST_F(MemoryPlatformFaultTest, FailWriteAtByteCountsBytesOfAllHandlesAndKeepsFailing) {
+TEST_F(FaultyFileSystemTest, FailWriteAtByteCountsBytesOfAllHandlesAndKeepsFailing) {
   platform.InstallPrinter(1);
-  platform.FailWriteAtByte(6, Condition::OutOfPaper);
+  files.FailWriteAtByte(6, Condition::OutOfPaper);
   Handle file = Create("C:\\OUT.TXT");
   Handle printer = -1;
-  ASSERT_EQ(platform.OpenFile(TypedAs("LPT1"), Access::Write, printer), Condition::Ok);
+  ASSERT_EQ(files.OpenPrinter(1, false, printer), Condition::Ok);
   EXPECT_EQ(WriteText(file, "abc", written), Condition::Ok);
   EXPECT_EQ(WriteText(printer, "defg", written), Condition::OutOfPaper);
   EXPECT_EQ(written, 2u);
   EXPECT_EQ(WriteText(printer, "h", written), Condition::OutOfPaper);
   EXPECT_EQ(written, 0u);
-  EXPECT_EQ(WriteText(file, "", written), Condition::Ok);
   EXPECT_EQ(platform.FileBytes("C:\\OUT.TXT"), "abc");
   EXPECT_EQ(platform.PrinterBytes(1), "de");
-  EXPECT_EQ(platform.BytesWritten(), 5u);
+  EXPECT_EQ(files.BytesWritten(), 5u);
 }
 
-TEST_F(MemoryPlatformFaultTest, ShortWriteAtByteAndDiskCapacityReturnOkWithFewerBytes) {
+// A disk that fills takes what fits, and a byte cut beyond that never
+// comes into play.
+TEST_F(FaultyFileSystemTest, ShortWriteAtByteAndDiskCapacityReturnOkWithFewerBytes) {
   platform.AddFile("C:\\IN.BAS", "12345");
   platform.SetDiskCapacity(9);
+  files.ShortWriteAtByte(7);
   Handle handle = Create("C:\\OUT.TXT");
-  EXPECT_EQ(WriteText(handle, "abcdef", written), Condition::Ok);
-  EXPECT_EQ(written, 4u);
-  EXPECT_EQ(platform.SeekToStart(handle), Condition::Ok);
-  platform.ShortWriteAtByte(7);
-  EXPECT_EQ(WriteText(handle, "ABC", written), Condition::Ok);
+  EXPECT_EQ(WriteText(handle, "ab", written), Condition::Ok);
   EXPECT_EQ(written, 2u);
-  EXPECT_EQ(platform.FileBytes("C:\\OUT.TXT"), "ABcd");
+  EXPECT_EQ(WriteText(handle, "cdef", written), Condition::Ok);
+  EXPECT_EQ(written, 2u);
+  EXPECT_EQ(platform.FileBytes("C:\\OUT.TXT"), "abcd");
+  Handle other = Create("C:\\OTHER.TXT");
+  EXPECT_EQ(WriteText(other, "xyz", written), Condition::Ok);
+  EXPECT_EQ(written, 0u);
 }
 
 // --- Files, devices and the console ----------------------------------------------
@@ -147,21 +154,25 @@ TEST(MemoryPlatformFileTest, OpenAndCreateAnswerAsDos) {
   platform.AddDirectory("C:\\FULL");
   platform.SetDirectoryFull("C:\\FULL");
   Handle handle = -1;
-  EXPECT_EQ(platform.OpenFile(TypedAs("C:\\WORK\\NONE.BAS"), Access::Read, handle), Condition::FileNotFound);
-  EXPECT_EQ(platform.OpenFile(TypedAs("C:\\NONE\\PROG.BAS"), Access::Read, handle), Condition::PathNotFound);
-  EXPECT_EQ(platform.OpenFile(TypedAs("C:\\WORK\\PROG.BAS\\X"), Access::Read, handle), Condition::PathNotFound);
-  EXPECT_EQ(platform.OpenFile(TypedAs("C:\\WORK"), Access::Read, handle), Condition::AccessDenied);
-  EXPECT_EQ(platform.OpenFile(TypedAs("C:\\WORK\\RO.TXT"), Access::Write, handle), Condition::AccessDenied);
-  EXPECT_EQ(platform.OpenFile(TypedAs("C:\\WORK\\BUSY.TXT"), Access::Read, handle), Condition::SharingViolation);
-  EXPECT_EQ(platform.CreateFile({"C:\\WORK\\RO.TXT", "ro.txt"}, handle), Condition::AccessDenied);
-  EXPECT_EQ(platform.CreateFile({"C:\\NONE\\A.TXT", "a.txt"}, handle), Condition::PathNotFound);
-  EXPECT_EQ(platform.CreateFile({"C:\\FULL\\A.TXT", "a.txt"}, handle), Condition::DirectoryFull);
+  bool existed = false;
+  EXPECT_EQ(platform.OpenForReading(TypedAs("C:\\WORK\\NONE.BAS"), handle), Condition::FileNotFound);
+  EXPECT_EQ(platform.OpenForReading(TypedAs("C:\\NONE\\PROG.BAS"), handle), Condition::PathNotFound);
+  EXPECT_EQ(platform.OpenForReading(TypedAs("C:\\WORK\\PROG.BAS\\X"), handle), Condition::PathNotFound);
+  EXPECT_EQ(platform.OpenForReading(TypedAs("C:\\WORK"), handle), Condition::AccessDenied);
+  EXPECT_EQ(platform.OpenForWriting(TypedAs("C:\\WORK\\RO.TXT"), handle, existed), Condition::AccessDenied);
+  EXPECT_EQ(platform.OpenForReading(TypedAs("C:\\WORK\\BUSY.TXT"), handle), Condition::SharingViolation);
+  EXPECT_EQ(platform.OpenForWriting({"C:\\NONE\\A.TXT", "a.txt"}, handle, existed), Condition::PathNotFound);
+  EXPECT_EQ(platform.OpenForWriting({"C:\\FULL\\A.TXT", "a.txt"}, handle, existed), Condition::DirectoryFull);
   EXPECT_EQ(platform.OpenHandleCount(), 0);
 
-  ASSERT_EQ(platform.CreateFile({"C:\\WORK\\NEW.TXT", "New.txt"}, handle), Condition::Ok);
+  ASSERT_EQ(platform.OpenForWriting({"C:\\WORK\\NEW.TXT", "New.txt"}, handle, existed), Condition::Ok);
+  EXPECT_FALSE(existed);
   EXPECT_EQ(platform.CreatedName("C:\\WORK\\NEW.TXT"), "New.txt");
   ASSERT_EQ(platform.Close(handle), Condition::Ok);
-  ASSERT_EQ(platform.CreateFile({"C:\\WORK\\PROG.BAS", "prog.bas"}, handle), Condition::Ok);
+  ASSERT_EQ(platform.OpenForWriting({"C:\\WORK\\PROG.BAS", "prog.bas"}, handle, existed), Condition::Ok);
+  EXPECT_TRUE(existed);
+  EXPECT_EQ(platform.FileBytes("c:/work/prog.bas"), "10 END\r\n");
+  ASSERT_EQ(platform.Truncate(handle), Condition::Ok);
   EXPECT_EQ(platform.FileBytes("c:/work/prog.bas"), "");
   EXPECT_EQ(platform.CreatedName("C:\\WORK\\PROG.BAS"), std::nullopt);
 }
@@ -174,20 +185,21 @@ TEST(MemoryPlatformFileTest, LinkSharesIdentityAndReservedNamesOpenDevicesAnywhe
   Handle first = -1;
   Handle second = -1;
   Handle device = -1;
-  ASSERT_EQ(platform.OpenFile(TypedAs("C:\\PROG.BAS"), Access::Read, first), Condition::Ok);
-  ASSERT_EQ(platform.OpenFile(TypedAs("C:\\SUB\\ALIAS.BAS"), Access::Read, second), Condition::Ok);
+  bool existed = false;
+  ASSERT_EQ(platform.OpenForReading(TypedAs("C:\\PROG.BAS"), first), Condition::Ok);
+  ASSERT_EQ(platform.OpenForReading(TypedAs("C:\\SUB\\ALIAS.BAS"), second), Condition::Ok);
   EXPECT_TRUE(platform.Identity(first).has_value());
   EXPECT_EQ(platform.Identity(first), platform.Identity(second));
-  ASSERT_EQ(platform.OpenFile(TypedAs("C:\\ANY\\NUL.TXT"), Access::Write, device), Condition::Ok);
+  ASSERT_EQ(platform.OpenForWriting(TypedAs("C:\\ANY\\NUL.TXT"), device, existed), Condition::Ok);
   bool is_device = false;
   EXPECT_EQ(platform.IsCharacterDevice(device, is_device), Condition::Ok);
   EXPECT_TRUE(is_device);
   EXPECT_EQ(platform.Identity(device), std::nullopt);
   EXPECT_EQ(platform.SetRawMode(device), Condition::AccessDenied);
-  EXPECT_EQ(platform.OpenFile(TypedAs("PRN"), Access::Write, device), Condition::UnitUnknown);
+  EXPECT_EQ(platform.OpenForWriting(TypedAs("PRN"), device, existed), Condition::UnitUnknown);
   EXPECT_EQ(platform.PrinterPortAddress(1), 0);
   platform.SetNetworkPrinter(2);
-  ASSERT_EQ(platform.OpenFile(TypedAs("C:\\X\\LPT2"), Access::Write, device), Condition::Ok);
+  ASSERT_EQ(platform.OpenForWriting(TypedAs("C:\\X\\LPT2"), device, existed), Condition::Ok);
   EXPECT_TRUE(platform.IsNetworkPrinter(device));
   EXPECT_EQ(platform.PrinterPortAddress(2), 0);
 }

@@ -16,7 +16,9 @@
 #include "channels/channel_table.h"
 #include "channels/console.h"
 #include "job/job_driver.h"
-#include "platform/linux_platform.h"
+#include "platform/linux/linux_console.h"
+#include "platform/linux/linux_file_system.h"
+#include "platform/linux/linux_process.h"
 #include "pseudo_terminal.h"
 #include "support/listing_bytes.h"
 #include "support/temp_folder.h"
@@ -45,9 +47,11 @@ std::string Pattern(std::size_t length) {
   char* argv[] = {program, source, nullptr};
   int status = 255;
   {
-    LinuxPlatform platform(folder.Path("dev"), 2, argv);
-    Console console(platform);
-    ChannelTable channels(platform);
+    LinuxConsole console_io;
+    LinuxFileSystem files(folder.Path("dev"), console_io.terminal());
+    LinuxProcess process(2, argv);
+    Console console(console_io, process);
+    ChannelTable channels(files, console_io);
     status = RunListingJob(console, channels);
   }
   _exit(status);

@@ -1,6 +1,6 @@
 // The console on a pseudo-terminal: what the screen receives, and the keys
 // decoded from what the keyboard sends.
-#include "platform/terminal.h"
+#include "platform/linux/terminal.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/break_signal.h"
+#include "platform/linux/break_signal.h"
 #include "pseudo_terminal.h"
 
 namespace tav {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "channels/failure.h"
-#include "platform/platform.h"
+#include "platform/file_system.h"
 
 namespace tav {
 

@@ -8,9 +8,10 @@
 // device in raw mode.
 #include "channels/channel_table.h"
 
-#include <algorithm>
+#include <cstdint>
 #include <new>
 
+#include "channels/blanks.h"
 #include "channels/condition_codes.h"
 #include "channels/console_devices.h"
 #include "channels/file_input.h"
@@ -21,184 +22,189 @@
 #include "platform/dos_names.h"
 
 namespace tav {
+
+enum class DeviceKind : std::uint8_t { Keyboard, Screen, Console, SerialPort, PrinterPort, Pipe };
+
+struct DeviceName {
+  std::string_view name;
+  DeviceKind kind;
+  int port;  // the port number of a serial or printer port
+};
+
 namespace {
 
-constexpr std::array<std::string_view, 9> kDeviceNames = {"KYBD", "SCRN", "CONS", "COM1", "COM2",
-                                                          "LPT1", "LPT2", "LPT3", "PIPE"};
+constexpr std::array<DeviceName, 9> kDeviceNames = {{
+    {"KYBD", DeviceKind::Keyboard, 0},
+    {"SCRN", DeviceKind::Screen, 0},
+    {"CONS", DeviceKind::Console, 0},
+    {"COM1", DeviceKind::SerialPort, 1},
+    {"COM2", DeviceKind::SerialPort, 2},
+    {"LPT1", DeviceKind::PrinterPort, 1},
+    {"LPT2", DeviceKind::PrinterPort, 2},
+    {"LPT3", DeviceKind::PrinterPort, 3},
+    {"PIPE", DeviceKind::Pipe, 0},
+}};
 
-// The index of a device name in kDeviceNames, or -1 for a file-system name.
-int DeviceIndex(const std::string& name) {
-  if (name.size() < 5 || name[4] != ':') return -1;
+// The device a name names, or nothing for a file-system name.
+const DeviceName* FindDeviceName(const std::string& name) {
+  if (name.size() < 5 || name[4] != ':') return nullptr;
   std::string head = UpperCaseAscii(name.substr(0, 4));
-  auto found = std::find(kDeviceNames.begin(), kDeviceNames.end(), head);
-  return found == kDeviceNames.end() ? -1 : static_cast<int>(found - kDeviceNames.begin());
+  for (const DeviceName& device : kDeviceNames) {
+    if (device.name == head) return &device;
+  }
+  return nullptr;
 }
 
 bool IsFileSystemKind(ChannelKind kind) {
   return kind == ChannelKind::DiskFile || kind == ChannelKind::SystemDevice;
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
+// Whether a channel open in open_mode stands in the way of opening the same
+// file in mode: only two readers may share a file.
+bool Conflicts(OpenMode mode, OpenMode open_mode) {
+  return mode == OpenMode::Output || open_mode == OpenMode::Output;
 }
 
 }  // namespace
 
-ChannelTable::ChannelTable(Platform& platform) : platform_(platform) {}
+ChannelTable::ChannelTable(FileSystem& files, ConsoleIo& console) : files_(files), console_(console) {}
 
 void ChannelTable::OpenChannel(const std::string& name, int channel, OpenMode mode) {
   if (channel < 0 || channel > kMaxChannel || name.empty()) RaiseError(ErrorCode::BadFileNameOrNumber, Operation::Open);
-  bool device = DeviceIndex(name) >= 0;
+  const DeviceName* device = FindDeviceName(name);
   DosFileName normalized;
-  if (!device) normalized = NormalizePath(name, platform_);
+  if (device == nullptr) normalized = NormalizePath(name, files_);
   if (channel == 0) RaiseError(ErrorCode::BadFileNameOrNumber, Operation::Open);
   if (channels_[channel]) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
   try {
-    channels_[channel] = device ? OpenDevice(name, mode)
-                                : OpenFileSystemName(normalized, mode);
+    channels_[channel] = device != nullptr ? OpenDevice(*device, std::string_view(name).substr(5), mode)
+                                           : OpenFileSystemName(normalized, mode);
   } catch (const std::bad_alloc&) {
     RaiseError(ErrorCode::OutOfMemory, Operation::Open);
   }
 }
 
-std::unique_ptr<Channel> ChannelTable::OpenDevice(const std::string& name, OpenMode mode) {
-  std::string_view options = std::string_view(name).substr(5);
+std::unique_ptr<Channel> ChannelTable::OpenDevice(const DeviceName& device, std::string_view options,
+                                                  OpenMode mode) {
   const bool output = mode == OpenMode::Output;
-  switch (DeviceIndex(name)) {
-    case 0:  // KYBD:
+  switch (device.kind) {
+    case DeviceKind::Keyboard:
       if (output) RaiseError(ErrorCode::BadFileMode, Operation::Open);
       return std::make_unique<KeyboardDevice>();
-    case 1:  // SCRN:
+    case DeviceKind::Screen:
       if (!output) RaiseError(ErrorCode::BadFileMode, Operation::Open);
-      return std::make_unique<ScreenDevice>(platform_);
-    case 2:  // CONS:
+      return std::make_unique<ScreenDevice>(console_);
+    case DeviceKind::Console:
       if (!output) RaiseError(ErrorCode::BadFileMode, Operation::Open);
-      return std::make_unique<ConsoleDevice>(platform_);
-    case 3:
-    case 4:  // COM1:, COM2:
-      return OpenSerial(DeviceIndex(name) - 2, options, mode);
-    case 5:
-    case 6:
-    case 7:  // LPT1: to LPT3:
-      return OpenPrinter(DeviceIndex(name) - 4, options, mode);
-    default:  // PIPE:
-      RaiseError(ErrorCode::FeatureRemoved, Operation::Open);
+      return std::make_unique<ConsoleDevice>(console_);
+    case DeviceKind::SerialPort: return OpenSerial(device.port, options, mode);
+    case DeviceKind::PrinterPort: return OpenPrinter(device.port, options, mode);
+    case DeviceKind::Pipe: break;
   }
+  RaiseError(ErrorCode::FeatureRemoved, Operation::Open);
 }
 
+// The port must exist: the printer-port table knows it, unless the handle
+// is redirected to a network printer. Any failure here is 68.
 std::unique_ptr<Channel> ChannelTable::OpenPrinter(int port, std::string_view options, OpenMode mode) {
   if (mode != OpenMode::Output) RaiseError(ErrorCode::BadFileMode, Operation::Open);
   std::string option = UpperCaseAscii(TrimBlanks(options));
   if (!option.empty() && option != "BIN") RaiseError(ErrorCode::BadFileName, Operation::Open);
+  const bool binary = option == "BIN";
 
   Handle handle = 0;
-  std::string device = "LPT" + std::to_string(port);
-  if (platform_.OpenFile({device, device}, Access::Write, handle) != Condition::Ok)
-    RaiseError(ErrorCode::DeviceUnavailable, Operation::Open);
-  bool is_device = false;
-  bool usable = platform_.IsCharacterDevice(handle, is_device) == Condition::Ok && is_device &&
-                platform_.SetRawMode(handle) == Condition::Ok &&
-                (platform_.IsNetworkPrinter(handle) || platform_.PrinterPortAddress(port) != 0);
-  if (!usable) {
-    platform_.Close(handle);
+  if (files_.OpenPrinter(port, binary, handle) != Condition::Ok) {
     RaiseError(ErrorCode::DeviceUnavailable, Operation::Open);
   }
-  return std::make_unique<PrinterPort>(platform_, handle, Printer(port), option == "BIN");
+  bool is_device = false;
+  bool usable = files_.IsCharacterDevice(handle, is_device) == Condition::Ok && is_device &&
+                files_.SetRawMode(handle) == Condition::Ok &&
+                (files_.IsNetworkPrinter(handle) || files_.PrinterPortAddress(port) != 0);
+  if (!usable) {
+    files_.Close(handle);
+    RaiseError(ErrorCode::DeviceUnavailable, Operation::Open);
+  }
+  return std::make_unique<PrinterPort>(files_, handle, Printer(port), binary);
 }
 
 std::unique_ptr<Channel> ChannelTable::OpenSerial(int port, std::string_view options, OpenMode mode) {
   SerialSettings settings = ParseSerialOptions(options);
   for (const auto& open : channels_) {
-    auto* serial = dynamic_cast<SerialPort*>(open.get());
-    if (serial != nullptr && serial->port() == port) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
+    if (open && open->kind() == ChannelKind::SerialPort && static_cast<const SerialPort&>(*open).port() == port) {
+      RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
+    }
   }
   Handle handle = 0;
-  Condition condition = platform_.OpenSerial(port, settings, handle);
+  Condition condition = files_.OpenSerial(port, settings, handle);
   if (condition != Condition::Ok) {
     RaiseError(CodeForCondition(condition, ChannelUse::OpenDevice, true), Operation::Open);
   }
-  return std::make_unique<SerialPort>(platform_, handle, port, mode, settings);
+  return std::make_unique<SerialPort>(files_, handle, port, mode, settings);
 }
 
-void ChannelTable::CheckNotOpenElsewhere(const std::string& path, OpenMode mode) const {
+void ChannelTable::CheckPathNotOpen(const std::string& path, OpenMode mode) const {
   for (const auto& open : channels_) {
-    if (!open || !IsFileSystemKind(open->kind()) || open->Path() != path) continue;
-    if (mode == OpenMode::Output || open->mode() == OpenMode::Output)
+    if (open && IsFileSystemKind(open->kind()) && open->Path() == path && Conflicts(mode, open->mode())) {
       RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
+    }
   }
 }
 
-void ChannelTable::CheckIdentityNotOpen(const std::optional<FileId>& identity, OpenMode mode) const {
-  if (!identity) return;
+bool ChannelTable::IdentityOpen(const std::optional<FileId>& identity, OpenMode mode) const {
+  if (!identity) return false;
   for (const auto& open : channels_) {
-    if (!open || open->Identity() != identity) continue;
-    if (mode == OpenMode::Output || open->mode() == OpenMode::Output)
-      RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
+    if (open && open->Identity() == identity && Conflicts(mode, open->mode())) return true;
   }
+  return false;
 }
 
 Handle ChannelTable::OpenForInput(const DosFileName& name) {
   Handle handle = 0;
-  Condition condition = platform_.OpenFile(name, Access::Read, handle);
+  Condition condition = files_.OpenForReading(name, handle);
   if (condition != Condition::Ok) {
     RaiseError(CodeForCondition(condition, ChannelUse::OpenInput, false), Operation::Open);
   }
   return handle;
 }
 
-// Opens an existing file write-only, keeping its content for now; a file
-// that does not exist is created, closed, and opened write-only again.
 Handle ChannelTable::OpenForOutput(const DosFileName& name, bool& existed) {
   Handle handle = 0;
-  Condition condition = platform_.OpenFile(name, Access::Write, handle);
-  existed = condition == Condition::Ok;
-  if (condition == Condition::FileNotFound) {
-    condition = platform_.CreateFile(name, handle);
-    if (condition != Condition::Ok) {
-      RaiseError(CodeForCondition(condition, ChannelUse::CreateOutput, false), Operation::Open);
-    }
-    platform_.Close(handle);
-    condition = platform_.OpenFile(name, Access::Write, handle);
-  }
+  Condition condition = files_.OpenForWriting(name, handle, existed);
   if (condition != Condition::Ok) {
     RaiseError(CodeForCondition(condition, ChannelUse::OpenOutput, false), Operation::Open);
   }
   return handle;
 }
 
+// A character device is a system device in raw mode; anything else is a
+// disk file. Either way a second name of a file already open (a link, say)
+// is refused as the same path would be.
 std::unique_ptr<Channel> ChannelTable::OpenFileSystemName(const DosFileName& name, OpenMode mode) {
-  const std::string& path = name.dos_path;
-  CheckNotOpenElsewhere(path, mode);
+  CheckPathNotOpen(name.dos_path, mode);
   bool existed = false;
   Handle handle = mode == OpenMode::Input ? OpenForInput(name) : OpenForOutput(name, existed);
   bool is_device = false;
   ErrorCode failed = ErrorCode::None;
   std::optional<FileId> identity;
-  if (platform_.IsCharacterDevice(handle, is_device) != Condition::Ok ||
-      (is_device && platform_.SetRawMode(handle) != Condition::Ok)) {
+  if (files_.IsCharacterDevice(handle, is_device) != Condition::Ok ||
+      (is_device && files_.SetRawMode(handle) != Condition::Ok)) {
     failed = ErrorCode::DeviceIoError;
-  } else if (!is_device) {
-    identity = platform_.Identity(handle);
-    try {
-      CheckIdentityNotOpen(identity, mode);
-    } catch (const Failure& failure) {
-      failed = failure.code;
-    }
+  } else if (identity = files_.Identity(handle); IdentityOpen(identity, mode)) {
+    failed = ErrorCode::FileAlreadyOpen;
   }
   if (failed != ErrorCode::None) {
-    platform_.Close(handle);
+    files_.Close(handle);
     RaiseError(failed, Operation::Open);
   }
   ChannelKind kind = is_device ? ChannelKind::SystemDevice : ChannelKind::DiskFile;
-  if (mode == OpenMode::Input) return std::make_unique<FileInput>(kind, platform_, handle, path, identity);
-  return std::make_unique<FileOutput>(kind, platform_, handle, path, identity, existed);
+  if (mode == OpenMode::Input) return std::make_unique<FileInput>(kind, files_, handle, name.dos_path, identity);
+  return std::make_unique<FileOutput>(kind, files_, handle, name.dos_path, identity, existed);
 }
 
 Channel& ChannelTable::OpenedChannel(int channel, Operation operation) {
-  if (channel < 1 || channel > kMaxChannel || !channels_[channel])
+  if (channel < 1 || channel > kMaxChannel || !channels_[channel]) {
     RaiseError(ErrorCode::BadFileNameOrNumber, operation);
+  }
   return *channels_[channel];
 }
 

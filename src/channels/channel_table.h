@@ -7,14 +7,18 @@
 
 #include "channels/channel.h"
 #include "channels/printer_port.h"
+#include "platform/console_io.h"
+#include "platform/file_system.h"
 
 namespace tav {
+
+struct DeviceName;
 
 constexpr int kMaxChannel = 255;
 
 class ChannelTable {
  public:
-  explicit ChannelTable(Platform& platform);
+  ChannelTable(FileSystem& files, ConsoleIo& console);
 
   // Opens a device name (KYBD:, SCRN:, CONS:, COM1:, COM2:, LPT1: to LPT3:,
   // PIPE:, any letter case, options after the colon) or a file-system name
@@ -37,19 +41,22 @@ class ChannelTable {
   void ReleaseClosed(int channel);
 
   PrinterState& Printer(int port) { return printers_[port - 1]; }
+  // Print jobs opened from now on carry this title.
+  void SetPrintTitle(const std::string& title) { files_.SetPrintTitle(title); }
 
  private:
   Channel& OpenedChannel(int channel, Operation operation);
-  std::unique_ptr<Channel> OpenDevice(const std::string& name, OpenMode mode);
+  std::unique_ptr<Channel> OpenDevice(const DeviceName& device, std::string_view options, OpenMode mode);
   std::unique_ptr<Channel> OpenPrinter(int port, std::string_view options, OpenMode mode);
   std::unique_ptr<Channel> OpenSerial(int port, std::string_view options, OpenMode mode);
   std::unique_ptr<Channel> OpenFileSystemName(const DosFileName& name, OpenMode mode);
-  void CheckNotOpenElsewhere(const std::string& path, OpenMode mode) const;
-  void CheckIdentityNotOpen(const std::optional<FileId>& identity, OpenMode mode) const;
+  void CheckPathNotOpen(const std::string& path, OpenMode mode) const;
+  bool IdentityOpen(const std::optional<FileId>& identity, OpenMode mode) const;
   Handle OpenForInput(const DosFileName& name);
   Handle OpenForOutput(const DosFileName& name, bool& existed);
 
-  Platform& platform_;
+  FileSystem& files_;
+  ConsoleIo& console_;
   std::array<std::unique_ptr<Channel>, kMaxChannel + 1> channels_;
   std::array<PrinterState, 3> printers_;
 };

@@ -30,20 +30,14 @@ ErrorCode OpenInputCode(Condition condition) {
   }
 }
 
+// Opening an existing file for writing and creating a new one fail alike:
+// a refused access, a missing path, and 67 for the rest (too many files, no
+// free directory entry).
 ErrorCode OpenOutputCode(Condition condition) {
   switch (condition) {
     case Condition::PathNotFound: return ErrorCode::PathNotFound;
-    case Condition::TooManyOpenFiles: return ErrorCode::TooManyFiles;
     case Condition::AccessDenied: return ErrorCode::PathFileAccessError;
     default: return ErrorCode::TooManyFiles;
-  }
-}
-
-ErrorCode CreateOutputCode(Condition condition) {
-  switch (condition) {
-    case Condition::PathNotFound: return ErrorCode::PathNotFound;
-    case Condition::AccessDenied: return ErrorCode::PathFileAccessError;
-    default: return ErrorCode::TooManyFiles;  // no free directory entry, too many files, the rest
   }
 }
 
@@ -54,7 +48,6 @@ ErrorCode CodeForCondition(Condition condition, ChannelUse use, bool character_d
   switch (use) {
     case ChannelUse::OpenInput: return OpenInputCode(condition);
     case ChannelUse::OpenOutput: return OpenOutputCode(condition);
-    case ChannelUse::CreateOutput: return CreateOutputCode(condition);
     case ChannelUse::ReadData:
     case ChannelUse::WriteData:
       return condition == Condition::AccessDenied && !character_device ? ErrorCode::PathFileAccessError

@@ -6,15 +6,14 @@
 #pragma once
 
 #include "channels/failure.h"
-#include "platform/platform.h"
+#include "platform/file_system.h"
 
 namespace tav {
 
 enum class ChannelUse : std::uint8_t {
   OpenInput,
-  OpenOutput,
+  OpenOutput,  // opening an existing file or creating a new one
   OpenDevice,
-  CreateOutput,
   ReadData,
   WriteData,
   WritePrinter,

@@ -1,41 +1,43 @@
 // The console as the listing job sees it: text on the screen, the beep, the
-// keyboard, standard input and output, the command tail and the break key.
+// keyboard, standard input and output, the break key and the command tail.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/console_io.h"
+#include "platform/process.h"
 
 namespace tav {
 
 class Console {
  public:
-  explicit Console(Platform& platform) : platform_(platform) {}
+  Console(ConsoleIo& io, Process& process) : io_(io), process_(process) {}
 
   // Text at the cursor; the cursor stays on the row.
-  void Write(std::string_view text) { platform_.ScreenWrite(text.data(), text.size()); }
+  void Write(std::string_view text) { io_.ScreenWrite(text.data(), text.size()); }
   // Text, then the end of the line: the cursor goes to column 1 of the next row.
   void WriteLine(std::string_view text);
-  void CursorHome() { platform_.CursorHome(); }
-  int CursorColumn() { return platform_.CursorColumn(); }
-  int Width() { return platform_.ScreenWidth(); }
+  void CursorHome() { io_.CursorHome(); }
+  int CursorColumn() { return io_.CursorColumn(); }
+  int Width() { return io_.ScreenWidth(); }
 
   // Bytes straight to standard output, outside the screen's line keeping.
-  void WriteDirect(std::string_view bytes) { platform_.StandardOutputWrite(bytes.data(), bytes.size()); }
+  void WriteDirect(std::string_view bytes) { io_.StandardOutputWrite(bytes.data(), bytes.size()); }
   void Beep() { WriteDirect("\a"); }
 
-  bool InputRedirected() { return platform_.StandardInputRedirected(); }
-  bool OutputRedirected() { return platform_.StandardOutputRedirected(); }
-  int ReadInputByte() { return platform_.ReadInputByte(); }
-  Key ReadKey() { return platform_.ReadKey(); }
-  void DiscardTypeAhead() { platform_.DiscardTypeAhead(); }
-  bool BreakRequested() { return platform_.BreakRequested(); }
-  void Pause() { platform_.Pause(); }
-  std::string CommandTail() { return platform_.CommandTail(); }
+  bool InputRedirected() { return io_.StandardInputRedirected(); }
+  bool OutputRedirected() { return io_.StandardOutputRedirected(); }
+  int ReadInputByte() { return io_.ReadInputByte(); }
+  Key ReadKey() { return io_.ReadKey(); }
+  void DiscardTypeAhead() { io_.DiscardTypeAhead(); }
+  bool BreakRequested() { return io_.BreakRequested(); }
+  void Pause() { io_.Pause(); }
+  std::string CommandTail() { return process_.CommandTail(); }
 
  private:
-  Platform& platform_;
+  ConsoleIo& io_;
+  Process& process_;
 };
 
 }  // namespace tav

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "channels/channel.h"
+#include "platform/console_io.h"
 
 namespace tav {
 
@@ -18,31 +19,29 @@ class KeyboardDevice : public Channel {
 // its lines with CR alone.
 class ScreenDevice : public Channel {
  public:
-  explicit ScreenDevice(Platform& platform)
-      : Channel(ChannelKind::Screen, OpenMode::Output), platform_(platform) {}
+  explicit ScreenDevice(ConsoleIo& console) : Channel(ChannelKind::Screen, OpenMode::Output), console_(console) {}
   bool AtEnd() override { RaiseError(ErrorCode::IllegalFunctionCall, Operation::AtEnd); }
-  int Width() const override { return platform_.ScreenWidth(); }
-  int Column() const override { return platform_.CursorColumn(); }
-  void Write(std::string_view bytes) override { platform_.ScreenWrite(bytes.data(), bytes.size()); }
+  int Width() const override { return console_.ScreenWidth(); }
+  int Column() const override { return console_.CursorColumn(); }
+  void Write(std::string_view bytes) override { console_.ScreenWrite(bytes.data(), bytes.size()); }
   void WriteLineEnd() override { Write("\r"); }
   void Close() override {}
 
  private:
-  Platform& platform_;
+  ConsoleIo& console_;
 };
 
 // CONS: writes by the direct console output, one byte at a time, with CR LF
 // line ends; its column always reads 0.
 class ConsoleDevice : public Channel {
  public:
-  explicit ConsoleDevice(Platform& platform)
-      : Channel(ChannelKind::Console, OpenMode::Output), platform_(platform) {}
+  explicit ConsoleDevice(ConsoleIo& console) : Channel(ChannelKind::Console, OpenMode::Output), console_(console) {}
   void Write(std::string_view bytes) override;
   void WriteLineEnd() override { Write("\r\n"); }
   void Close() override {}
 
  private:
-  Platform& platform_;
+  ConsoleIo& console_;
 };
 
 }  // namespace tav

@@ -9,19 +9,13 @@
 #include <cstring>
 #include <new>
 
-#include "channels/condition_codes.h"
+#include "channels/word_scan.h"
 #include "platform/control_codes.h"
 
 namespace tav {
 namespace {
 
 constexpr std::size_t kDeviceBufferSize = 1;
-
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
-// Whether any of the eight bytes of word is zero.
-bool HasZeroByte(std::uint64_t word) { return ((word - kOnes) & ~word & kHighBits) != 0; }
 
 bool EndsRun(char byte) { return byte == kLineFeed || byte == 0 || byte == kEndOfFileMark; }
 
@@ -36,7 +30,7 @@ const char* EndOfRun(const char* run, const char* end) {
   for (; end - at >= 8; at += 8) {
     std::uint64_t word;
     std::memcpy(&word, at, 8);
-    if (HasZeroByte(word) || HasZeroByte(word ^ (kLineFeed * kOnes)) || HasZeroByte(word ^ (kEndOfFileMark * kOnes))) {
+    if (HasZeroByte(word) || HasByte(word, kLineFeed) || HasByte(word, kEndOfFileMark)) {
       break;
     }
   }
@@ -46,22 +40,16 @@ const char* EndOfRun(const char* run, const char* end) {
 
 }  // namespace
 
-FileInput::FileInput(ChannelKind kind, Platform& platform, Handle handle, std::string path,
+FileInput::FileInput(ChannelKind kind, FileSystem& files, Handle handle, std::string path,
                      std::optional<FileId> identity)
-    : Channel(kind, OpenMode::Input),
-      platform_(platform),
-      handle_(handle),
+    : HandleChannel(kind, OpenMode::Input, files, handle, kind == ChannelKind::SystemDevice),
       path_(std::move(path)),
       identity_(identity),
       stops_at_byte_26_(kind == ChannelKind::DiskFile),
       buffer_(kind == ChannelKind::DiskFile ? kDiskBufferSize : kDeviceBufferSize) {}
 
 bool FileInput::Refill() {
-  std::size_t got = 0;
-  Condition condition = platform_.Read(handle_, buffer_.data(), buffer_.size(), got);
-  if (condition != Condition::Ok) {
-    RaiseError(CodeForCondition(condition, ChannelUse::ReadData, !stops_at_byte_26_), Operation::ReadLine);
-  }
+  std::size_t got = ReadSome(buffer_.data(), buffer_.size());
   position_ = 0;
   count_ = got;
   return got > 0;
@@ -119,13 +107,6 @@ const std::string& FileInput::ReadLine() {
     return line_;
   } catch (const std::bad_alloc&) {
     RaiseError(ErrorCode::OutOfStringSpace, Operation::ReadLine);
-  }
-}
-
-void FileInput::Close() {
-  Condition condition = platform_.Close(handle_);
-  if (condition != Condition::Ok) {
-    RaiseError(CodeForCondition(condition, ChannelUse::CloseData, !stops_at_byte_26_), Operation::Close);
   }
 }
 

@@ -4,22 +4,21 @@
 #include <string>
 #include <vector>
 
-#include "channels/channel.h"
+#include "channels/handle_channel.h"
 
 namespace tav {
 
-class FileInput : public Channel {
+class FileInput : public HandleChannel {
  public:
   // A disk file reads through a 512-byte buffer and ends at its first byte
   // 26; a system device reads one byte at a time and takes 26 as data.
-  FileInput(ChannelKind kind, Platform& platform, Handle handle, std::string path,
+  FileInput(ChannelKind kind, FileSystem& files, Handle handle, std::string path,
             std::optional<FileId> identity);
 
   const std::string& Path() const override { return path_; }
   std::optional<FileId> Identity() const override { return identity_; }
   bool AtEnd() override;
   const std::string& ReadLine() override;
-  void Close() override;
 
  private:
   // Whether a byte is waiting in the buffer, reading the next block when
@@ -28,8 +27,6 @@ class FileInput : public Channel {
   bool Refill();
   void Append(const char* bytes, std::size_t size);
 
-  Platform& platform_;
-  Handle handle_;
   std::string path_;
   std::optional<FileId> identity_;
   bool stops_at_byte_26_;

@@ -9,57 +9,16 @@
 #include "channels/file_output.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
+#include <optional>
 
-#include "channels/condition_codes.h"
+#include "channels/column.h"
 #include "platform/control_codes.h"
 
 namespace tav {
-namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
-bool HasZeroByte(std::uint64_t word) { return ((word - kOnes) & ~word & kHighBits) != 0; }
-
-// How many of the eight bytes have a code of 32 or more: a byte is below 32
-// exactly when its top three bits are clear.
-unsigned CountPrintable(std::uint64_t word) {
-  word &= 0xE0E0E0E0E0E0E0E0ull;
-  std::uint64_t ones = ((word | word >> 1 | word >> 2) & 0x2020202020202020ull) >> 5;
-  return static_cast<unsigned>((ones * kOnes) >> 56);
-}
-
-}  // namespace
-
-// The column counts printable bytes since the last CR; eight bytes without a
-// CR are counted at once.
-void FileOutput::TrackColumn(std::string_view bytes) {
-  std::size_t i = 0;
-  unsigned column = column_;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + i, 8);
-    if (HasZeroByte(word ^ (kCarriageReturn * kOnes))) break;
-    column += CountPrintable(word);
-  }
-  for (; i < bytes.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (byte == kCarriageReturn) {
-      column = 0;
-    } else if (byte >= 32) {
-      ++column;
-    }
-  }
-  column_ = static_cast<std::uint8_t>(column);
-}
-
-FileOutput::FileOutput(ChannelKind kind, Platform& platform, Handle handle, std::string path,
+FileOutput::FileOutput(ChannelKind kind, FileSystem& files, Handle handle, std::string path,
                        std::optional<FileId> identity, bool truncate_pending)
-    : Channel(kind, OpenMode::Output),
-      platform_(platform),
-      handle_(handle),
+    : HandleChannel(kind, OpenMode::Output, files, handle, kind == ChannelKind::SystemDevice),
       path_(std::move(path)),
       identity_(identity),
       truncate_pending_(truncate_pending && kind == ChannelKind::DiskFile),
@@ -68,7 +27,7 @@ FileOutput::FileOutput(ChannelKind kind, Platform& platform, Handle handle, std:
 }
 
 void FileOutput::Write(std::string_view bytes) {
-  TrackColumn(bytes);
+  column_ = ColumnAfter(column_, bytes);
   if (IsDevice()) {
     device_bytes_.assign(bytes);
     device_bytes_.erase(std::remove(device_bytes_.begin(), device_bytes_.end(), kEndOfFileMark),
@@ -98,7 +57,7 @@ void FileOutput::Buffer(std::string_view bytes) {
 void FileOutput::TruncateIfPending() {
   if (!truncate_pending_) return;
   truncate_pending_ = false;
-  WriteToHandle({});
+  Check(files().Truncate(handle()), ChannelUse::WriteData, Operation::Print);
 }
 
 void FileOutput::WriteOutBuffer() {
@@ -111,37 +70,34 @@ void FileOutput::WriteOutBuffer() {
 
 void FileOutput::WriteToHandle(std::string_view bytes) {
   std::size_t written = 0;
-  Condition condition = platform_.Write(handle_, bytes.data(), bytes.size(), written);
-  if (condition != Condition::Ok) {
-    RaiseError(CodeForCondition(condition, ChannelUse::WriteData, IsDevice()), Operation::Print);
-  }
+  Check(files().Write(handle(), bytes.data(), bytes.size(), written), ChannelUse::WriteData, Operation::Print);
   if (written < bytes.size()) FailShortWrite();
 }
 
 void FileOutput::FailShortWrite() {
   buffer_.clear();
-  platform_.Close(handle_);
+  files().Close(handle());
   MarkReleased();
   RaiseError(IsDevice() ? ErrorCode::DeviceIoError : ErrorCode::DiskFull, Operation::Print);
 }
 
+// The last write-out and the seek to the end come first; the handle is
+// closed whatever they meet, and the first failure is raised after.
 void FileOutput::Close() {
-  ErrorCode code = ErrorCode::None;
+  std::optional<Failure> failed;
   try {
     WriteOutBuffer();
-    if (!IsDevice()) {
-      Condition condition = platform_.SeekToEnd(handle_);
-      if (condition != Condition::Ok) code = CodeForCondition(condition, ChannelUse::CloseData, false);
-    }
+    if (!IsDevice()) Check(files().SeekToEnd(handle()), ChannelUse::CloseData, Operation::Close);
   } catch (const Failure& failure) {
-    if (Released()) RaiseError(failure.code, Operation::Close);  // already closed
-    code = failure.code;
+    if (Released()) RaiseError(failure.code, Operation::Close);  // the short write closed it
+    failed = failure;
   }
-  Condition condition = platform_.Close(handle_);
-  if (code == ErrorCode::None && condition != Condition::Ok) {
-    code = CodeForCondition(condition, ChannelUse::CloseData, IsDevice());
+  try {
+    HandleChannel::Close();
+  } catch (const Failure& failure) {
+    if (!failed) failed = failure;
   }
-  if (code != ErrorCode::None) RaiseError(code, Operation::Close);
+  if (failed) RaiseError(failed->code, Operation::Close);
 }
 
 }  // namespace tav

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "channels/channel.h"
+#include "channels/handle_channel.h"
 
 namespace tav {
 
-class FileOutput : public Channel {
+class FileOutput : public HandleChannel {
  public:
   // truncate_pending: the file existed, and keeps its old content until the
   // first write-out or the close, whichever comes first.
-  FileOutput(ChannelKind kind, Platform& platform, Handle handle, std::string path,
+  FileOutput(ChannelKind kind, FileSystem& files, Handle handle, std::string path,
              std::optional<FileId> identity, bool truncate_pending);
 
   const std::string& Path() const override { return path_; }
@@ -24,15 +24,12 @@ class FileOutput : public Channel {
 
  private:
   bool IsDevice() const { return kind() == ChannelKind::SystemDevice; }
-  void TrackColumn(std::string_view bytes);
   void Buffer(std::string_view bytes);
   void WriteOutBuffer();
   void WriteToHandle(std::string_view bytes);
   void TruncateIfPending();
   [[noreturn]] void FailShortWrite();
 
-  Platform& platform_;
-  Handle handle_;
   std::string path_;
   std::optional<FileId> identity_;
   bool truncate_pending_;

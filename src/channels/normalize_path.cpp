@@ -76,19 +76,19 @@ std::string LastTypedComponent(std::string_view typed) {
 
 }  // namespace
 
-DosFileName NormalizePath(const std::string& name, Platform& platform) {
+DosFileName NormalizePath(const std::string& name, FileSystem& files) {
   std::string_view typed = name;
-  char drive = platform.CurrentDrive();
+  char drive = files.CurrentDrive();
   if (typed.size() >= 2 && typed[1] == ':') {
     drive = UpperCaseAscii(typed.substr(0, 1))[0];
     typed.remove_prefix(2);
   }
-  if (!platform.DriveExists(drive)) RaiseError(ErrorCode::DeviceUnavailable, Operation::Open);
+  if (!files.DriveExists(drive)) RaiseError(ErrorCode::DeviceUnavailable, Operation::Open);
 
   PathStack stack;
   if (typed.empty() || !IsSeparator(typed.front())) {
     std::string directory;
-    if (platform.CurrentDirectory(drive, directory) != Condition::Ok)
+    if (files.CurrentDirectory(drive, directory) != Condition::Ok)
       RaiseError(ErrorCode::DeviceUnavailable, Operation::Open);
     stack.components = SplitComponents(directory, kDosPathSeparators);
     stack.from_directory = stack.components.size();

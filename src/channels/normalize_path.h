@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/file_system.h"
 
 namespace tav {
 
@@ -13,6 +13,6 @@ namespace tav {
 // current directory cannot be read, and 64 for a forbidden character, a
 // wildcard, a component DOS cannot hold, a climb above the root, or a path
 // longer than 129 characters. The typed name is the last component as typed.
-DosFileName NormalizePath(const std::string& name, Platform& platform);
+DosFileName NormalizePath(const std::string& name, FileSystem& files);
 
 }  // namespace tav

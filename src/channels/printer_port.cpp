@@ -7,14 +7,11 @@
 // bytes go out unchanged; the column is still counted.
 #include "channels/printer_port.h"
 
-#include "channels/condition_codes.h"
 #include "platform/control_codes.h"
 
 namespace tav {
-PrinterPort::PrinterPort(Platform& platform, Handle handle, PrinterState& state, bool binary)
-    : Channel(ChannelKind::PrinterPort, OpenMode::Output),
-      platform_(platform),
-      handle_(handle),
+PrinterPort::PrinterPort(FileSystem& files, Handle handle, PrinterState& state, bool binary)
+    : HandleChannel(ChannelKind::PrinterPort, OpenMode::Output, files, handle, true),
       state_(state),
       binary_(binary) {}
 
@@ -28,26 +25,21 @@ void PrinterPort::TrackColumn(unsigned char byte) {
   }
 }
 
-void PrinterPort::Send(unsigned char byte) {
-  char data = static_cast<char>(byte);
-  std::size_t written = 0;
-  Condition condition = platform_.Write(handle_, &data, 1, written);
-  if (condition != Condition::Ok) {
-    RaiseError(CodeForCondition(condition, ChannelUse::WritePrinter, true), Operation::Print);
-  }
-  if (written != 1) RaiseError(ErrorCode::DeviceIoError, Operation::Print);
+void PrinterPort::SendByte(unsigned char byte) {
+  const char data = static_cast<char>(byte);
+  Send(std::string_view(&data, 1), ChannelUse::WritePrinter);
 }
 
 void PrinterPort::Put(unsigned char byte, bool in_line_end) {
   TrackColumn(byte);
   if (binary_) {
-    Send(byte);
+    SendByte(byte);
     return;
   }
   bool drop = byte == kLineFeed && in_line_end && state_.last_was_cr;
-  if (!drop) Send(byte);
+  if (!drop) SendByte(byte);
   if (byte == kCarriageReturn) {
-    Send(kLineFeed);
+    SendByte(kLineFeed);
     state_.last_was_cr = true;
   } else {
     state_.last_was_cr = false;
@@ -64,13 +56,6 @@ void PrinterPort::Write(std::string_view bytes) {
 void PrinterPort::WriteLineEnd() {
   Put(kCarriageReturn, true);
   Put(kLineFeed, true);
-}
-
-void PrinterPort::Close() {
-  Condition condition = platform_.Close(handle_);
-  if (condition != Condition::Ok) {
-    RaiseError(CodeForCondition(condition, ChannelUse::CloseData, true), Operation::Close);
-  }
 }
 
 }  // namespace tav

@@ -1,7 +1,7 @@
 // Writing a printer port: LPT1: to LPT3:, in text mode or with BIN.
 #pragma once
 
-#include "channels/channel.h"
+#include "channels/handle_channel.h"
 
 namespace tav {
 
@@ -13,24 +13,21 @@ struct PrinterState {
   bool last_was_cr = false;
 };
 
-class PrinterPort : public Channel {
+class PrinterPort : public HandleChannel {
  public:
-  PrinterPort(Platform& platform, Handle handle, PrinterState& state, bool binary);
+  PrinterPort(FileSystem& files, Handle handle, PrinterState& state, bool binary);
 
   bool AtEnd() override { RaiseError(ErrorCode::IllegalFunctionCall, Operation::AtEnd); }
   int Width() const override { return state_.width; }
   int Column() const override { return state_.column; }
   void Write(std::string_view bytes) override;
   void WriteLineEnd() override;
-  void Close() override;
 
  private:
   void Put(unsigned char byte, bool in_line_end);
-  void Send(unsigned char byte);
+  void SendByte(unsigned char byte);
   void TrackColumn(unsigned char byte);
 
-  Platform& platform_;
-  Handle handle_;
   PrinterState& state_;
   bool binary_;
 };

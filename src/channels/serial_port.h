@@ -1,13 +1,13 @@
 // A serial port channel: COM1: or COM2:.
 #pragma once
 
-#include "channels/channel.h"
+#include "channels/handle_channel.h"
 
 namespace tav {
 
-class SerialPort : public Channel {
+class SerialPort : public HandleChannel {
  public:
-  SerialPort(Platform& platform, Handle handle, int port, OpenMode mode, const SerialSettings& settings);
+  SerialPort(FileSystem& files, Handle handle, int port, OpenMode mode, const SerialSettings& settings);
 
   int port() const { return port_; }
   bool AtEnd() override;
@@ -15,16 +15,11 @@ class SerialPort : public Channel {
   int Column() const override { return column_; }
   void Write(std::string_view bytes) override;
   void WriteLineEnd() override { Write("\r"); }
-  void Close() override;
 
  private:
   static constexpr int kNoByte = -1;
   int ReadByte();
-  void Send(std::string_view bytes);
-  void PutText(unsigned char byte);
 
-  Platform& platform_;
-  Handle handle_;
   int port_;
   SerialSettings settings_;
   int held_byte_ = kNoByte;

@@ -2,16 +2,12 @@
 // answers.
 #include "job/dialogue.h"
 
+#include "channels/blanks.h"
 #include "channels/failure.h"
 #include "job/line_editor.h"
 
 namespace tav {
 namespace {
-
-std::string_view TrimTrailingBlanks(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
 
 bool OnlyBlanks(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 

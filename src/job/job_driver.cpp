@@ -8,6 +8,7 @@
 
 #include <new>
 
+#include "channels/blanks.h"
 #include "channels/number_text.h"
 #include "job/dialogue.h"
 #include "job/error_trap.h"
@@ -47,8 +48,7 @@ void GetNames(Console& console, JobState& state) {
 // A name without a point anywhere loses its trailing blanks and gets ".bas".
 void ApplyExtensionRule(std::string& name) {
   if (name.find('.') != std::string::npos) return;
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  name += kDefaultExtension;
+  name = std::string(TrimTrailingBlanks(name)) + kDefaultExtension;
 }
 
 // Row 1 reads "printing line #", a blank, the count and a blank; the cursor
@@ -89,6 +89,7 @@ int ListNamedSource(Console& console, ChannelTable& channels, ErrorTrap& trap) {
   ApplyExtensionRule(state.source_name);
 
   trap.EnterStep(RunStep::Opening);
+  channels.SetPrintTitle(state.source_name);
   channels.OpenChannel(state.source_name, kSourceChannel, OpenMode::Input);
   channels.OpenChannel(state.destination_name, kListingChannel, OpenMode::Output);
 

@@ -22,7 +22,7 @@ struct Reading {
 };
 
 Reading ReadAll(tav::MemoryPlatform& platform, const char* name, std::size_t input_size) {
-  tav::ChannelTable channels(platform);
+  tav::ChannelTable channels(platform, platform);
   channels.OpenChannel(name, 1, tav::OpenMode::Input);
   Reading reading;
   try {

@@ -1,4 +1,4 @@
-// Which platform calls of a test run fail, and how.
+// Which file-system calls of a test run fail, and how.
 #include "support/fault_plan.h"
 
 #include <gtest/gtest.h>
@@ -33,18 +33,17 @@ std::optional<Condition> FaultPlan::CountCall(const char* method) {
   return failing->second;
 }
 
-FaultPlan::WriteOutcome FaultPlan::CutWrite(std::size_t would_take) {
-  WriteOutcome outcome{would_take, Condition::Ok};
+std::size_t FaultPlan::WriteLimit(std::size_t size) const {
+  std::size_t limit = size;
   auto short_write = short_write_calls_.find(CallCount());
-  if (short_write != short_write_calls_.end()) {
-    outcome.taken = std::min(outcome.taken, short_write->second);
-  }
-  if (byte_cut_ && outcome.taken > 0 && bytes_written_ + outcome.taken >= byte_cut_->byte) {
-    outcome.taken = byte_cut_->byte - 1 - bytes_written_;
-    outcome.condition = byte_cut_->condition;
-  }
-  bytes_written_ += outcome.taken;
-  return outcome;
+  if (short_write != short_write_calls_.end()) limit = std::min(limit, short_write->second);
+  if (byte_cut_) limit = std::min(limit, byte_cut_->byte - 1 - bytes_written_);
+  return limit;
+}
+
+Condition FaultPlan::CutCondition() const {
+  bool at_byte = byte_cut_ && bytes_written_ == byte_cut_->byte - 1;
+  return at_byte ? byte_cut_->condition : Condition::Ok;
 }
 
 }  // namespace tav

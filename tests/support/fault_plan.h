@@ -1,7 +1,7 @@
-// Which platform calls of a test run fail, and how.
+// Which file-system calls of a test run fail, and how.
 //
-// Every call of a platform method that can fail is counted, from 1, in one
-// sequence. A test can make the Nth call fail with any condition, make the
+// Every call of a file-system operation that can fail is counted, from 1, in
+// one sequence. A test can make the Nth call fail with any condition, make the
 // Nth call (a Write) take fewer bytes, or cut the writes at the Nth byte that
 // goes through all handle writes together.
 #pragma once
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/condition.h"
 
 namespace tav {
 
@@ -32,13 +32,14 @@ class FaultPlan {
   // Counts a call of the named method; the condition it must fail with.
   std::optional<Condition> CountCall(const char* method);
 
-  struct WriteOutcome {
-    std::size_t taken;
-    Condition condition;
-  };
-  // For the Write just counted, which the target would let take would_take
-  // bytes: how many it takes and what it returns. The taken bytes count.
-  WriteOutcome CutWrite(std::size_t would_take);
+  // For the Write just counted, of size bytes: how many of them may reach the
+  // target.
+  std::size_t WriteLimit(std::size_t size) const;
+  // What that Write returns when it was cut: the condition of a cut at a
+  // byte, or Ok for a short write.
+  Condition CutCondition() const;
+  // Counts the bytes a write took.
+  void CountWritten(std::size_t bytes) { bytes_written_ += bytes; }
 
   const std::vector<std::string>& CallLog() const { return call_log_; }
   long CallCount() const { return static_cast<long>(call_log_.size()); }

@@ -6,17 +6,20 @@
 #include "channels/channel_table.h"
 #include "channels/console.h"
 #include "job/job_driver.h"
+#include "support/faulty_file_system.h"
 #include "support/memory_platform.h"
 
 namespace tav {
 
 // The platform starts in C:\WORK with standard input and output redirected,
 // so a run takes its answers from Run's text and its console text can be
-// read back from StandardOutput().
+// read back from StandardOutput(). Its files go through files, which can be
+// made to fail.
 struct JobRig {
   MemoryPlatform platform;
-  Console console{platform};
-  ChannelTable channels{platform};
+  FaultyFileSystem files{platform};
+  Console console{platform, platform};
+  ChannelTable channels{files, platform};
 
   JobRig() {
     platform.SetCurrentDirectory("WORK");

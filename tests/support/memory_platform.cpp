@@ -1,6 +1,4 @@
-// The platform of the tests: drives, files, devices, printer and serial
-// ports, console and keyboard, all in memory, with every call that can fail
-// counted so that a test can make any of them fail.
+// The platform of the tests, all in memory.
 #include "support/memory_platform.h"
 
 #include <gtest/gtest.h>
@@ -8,22 +6,39 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/dos_names.h"
+#include "platform/printer_port_table.h"
 
 namespace tav {
 namespace {
 
-constexpr std::array<std::uint16_t, 3> kPrinterAddresses = {0x378, 0x278, 0x3BC};
+const std::array<std::string, 11> kReservedNames = {"CON",  "PRN",  "AUX",  "NUL",  "LPT1", "LPT2",
+                                                    "LPT3", "COM1", "COM2", "COM3", "COM4"};
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+// The reserved device a path's last component names, before any
+// extension, or nothing.
+std::optional<std::string> ReservedName(const std::string& key) {
+  std::string last = key.substr(key.find_last_of("\\:") + 1);
+  last = last.substr(0, last.find('.'));
+  if (std::find(kReservedNames.begin(), kReservedNames.end(), last) == kReservedNames.end()) return std::nullopt;
+  return last;
+}
 
 // The key of a path: upper case, '\' between components, no trailing '\'.
 std::string PathKey(const std::string& path) {
-  std::string key = UpperCaseAscii(path);
+  std::string key = Upper(path);
   std::replace(key.begin(), key.end(), '/', '\\');
   while (!key.empty() && key.back() == '\\') key.pop_back();
   return key;
 }
 
-char UpperDrive(char drive) { return UpperCaseAscii(std::string{drive})[0]; }
+char UpperDrive(char drive) { return Upper(std::string{drive})[0]; }
 
 // The key of a drive's root directory: "C:".
 std::string DriveKey(char drive) { return std::string{UpperDrive(drive), ':'}; }
@@ -36,11 +51,11 @@ std::string ParentKey(const std::string& key) {
 
 // The key of the device a path names: the bare reserved name, or the path.
 std::string DeviceKey(const std::string& key) {
-  std::string device;
-  if (!ReservedDeviceName(key, device)) return key;
-  if (device == "PRN") return "LPT1";
-  if (device == "AUX") return "COM1";
-  return device;
+  std::optional<std::string> device = ReservedName(key);
+  if (!device) return key;
+  if (*device == "PRN") return "LPT1";
+  if (*device == "AUX") return "COM1";
+  return *device;
 }
 
 std::string PrinterName(int port) { return "LPT" + std::to_string(port); }
@@ -158,7 +173,7 @@ bool MemoryPlatform::DeviceInRawMode(const std::string& name) const {
 
 void MemoryPlatform::InstallPrinter(int port) {
   AddCharacterDevice(PrinterName(port));
-  printer_addresses_[port] = kPrinterAddresses.at(port - 1);
+  printer_addresses_[port] = InstalledPortAddress(port);
 }
 
 void MemoryPlatform::SetNetworkPrinter(int port) {
@@ -194,8 +209,7 @@ std::shared_ptr<MemoryPlatform::MemoryDevice> MemoryPlatform::DeviceAt(const std
 }
 
 bool MemoryPlatform::NamesDevice(const std::string& key) const {
-  std::string device;
-  return ReservedDeviceName(key, device) || devices_.contains(key);
+  return ReservedName(key) || devices_.contains(key);
 }
 
 // --- Platform: drives and directories ----------------------------------------
@@ -203,7 +217,6 @@ bool MemoryPlatform::NamesDevice(const std::string& key) const {
 bool MemoryPlatform::DriveExists(char drive) { return directories_.contains(DriveKey(drive)); }
 
 Condition MemoryPlatform::CurrentDirectory(char drive, std::string& dos_directory) {
-  if (auto failure = faults_.CountCall("CurrentDirectory")) return *failure;
   if (current_directory_failure_) return *current_directory_failure_;
   if (!DriveExists(drive)) return Condition::UnitUnknown;
   auto found = current_directories_.find(UpperDrive(drive));
@@ -213,36 +226,31 @@ Condition MemoryPlatform::CurrentDirectory(char drive, std::string& dos_director
 
 // --- Platform: opening ---------------------------------------------------------
 
-Condition MemoryPlatform::OpenFile(const DosFileName& name, Access access, Handle& handle) {
-  if (auto failure = faults_.CountCall("OpenFile")) return *failure;
+Condition MemoryPlatform::OpenForReading(const DosFileName& name, Handle& handle) {
   std::string key = PathKey(name.dos_path);
-  if (NamesDevice(key)) {
-    return OpenDevice(DeviceKey(key), access == Access::Read, access == Access::Write, handle);
-  }
+  if (NamesDevice(key)) return OpenDevice(DeviceKey(key), true, false, handle);
   if (std::shared_ptr<MemoryFile> file = FileAt(key)) {
-    Condition condition = CheckOpenable(*file, access);
-    if (condition == Condition::Ok) {
-      handle = NewHandle({file, nullptr, access == Access::Read, access == Access::Write});
-    }
+    Condition condition = CheckOpenable(*file, false);
+    if (condition == Condition::Ok) handle = NewHandle({file, nullptr, true, false});
     return condition;
   }
   if (directories_.contains(key)) return Condition::AccessDenied;
   return ParentExists(key) ? Condition::FileNotFound : Condition::PathNotFound;
 }
 
-Condition MemoryPlatform::CreateFile(const DosFileName& name, Handle& handle) {
-  if (auto failure = faults_.CountCall("CreateFile")) return *failure;
+Condition MemoryPlatform::OpenForWriting(const DosFileName& name, Handle& handle, bool& existed) {
+  existed = true;
   std::string key = PathKey(name.dos_path);
   if (NamesDevice(key)) return OpenDevice(DeviceKey(key), false, true, handle);
   if (directories_.contains(key)) return Condition::AccessDenied;
   std::shared_ptr<MemoryFile> file = FileAt(key);
   if (file) {
-    Condition condition = CheckOpenable(*file, Access::Write);
+    Condition condition = CheckOpenable(*file, true);
     if (condition != Condition::Ok) return condition;
-    file->bytes.clear();
   } else {
     if (!ParentExists(key)) return Condition::PathNotFound;
     if (full_directories_.contains(ParentKey(key))) return Condition::DirectoryFull;
+    existed = false;
     file = std::make_shared<MemoryFile>(MemoryFile{next_file_id_++, "", false, false, name.typed_name});
     files_[key] = file;
   }
@@ -250,8 +258,12 @@ Condition MemoryPlatform::CreateFile(const DosFileName& name, Handle& handle) {
   return Condition::Ok;
 }
 
+Condition MemoryPlatform::OpenPrinter(int port, bool raw, Handle& handle) {
+  printer_opened_raw_ = raw;
+  return OpenDevice(PrinterName(port), false, true, handle);
+}
+
 Condition MemoryPlatform::OpenSerial(int port, const SerialSettings& settings, Handle& handle) {
-  if (auto failure = faults_.CountCall("OpenSerial")) return *failure;
   std::shared_ptr<MemoryDevice> device = DeviceAt(SerialName(port));
   if (!device) return Condition::UnitUnknown;
   device->serial_settings = settings;
@@ -271,9 +283,9 @@ Condition MemoryPlatform::OpenDevice(const std::string& key, bool readable, bool
   return Condition::Ok;
 }
 
-Condition MemoryPlatform::CheckOpenable(const MemoryFile& file, Access access) const {
+Condition MemoryPlatform::CheckOpenable(const MemoryFile& file, bool writing) const {
   if (file.locked) return Condition::SharingViolation;
-  if (access == Access::Write && file.read_only) return Condition::AccessDenied;
+  if (writing && file.read_only) return Condition::AccessDenied;
   return Condition::Ok;
 }
 
@@ -292,7 +304,6 @@ MemoryPlatform::OpenHandle* MemoryPlatform::Find(Handle handle) {
 
 Condition MemoryPlatform::Read(Handle handle, char* buffer, std::size_t size, std::size_t& got) {
   got = 0;
-  if (auto failure = faults_.CountCall("Read")) return *failure;
   OpenHandle* open = Find(handle);
   if (!open) return Condition::InvalidHandle;
   if (!open->readable) return Condition::AccessDenied;
@@ -307,24 +318,25 @@ Condition MemoryPlatform::Read(Handle handle, char* buffer, std::size_t size, st
 Condition MemoryPlatform::Write(Handle handle, const char* data, std::size_t size,
                                 std::size_t& written) {
   written = 0;
-  if (auto failure = faults_.CountCall("Write")) return *failure;
   OpenHandle* open = Find(handle);
   if (!open) return Condition::InvalidHandle;
   if (!open->writable) return Condition::AccessDenied;
-  if (size == 0) {
-    if (open->file) open->file->bytes.resize(open->position);
-    return Condition::Ok;
-  }
-  std::size_t would_take = size;
+  std::size_t taken = size;
   if (open->file) {
-    would_take = FileWriteRoom(*open, size);
+    taken = FileWriteRoom(*open, size);
   } else if (open->device->options.max_write > 0) {
-    would_take = std::min(size, open->device->options.max_write);
+    taken = std::min(size, open->device->options.max_write);
   }
-  FaultPlan::WriteOutcome outcome = faults_.CutWrite(would_take);
-  Store(*open, data, outcome.taken);
-  written = outcome.taken;
-  return outcome.condition;
+  Store(*open, data, taken);
+  written = taken;
+  return Condition::Ok;
+}
+
+Condition MemoryPlatform::Truncate(Handle handle) {
+  OpenHandle* open = Find(handle);
+  if (!open) return Condition::InvalidHandle;
+  if (open->file) open->file->bytes.resize(open->position);
+  return Condition::Ok;
 }
 
 std::size_t MemoryPlatform::DiskBytesUsed() const {
@@ -354,16 +366,7 @@ void MemoryPlatform::Store(OpenHandle& open, const char* data, std::size_t size)
   open.position += size;
 }
 
-Condition MemoryPlatform::SeekToStart(Handle handle) {
-  if (auto failure = faults_.CountCall("SeekToStart")) return *failure;
-  OpenHandle* open = Find(handle);
-  if (!open) return Condition::InvalidHandle;
-  open->position = 0;
-  return Condition::Ok;
-}
-
 Condition MemoryPlatform::SeekToEnd(Handle handle) {
-  if (auto failure = faults_.CountCall("SeekToEnd")) return *failure;
   OpenHandle* open = Find(handle);
   if (!open) return Condition::InvalidHandle;
   if (open->file) open->position = open->file->bytes.size();
@@ -371,14 +374,10 @@ Condition MemoryPlatform::SeekToEnd(Handle handle) {
 }
 
 Condition MemoryPlatform::Close(Handle handle) {
-  std::optional<Condition> failure = faults_.CountCall("Close");
-  bool released = handles_.erase(handle) > 0;
-  if (failure) return *failure;
-  return released ? Condition::Ok : Condition::InvalidHandle;
+  return handles_.erase(handle) > 0 ? Condition::Ok : Condition::InvalidHandle;
 }
 
 Condition MemoryPlatform::IsCharacterDevice(Handle handle, bool& is_device) {
-  if (auto failure = faults_.CountCall("IsCharacterDevice")) return *failure;
   OpenHandle* open = Find(handle);
   if (!open) return Condition::InvalidHandle;
   is_device = open->device != nullptr;
@@ -386,7 +385,6 @@ Condition MemoryPlatform::IsCharacterDevice(Handle handle, bool& is_device) {
 }
 
 Condition MemoryPlatform::SetRawMode(Handle handle) {
-  if (auto failure = faults_.CountCall("SetRawMode")) return *failure;
   OpenHandle* open = Find(handle);
   if (!open) return Condition::InvalidHandle;
   if (!open->device) return Condition::Ok;

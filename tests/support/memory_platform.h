@@ -1,13 +1,14 @@
 // The platform of the tests: drives, files, devices, printer and serial
-// ports, console and keyboard, all in memory, with every call that can fail
-// counted so that a test can make any of them fail.
+// ports, console and keyboard, all in memory. FaultyFileSystem, wrapped
+// around its files, makes any call fail.
 //
 // Paths given to the set-up and read-back functions are DOS paths such as
 // "C:\WORK\PROG.BAS", in any letter case, with '\' or '/'. Adding a file or a
 // directory adds the directories above it, and its drive. A reserved device
 // name (CON, PRN, AUX, NUL, LPT1 to LPT3, COM1 to COM4) as the last component
 // names the device in any directory; PRN is LPT1 and AUX is COM1. A reserved
-// name that no test added opens as UnitUnknown.
+// name that no test added opens as UnitUnknown. Its own small name rules
+// stand beside the program's, so that a fault in those is not mirrored here.
 #pragma once
 
 #include <cstddef>
@@ -21,8 +22,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/platform.h"
-#include "support/fault_plan.h"
+#include "platform/console_io.h"
+#include "platform/file_system.h"
+#include "platform/process.h"
 #include "support/screen_model.h"
 
 namespace tav {
@@ -33,7 +35,7 @@ struct CharacterDeviceOptions {
   std::size_t max_write = 0;      // the most bytes one write takes; 0: all
 };
 
-class MemoryPlatform : public Platform {
+class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
  public:
   MemoryPlatform();
 
@@ -62,8 +64,8 @@ class MemoryPlatform : public Platform {
   std::optional<std::string> FileBytes(const std::string& path) const;
   // Whether a file or a directory has the path.
   bool Exists(const std::string& path) const;
-  // The typed name CreateFile got when it made the file; nothing for a file
-  // the test added.
+  // The typed name the file was created under; nothing for a file the test
+  // added.
   std::optional<std::string> CreatedName(const std::string& path) const;
 
   // --- Character devices ---------------------------------------------------
@@ -116,36 +118,34 @@ class MemoryPlatform : public Platform {
   int PauseCount() const { return pauses_; }
   void SetCommandTail(std::string tail) { command_tail_ = std::move(tail); }
 
-  // --- Faults (see FaultPlan) ----------------------------------------------
-  void FailCall(long call, Condition condition) { faults_.FailCall(call, condition); }
-  void ShortWriteAtCall(long call, std::size_t bytes_taken) { faults_.ShortWriteAtCall(call, bytes_taken); }
-  void FailWriteAtByte(std::size_t byte, Condition condition) { faults_.FailWriteAtByte(byte, condition); }
-  void ShortWriteAtByte(std::size_t byte) { faults_.ShortWriteAtByte(byte); }
-  // The method name of each counted call, in order.
-  const std::vector<std::string>& CallLog() const { return faults_.CallLog(); }
-  long CallCount() const { return faults_.CallCount(); }
-  // Bytes taken by all handle writes so far.
-  std::size_t BytesWritten() const { return faults_.BytesWritten(); }
   int OpenHandleCount() const { return static_cast<int>(handles_.size()); }
+  // The title the last print job was opened with.
+  const std::string& PrintTitle() const { return print_title_; }
+  // Whether the last printer opened was asked for raw bytes (BIN).
+  bool PrinterOpenedRaw() const { return printer_opened_raw_; }
 
-  // --- Platform ------------------------------------------------------------
+  // --- FileSystem ----------------------------------------------------------
   char CurrentDrive() override { return current_drive_; }
   bool DriveExists(char drive) override;
   Condition CurrentDirectory(char drive, std::string& dos_directory) override;
-  Condition OpenFile(const DosFileName& name, Access access, Handle& handle) override;
-  Condition CreateFile(const DosFileName& name, Handle& handle) override;
+  Condition OpenForReading(const DosFileName& name, Handle& handle) override;
+  Condition OpenForWriting(const DosFileName& name, Handle& handle, bool& existed) override;
   Condition Read(Handle handle, char* buffer, std::size_t size, std::size_t& got) override;
   Condition Write(Handle handle, const char* data, std::size_t size, std::size_t& written) override;
-  Condition SeekToStart(Handle handle) override;
+  Condition Truncate(Handle handle) override;
   Condition SeekToEnd(Handle handle) override;
   Condition Close(Handle handle) override;
   Condition IsCharacterDevice(Handle handle, bool& is_device) override;
   Condition SetRawMode(Handle handle) override;
   std::optional<FileId> Identity(Handle handle) override;
+  void SetPrintTitle(const std::string& title) override { print_title_ = title; }
+  Condition OpenPrinter(int port, bool raw, Handle& handle) override;
   std::uint16_t PrinterPortAddress(int port) override;
   bool IsNetworkPrinter(Handle handle) override;
   Condition OpenSerial(int port, const SerialSettings& settings, Handle& handle) override;
   std::size_t SerialBytesWaiting(Handle handle) override;
+
+  // --- ConsoleIo and Process ------------------------------------------------
   void ScreenWrite(const char* data, std::size_t size) override;
   void CursorHome() override;
   int ScreenWidth() override { return screen_.Columns(); }
@@ -191,7 +191,7 @@ class MemoryPlatform : public Platform {
   bool NamesDevice(const std::string& key) const;
   bool ParentExists(const std::string& key) const;
   Condition OpenDevice(const std::string& key, bool readable, bool writable, Handle& handle);
-  Condition CheckOpenable(const MemoryFile& file, Access access) const;
+  Condition CheckOpenable(const MemoryFile& file, bool writing) const;
   Handle NewHandle(OpenHandle open);
   OpenHandle* Find(Handle handle);
   std::size_t DiskBytesUsed() const;
@@ -199,7 +199,6 @@ class MemoryPlatform : public Platform {
   void Store(OpenHandle& open, const char* data, std::size_t size);
   void Render(const char* data, std::size_t size);
 
-  FaultPlan faults_;
   char current_drive_ = 'C';
   std::map<char, std::string> current_directories_;
   std::optional<Condition> current_directory_failure_;
@@ -212,6 +211,8 @@ class MemoryPlatform : public Platform {
   std::map<int, std::uint16_t> printer_addresses_;
   std::map<Handle, OpenHandle> handles_;
   Handle next_handle_ = 5;  // after the five standard handles
+  std::string print_title_;
+  bool printer_opened_raw_ = false;
 
   ScreenModel screen_;
   bool output_redirected_ = false;

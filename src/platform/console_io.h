@@ -1,0 +1,52 @@
+// The console the program runs on: the screen, the keyboard, standard input
+// and output, the break key and a short pause.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/keys.h"
+
+namespace tav {
+
+class ConsoleIo {
+ public:
+  virtual ~ConsoleIo() = default;
+
+  // --- Screen ------------------------------------------------------------------
+  // Writes at the cursor. Printable codes show and move the cursor on,
+  // wrapping before a character written past the last column; 7 beeps, 9 tabs
+  // to the next multiple of 8, 10 and 13 go to column 1 of the next row, 11
+  // homes, 12 clears and homes, 28 to 31 move right, left, up and down; other
+  // codes below 32 and codes from 128 show as their glyphs. With standard
+  // output redirected the bytes go there, each CR and each LF as CR LF.
+  virtual void ScreenWrite(const char* data, std::size_t size) = 0;
+  // Cursor to row 1, column 1; nothing is erased. Writes nothing when
+  // standard output is redirected.
+  virtual void CursorHome() = 0;
+  virtual int ScreenWidth() = 0;
+  // The cursor's column, counted from 0.
+  virtual int CursorColumn() = 0;
+  // The direct console output of the CONS: device: bytes go out as they
+  // are, without column keeping.
+  virtual void DirectConsoleWrite(const char* data, std::size_t size) = 0;
+
+  // --- Standard input and output ----------------------------------------------
+  // Bytes written straight to standard output, in order with the screen's
+  // output (the beep, the default report).
+  virtual void StandardOutputWrite(const char* data, std::size_t size) = 0;
+  virtual bool StandardInputRedirected() = 0;
+  virtual bool StandardOutputRedirected() = 0;
+  // One byte of redirected standard input; -1 at its end.
+  virtual int ReadInputByte() = 0;
+
+  // --- Keyboard (standard input not redirected) ------------------------------
+  // Waits for one key, not echoed.
+  virtual Key ReadKey() = 0;
+  virtual void DiscardTypeAhead() = 0;
+  // Whether Ctrl-C has been pressed while no answer was being read.
+  virtual bool BreakRequested() = 0;
+  // A short fixed pause (about a tenth of a second).
+  virtual void Pause() = 0;
+};
+
+}  // namespace tav

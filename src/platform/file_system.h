@@ -1,0 +1,106 @@
+// The files and devices the channel layer opens, reads and writes.
+//
+// Names come in DOS form; an open file or device is a Handle, and every
+// operation reports a Condition. The Linux implementation lives in
+// platform/linux/; the tests use an in-memory one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/condition.h"
+
+namespace tav {
+
+using Handle = int;
+
+// A file-system name as the platform is given it: the canonical DOS path
+// that identifies the file, and the last component as the user typed it,
+// which decides which host entry may be reused for output and what a new
+// host file is called.
+struct DosFileName {
+  std::string dos_path;    // such as "C:\WORK\PROG.BAS", or a reserved device name
+  std::string typed_name;  // such as "prog.bas"
+};
+
+// Host identity of an open file, so that two names of one file compare equal.
+struct FileId {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+// Line settings of a serial port, already checked by the channel layer.
+struct SerialSettings {
+  long speed = 300;
+  char parity = 'E';       // N, O, E, M or S
+  int data_bits = 7;       // 5 to 8
+  int stop_bits_x2 = 2;    // stop bits times two: 2, 3 (1.5) or 4
+  bool binary = true;      // BIN (default) or ASC
+  bool line_feed = false;  // LF: a CR is followed by LF
+  int receive_buffer = 512;
+  int transmit_buffer = 512;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // --- Drives and current directories -------------------------------------
+  // The current drive letter, upper case.
+  virtual char CurrentDrive() = 0;
+  virtual bool DriveExists(char drive) = 0;
+  // The current directory of a drive in DOS form: components upper case,
+  // separated by '\', without a leading or trailing '\' (empty at the root).
+  virtual Condition CurrentDirectory(char drive, std::string& dos_directory) = 0;
+
+  // --- Opening by name ------------------------------------------------------
+  // The DOS path is a full path such as "C:\WORK\PROG.BAS", or a reserved
+  // device name such as "LPT1" (a reserved name as the last component, with
+  // or without an extension, names the device in any directory).
+  virtual Condition OpenForReading(const DosFileName& name, Handle& handle) = 0;
+  // Opens the file for writing with its content kept, or creates it empty
+  // with normal attributes when there is none; existed tells which. An
+  // existing entry is used only when it is the typed name itself, that name
+  // in another letter case, or its short alias; an entry that merely folds to
+  // the same DOS name is never opened, and the typed name is created beside
+  // it, case kept.
+  virtual Condition OpenForWriting(const DosFileName& name, Handle& handle, bool& existed) = 0;
+
+  // --- Open handles ---------------------------------------------------------
+  // got == 0 with Ok means the end of the data.
+  virtual Condition Read(Handle handle, char* buffer, std::size_t size, std::size_t& got) = 0;
+  // A disk that fills takes what fits: Ok with the smaller count.
+  virtual Condition Write(Handle handle, const char* data, std::size_t size, std::size_t& written) = 0;
+  // Cuts a file at its current position; devices have nothing to cut.
+  virtual Condition Truncate(Handle handle) = 0;
+  virtual Condition SeekToEnd(Handle handle) = 0;
+  virtual Condition Close(Handle handle) = 0;
+  virtual Condition IsCharacterDevice(Handle handle, bool& is_device) = 0;
+  virtual Condition SetRawMode(Handle handle) = 0;
+  // The host identity of what the handle stands for, when it has one.
+  virtual std::optional<FileId> Identity(Handle handle) = 0;
+
+  // --- Printer ports ---------------------------------------------------------
+  // Print jobs opened from now on carry this title (the source's name).
+  virtual void SetPrintTitle(const std::string& title) = 0;
+  // Opens printer port 1 to 3 for writing; raw sends the bytes unchanged,
+  // otherwise they are text.
+  virtual Condition OpenPrinter(int port, bool raw, Handle& handle) = 0;
+  // The port's entry in the printer-port table; 0 when the port is not
+  // installed.
+  virtual std::uint16_t PrinterPortAddress(int port) = 0;
+  // Whether the handle is redirected to a network printer.
+  virtual bool IsNetworkPrinter(Handle handle) = 0;
+
+  // --- Serial ports ----------------------------------------------------------
+  // Opens serial port 1 or 2 with the given settings; read, write and close
+  // go through the handle operations above.
+  virtual Condition OpenSerial(int port, const SerialSettings& settings, Handle& handle) = 0;
+  // How many received bytes are waiting to be read.
+  virtual std::size_t SerialBytesWaiting(Handle handle) = 0;
+};
+
+}  // namespace tav

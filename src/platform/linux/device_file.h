@@ -1,0 +1,31 @@
+// A host file that is no regular file: a character device, a FIFO or a
+// socket. Reads wait for data; writes wait for room, up to a limit; raw
+// mode on a terminal is put back when the handle closes.
+#pragma once
+
+#include "platform/linux/descriptor.h"
+#include "platform/linux/host_file.h"
+
+namespace tav {
+
+class DeviceFile : public HostFile {
+ public:
+  // fd was opened with O_NONBLOCK: the waits are this object's own.
+  explicit DeviceFile(int fd) : descriptor_(fd) {}
+  ~DeviceFile() override;
+
+  Condition Read(char* buffer, std::size_t size, std::size_t& got) override;
+  // A device that takes fewer bytes than given reports the count.
+  Condition Write(const char* data, std::size_t size, std::size_t& written) override;
+  Condition Close() override;
+  Condition SetRawMode() override;
+  std::optional<FileId> Identity() const override { return descriptor_.Identity(); }
+
+ protected:
+  int fd() const { return descriptor_.fd(); }
+
+ private:
+  Descriptor descriptor_;
+};
+
+}  // namespace tav

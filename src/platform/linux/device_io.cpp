@@ -1,0 +1,119 @@
+// Host character devices: finding printer ports, writing without hanging,
+// printer status, and raw mode.
+#include "platform/linux/device_io.h"
+
+#include <linux/lp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include "platform/linux/errno_conditions.h"
+#include "platform/linux/terminal_modes.h"
+
+namespace tav {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::chrono::milliseconds kPollStep{100};
+
+bool IsCharacterDevicePath(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+// Some drivers (the parallel port's among them) report a busy device as
+// ready; a short rest after each wait keeps such a wait from spinning.
+void RestAfterWait() {
+  timespec rest{0, 1000 * 1000};
+  nanosleep(&rest, nullptr);
+}
+
+// Waits for room to write, one step at a time; false once the deadline has
+// passed.
+bool WaitWritable(int fd, Clock::time_point deadline) {
+  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  if (left.count() <= 0) return false;
+  pollfd writable{fd, POLLOUT, 0};
+  if (poll(&writable, 1, static_cast<int>(std::min(left, kPollStep).count())) > 0) RestAfterWait();
+  return true;
+}
+
+// The condition that a printer's status bits report, Ok when they report
+// nothing wrong.
+Condition PrinterStatusCondition(int status) {
+  if (status & LP_POUTPA) return Condition::OutOfPaper;
+  if (!(status & LP_PSELECD)) return Condition::NotReady;
+  if (!(status & LP_PERRORP)) return Condition::WriteFault;  // the error line is active low
+  return Condition::Ok;
+}
+
+}  // namespace
+
+std::optional<std::string> PrinterDevicePath(const std::string& device_folder, int port) {
+  if (port < 1 || port > 3) return std::nullopt;
+  std::string number = std::to_string(port - 1);
+  for (const std::string& path : {device_folder + "/lp" + number, device_folder + "/usb/lp" + number}) {
+    if (IsCharacterDevicePath(path)) return path;
+  }
+  return std::nullopt;
+}
+
+std::string SerialDevicePath(const std::string& device_folder, int port) {
+  return device_folder + "/ttyS" + std::to_string(port - 1);
+}
+
+void AskPrinterNotToWait(int fd) { ioctl(fd, LPABORT, 1); }
+
+Condition PrinterWriteCondition(int fd, int error) {
+  int status = 0;
+  if (ioctl(fd, LPGETSTATUS, &status) == 0) {
+    Condition reported = PrinterStatusCondition(status);
+    if (reported != Condition::Ok) return reported;
+  }
+  return ConditionForErrno(error, HostStep::PrinterWrite);
+}
+
+WriteOutcome WriteAll(int fd, const char* data, std::size_t size, std::chrono::milliseconds patience) {
+  WriteOutcome outcome;
+  Clock::time_point deadline = Clock::now() + patience;
+  while (outcome.written < size) {
+    ssize_t n = write(fd, data + outcome.written, size - outcome.written);
+    if (n > 0) {
+      outcome.written += static_cast<std::size_t>(n);
+      deadline = Clock::now() + patience;
+    } else if (n == 0) {
+      outcome.error = ENOSPC;
+      break;
+    } else if (errno == EAGAIN) {
+      if (!WaitWritable(fd, deadline)) {
+        outcome.error = ETIMEDOUT;
+        break;
+      }
+    } else if (errno != EINTR) {
+      outcome.error = errno;
+      break;
+    }
+  }
+  return outcome;
+}
+
+void WaitReadable(int fd) {
+  pollfd readable{fd, POLLIN, 0};
+  poll(&readable, 1, -1);
+}
+
+Condition MakeRawTerminal(int fd) {
+  termios mode{};
+  if (tcgetattr(fd, &mode) != 0) return Condition::Ok;  // not a terminal: nothing to change
+  cfmakeraw(&mode);
+  return ConditionForErrno(ReplaceTerminalMode(fd, mode), HostStep::Other);
+}
+
+}  // namespace tav

@@ -1,0 +1,50 @@
+// Host character devices: finding printer ports, writing without hanging,
+// printer status, and raw mode.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "platform/condition.h"
+
+namespace tav {
+
+// How long a device may refuse more bytes before the write gives up.
+constexpr std::chrono::milliseconds kDevicePatience{30000};
+
+// The host device of printer port 1 to 3: the first of <folder>/lp(n-1)
+// and <folder>/usb/lp(n-1) that is a character device.
+std::optional<std::string> PrinterDevicePath(const std::string& device_folder, int port);
+
+// The host device of serial port n: <folder>/ttyS(n-1).
+std::string SerialDevicePath(const std::string& device_folder, int port);
+
+// Asks a printer driver to report a printer error at once rather than wait
+// for the printer to recover, so that a printer out of paper never hangs
+// the program. Devices that know no such request are left as they are.
+void AskPrinterNotToWait(int fd);
+
+// The condition of a printer write that failed with the given errno: the
+// printer's own status when the driver reports one, else the errno's.
+Condition PrinterWriteCondition(int fd, int error);
+
+struct WriteOutcome {
+  std::size_t written = 0;
+  int error = 0;  // 0 when everything was written; ETIMEDOUT when patience ran out
+};
+
+// Writes all bytes to a descriptor opened with O_NONBLOCK. A device that
+// takes nothing for `patience` on end gives up the write.
+WriteOutcome WriteAll(int fd, const char* data, std::size_t size, std::chrono::milliseconds patience);
+
+// Waits until a descriptor opened with O_NONBLOCK has something to read.
+void WaitReadable(int fd);
+
+// Raw mode on a terminal: no processing of input or output, so the bytes
+// pass unchanged. The old settings are saved for when the handle is closed.
+// Other devices are left as they are.
+Condition MakeRawTerminal(int fd);
+
+}  // namespace tav

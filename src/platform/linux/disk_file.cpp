@@ -1,0 +1,39 @@
+// A regular file open on the host.
+#include "platform/linux/disk_file.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/linux/device_io.h"
+#include "platform/linux/errno_conditions.h"
+
+namespace tav {
+
+Condition DiskFile::Read(char* buffer, std::size_t size, std::size_t& got) {
+  if (read_ahead_.Read(descriptor_.fd(), buffer, size, got)) return Condition::Ok;
+  return ConditionForErrno(errno, HostStep::Read);
+}
+
+// A full disk (or a file size limit) takes what fits and reports the count,
+// not a condition.
+Condition DiskFile::Write(const char* data, std::size_t size, std::size_t& written) {
+  WriteOutcome outcome = WriteAll(descriptor_.fd(), data, size, kDevicePatience);
+  written = outcome.written;
+  if (outcome.error == 0 || IsDiskFullErrno(outcome.error)) return Condition::Ok;
+  return ConditionForErrno(outcome.error, HostStep::Write);
+}
+
+Condition DiskFile::Truncate() {
+  off_t position = lseek(descriptor_.fd(), 0, SEEK_CUR);
+  if (position < 0 || ftruncate(descriptor_.fd(), position) != 0) return ConditionForErrno(errno, HostStep::Write);
+  return Condition::Ok;
+}
+
+Condition DiskFile::SeekToEnd() {
+  if (lseek(descriptor_.fd(), 0, SEEK_END) < 0) return ConditionForErrno(errno, HostStep::Other);
+  read_ahead_.Discard();
+  return Condition::Ok;
+}
+
+}  // namespace tav

@@ -1,0 +1,27 @@
+// A regular file open on the host: read in large blocks, written at once.
+#pragma once
+
+#include "platform/linux/descriptor.h"
+#include "platform/linux/host_file.h"
+#include "platform/linux/read_ahead.h"
+
+namespace tav {
+
+class DiskFile : public HostFile {
+ public:
+  explicit DiskFile(int fd) : descriptor_(fd) {}
+
+  Condition Read(char* buffer, std::size_t size, std::size_t& got) override;
+  Condition Write(const char* data, std::size_t size, std::size_t& written) override;
+  Condition Truncate() override;
+  Condition SeekToEnd() override;
+  Condition Close() override { return descriptor_.Close(); }
+  bool IsCharacterDevice() const override { return false; }
+  std::optional<FileId> Identity() const override { return descriptor_.Identity(); }
+
+ private:
+  Descriptor descriptor_;
+  ReadAhead read_ahead_;
+};
+
+}  // namespace tav

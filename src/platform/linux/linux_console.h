@@ -1,0 +1,44 @@
+// The console on Linux: the program's standard input and output, a terminal
+// or redirected, with Ctrl-C as the break key.
+#pragma once
+
+#include "platform/console_io.h"
+#include "platform/linux/terminal.h"
+
+namespace tav {
+
+class LinuxConsole : public ConsoleIo {
+ public:
+  // Installs the break handler, and arranges for the screen's gathered
+  // output to be written out however the program exits.
+  LinuxConsole();
+  ~LinuxConsole() override;
+  LinuxConsole(const LinuxConsole&) = delete;
+  LinuxConsole& operator=(const LinuxConsole&) = delete;
+
+  // The console's CON files go through it too.
+  Terminal& terminal() { return terminal_; }
+
+  void ScreenWrite(const char* data, std::size_t size) override { terminal_.ScreenWrite(data, size); }
+  void CursorHome() override { terminal_.CursorHome(); }
+  int ScreenWidth() override { return terminal_.Width(); }
+  int CursorColumn() override { return terminal_.Column(); }
+  void DirectConsoleWrite(const char* data, std::size_t size) override { terminal_.DirectWrite(data, size); }
+
+  void StandardOutputWrite(const char* data, std::size_t size) override { terminal_.RawWrite(data, size); }
+  bool StandardInputRedirected() override { return !terminal_.InputIsTerminal(); }
+  bool StandardOutputRedirected() override { return !terminal_.OutputIsTerminal(); }
+  int ReadInputByte() override { return terminal_.ReadInputByte(); }
+
+  Key ReadKey() override { return terminal_.ReadKey(); }
+  void DiscardTypeAhead() override { terminal_.DiscardTypeAhead(); }
+  bool BreakRequested() override;
+  void Pause() override { terminal_.Pause(); }
+
+ private:
+  static void FlushAtExit();
+
+  Terminal terminal_;
+};
+
+}  // namespace tav

@@ -1,0 +1,44 @@
+// The console: the screen on one file descriptor, the keyboard on another.
+//
+// It keeps the order of things: gathered screen output is written out
+// before the program waits for a key or an input byte, and before a pause,
+// so that a prompt is always seen before its answer is read.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/linux/keyboard_input.h"
+#include "platform/linux/screen_output.h"
+
+namespace tav {
+
+class Terminal {
+ public:
+  // Both descriptors stay open and owned by the caller (the program passes
+  // its standard input and output).
+  Terminal(int in_fd, int out_fd) : keyboard_(in_fd), screen_(out_fd) {}
+
+  bool InputIsTerminal() const { return keyboard_.IsTerminal(); }
+  bool OutputIsTerminal() const { return screen_.IsTerminal(); }
+
+  void ScreenWrite(const char* data, std::size_t size) { screen_.Write(data, size); }
+  void CursorHome() { screen_.Home(); }
+  void DirectWrite(const char* data, std::size_t size) { screen_.DirectWrite(data, size); }
+  void RawWrite(const char* data, std::size_t size) { screen_.RawWrite(data, size); }
+  int Width() const { return screen_.Width(); }
+  int Column() const { return screen_.Column(); }
+  void Flush() { screen_.Flush(); }
+
+  Key ReadKey();
+  int ReadInputByte();
+  void DiscardTypeAhead() { keyboard_.DiscardTypeAhead(); }
+  void ListenForBreak() { keyboard_.ListenForBreak(); }
+  // About a tenth of a second.
+  void Pause();
+
+ private:
+  KeyboardInput keyboard_;  // declared first: the screen is flushed before the keyboard is restored
+  ScreenOutput screen_;
+};
+
+}  // namespace tav

@@ -1,0 +1,102 @@
+// Terminal settings that the program changes, put back on every way out.
+#include "platform/linux/terminal_modes.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+#include <array>
+
+namespace tav {
+namespace {
+
+struct SavedMode {
+  volatile std::sig_atomic_t in_use = 0;
+  int fd = -1;
+  unsigned long saved_order = 0;  // later saves have higher numbers
+  termios mode{};
+};
+
+// A fixed table, so that a signal handler can walk it without allocating.
+std::array<SavedMode, 16> saved_modes;
+unsigned long saves_so_far = 0;
+
+// The slot saved last, among those in use (for one fd, or any fd when fd < 0).
+SavedMode* LatestSaved(int fd) {
+  SavedMode* latest = nullptr;
+  for (SavedMode& slot : saved_modes) {
+    if (!slot.in_use || (fd >= 0 && slot.fd != fd)) continue;
+    if (latest == nullptr || slot.saved_order > latest->saved_order) latest = &slot;
+  }
+  return latest;
+}
+
+void PutBack(SavedMode& slot) {
+  tcsetattr(slot.fd, TCSANOW, &slot.mode);
+  slot.in_use = 0;
+}
+
+constexpr std::array<int, 10> kFatalSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV,
+                                               SIGBUS,  SIGFPE, SIGILL,  SIGPIPE, SIGXCPU};
+
+void RestoreAndRaise(int signal_number) {
+  RestoreAllTerminalModes();
+  std::raise(signal_number);  // the handler was reset to the default on entry
+}
+
+// Takes fatal signals whose action is still the default; a handler someone
+// else installed (a debugger's, a sanitizer's) is left alone.
+void CatchFatalSignals() {
+  for (int signal_number : kFatalSignals) {
+    struct sigaction current {};
+    if (sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+    struct sigaction action {};
+    action.sa_handler = RestoreAndRaise;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+  }
+}
+
+void ArrangeRestoreOnExit() {
+  static const bool arranged = [] {
+    std::atexit(RestoreAllTerminalModes);
+    CatchFatalSignals();
+    return true;
+  }();
+  (void)arranged;
+}
+
+}  // namespace
+
+bool SaveTerminalMode(int fd) {
+  for (SavedMode& slot : saved_modes) {
+    if (slot.in_use) continue;
+    if (tcgetattr(fd, &slot.mode) != 0) return false;
+    slot.fd = fd;
+    slot.saved_order = ++saves_so_far;
+    ArrangeRestoreOnExit();
+    slot.in_use = 1;
+    return true;
+  }
+  return false;
+}
+
+int ReplaceTerminalMode(int fd, const termios& mode) {
+  if (!SaveTerminalMode(fd)) return EIO;
+  if (tcsetattr(fd, TCSANOW, &mode) == 0) return 0;
+  int error = errno;
+  RestoreTerminalMode(fd);
+  return error;
+}
+
+void RestoreTerminalMode(int fd) {
+  if (fd < 0) return;
+  if (SavedMode* slot = LatestSaved(fd)) PutBack(*slot);
+}
+
+void RestoreAllTerminalModes() {
+  while (SavedMode* slot = LatestSaved(-1)) PutBack(*slot);
+}
+
+}  // namespace tav

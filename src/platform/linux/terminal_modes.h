@@ -1,0 +1,29 @@
+// Terminal settings that the program changes, put back on every way out.
+//
+// Before the program changes a terminal's settings (raw keys, a raw printer
+// or serial line) it saves them here. They are put back when the handle is
+// done with, and also at exit and on the fatal signals (SIGTERM, SIGHUP,
+// SIGQUIT, SIGABRT, SIGSEGV, ...), after which the signal takes its default
+// action.
+#pragma once
+
+#include <termios.h>
+
+namespace tav {
+
+// Saves the current settings of a terminal; false when fd is no terminal or
+// no slot is free (then the settings must not be changed).
+bool SaveTerminalMode(int fd);
+
+// Saves the current settings of a terminal and sets new ones; the old ones
+// come back when RestoreTerminalMode is called for fd. Returns 0, or the
+// errno of what failed, and then the settings are as they were.
+int ReplaceTerminalMode(int fd, const termios& mode);
+
+// Puts back the settings saved for fd, if any, and forgets them.
+void RestoreTerminalMode(int fd);
+
+// Puts back every saved setting, the latest first. Safe in a signal handler.
+void RestoreAllTerminalModes();
+
+}  // namespace tav
