@@ -82,6 +82,7 @@ TEST_F(CommandLineTest, EveryOtherCommandLineNamesTheSource) {
            {"--help", "x"}, {"--help", ""}, {"-h"}, {"--Help"}, {" --help"}, {"-V"}}) {
     const std::string what = ::testing::PrintToString(arguments);
     ProgramRun run = Run(arguments);
+    EXPECT_EQ(run.exit_status, 53) << what;
     EXPECT_NE(run.output.find(kBanner), std::string::npos) << what;
     EXPECT_TRUE(run.output.ends_with("File not found\r\n\a")) << what << ": " << ::testing::PrintToString(run.output);
     EXPECT_EQ(run.output.find("Usage"), std::string::npos) << what;
