@@ -7,6 +7,7 @@
 # Usage: scripts/run_fuzzers.sh [seconds per target]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/install_packages.sh
 
 seconds=${1:-30}
 build_dir=build-fuzz
@@ -19,12 +20,7 @@ need=()
 command -v cmake >/dev/null || need+=(cmake)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev libgmock-dev)
 if ! command -v clang++ >/dev/null || ! fuzzer_links; then need+=(clang libclang-rt-14-dev); fi
-if [ ${#need[@]} -gt 0 ]; then
-  echo "installing: ${need[*]}"
-  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}"
-fi
+install_packages ${need[@]+"${need[@]}"}
 
 cmake -S . -B "$build_dir" -DCMAKE_CXX_COMPILER=clang++ -DTAVELORN_FUZZ=ON >/dev/null
 cmake --build "$build_dir" --target tavelorn_fuzzers -j"$(nproc)"

@@ -7,6 +7,7 @@
 # Usage: scripts/run_tests.sh [build-dir] [extra cmake options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/install_packages.sh
 
 build_dir=${1:-build}
 shift || true
@@ -17,12 +18,7 @@ command -v g++ >/dev/null || need+=(g++)
 command -v tmux >/dev/null || need+=(tmux)
 command -v man >/dev/null || need+=(man-db)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev libgmock-dev)
-if [ ${#need[@]} -gt 0 ]; then
-  echo "installing: ${need[*]}"
-  if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${need[@]}"
-fi
+install_packages ${need[@]+"${need[@]}"}
 
 cmake -S . -B "$build_dir" -DTAVELORN_TESTS=ON "$@" >/dev/null
 cmake --build "$build_dir" -j"$(nproc)"

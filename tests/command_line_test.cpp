@@ -64,7 +64,8 @@ TEST_F(CommandLineTest, OnATerminalOnlyTheAnswerIsWritten) {
     ProgramRun run = RunProgram("sh", {"-c", "exec \"$0\" \"$1\" > \"$2\"", TAVELORN_BINARY, word, terminal.SlavePath()},
                                 folder_.path(), "");
     EXPECT_EQ(run.exit_status, 0) << word;
-    EXPECT_EQ(terminal.Received(), Run({word}).output) << word;
+    const std::string expected = Run({word}).output;
+    EXPECT_EQ(terminal.ReceivedAtLeast(expected.size()), expected) << word;
   }
 }
 

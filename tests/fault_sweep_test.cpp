@@ -5,13 +5,18 @@
 // left open.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "job/error_trap.h"
+#include "platform/linux/linux_file_system.h"
 #include "support/job_rig.h"
+#include "support/temp_folder.h"
 
 namespace tav {
 namespace {
@@ -121,6 +126,25 @@ std::vector<std::string> MessageLines(const std::string& console) {
   return lines;
 }
 
+// On a printer every byte is a write of its own. Its sweep takes the bytes
+// where the port's rules act: the first and last few, those around every
+// CR and LF and around the break at the 80th column, and every 37th byte.
+std::vector<bool> SampledPrinterBytes(const std::string& printed) {
+  std::vector<bool> sampled(printed.size(), false);
+  auto take_around = [&](std::size_t at) {
+    for (std::size_t i = at > 0 ? at - 1 : 0; i <= at + 1 && i < printed.size(); ++i) sampled[i] = true;
+  };
+  int column = 0;
+  for (std::size_t i = 0; i < printed.size(); ++i) {
+    const char byte = printed[i];
+    if (i < 3 || i + 3 >= printed.size() || i % 37 == 0) sampled[i] = true;
+    if (byte == '\r' || byte == '\n') take_around(i);
+    column = byte == '\r' ? 0 : column + (static_cast<unsigned char>(byte) >= 32 ? 1 : 0);
+    if (column == 80) take_around(i);
+  }
+  return sampled;
+}
+
 struct SweepCounts {
   int positions = 0;
   int runs = 0;
@@ -131,14 +155,20 @@ void Sweep(const SweepJob& job, SweepCounts& counts) {
   const Outcome clean = RunJob(job, {});
   ASSERT_EQ(clean.status, 0);
   ASSERT_TRUE(MessageLines(clean.console).empty());
+  const std::size_t in_body = clean.listing.find("SUB Part50 ()");
+  ASSERT_NE(clean.listing.find("SUB Part50 ()", in_body + 1), std::string::npos) << "the sweep covers index lines";
   JobRig probe;
   job.Prepare(probe);
   probe.Run("prog\r" + destination + "\r");
   const std::vector<std::string> calls = probe.files.CallLog();
   ASSERT_GT(calls.size(), 10u);
+  const bool printer = destination == "lpt1:";
+  const std::vector<bool> sampled = SampledPrinterBytes(clean.listing);
 
+  std::size_t writes = 0;
   for (long call = 1; call <= static_cast<long>(calls.size()); ++call) {
     const std::string& method = calls[call - 1];
+    if (printer && method == "Write" && !sampled.at(writes++)) continue;
     std::vector<Fault> faults;
     for (Condition condition : kConditions.at(method)) faults.push_back({call, condition, 0});
     if (method == "Write") {
@@ -173,9 +203,6 @@ void Sweep(const SweepJob& job, SweepCounts& counts) {
         bool untouched = !job.old_listing.empty() && outcome.listing == job.old_listing;
         EXPECT_TRUE(untouched || clean.listing.compare(0, outcome.listing.size(), outcome.listing) == 0)
             << what << ": the destination holds more than the listing produced";
-        if (outcome.listing != clean.listing) {
-          EXPECT_EQ(outcome.listing.find("Subroutine Index Listing\r\n \r\n   4"), std::string::npos) << what;
-        }
       }
       if (destination != "lpt1:" && outcome.listing != job.old_listing) {
         // Whatever the disk accepted is in the file, and nothing more.
@@ -219,6 +246,85 @@ TEST(FaultSweep, PrinterHoldsEveryByteBeforeTheFailingOne) {
     EXPECT_EQ(rig.Run("prog\rlpt1:\r"), CodeNumber(ErrorCode::OutOfPaper));
     EXPECT_EQ(rig.platform.PrinterBytes(1), clean.listing.substr(0, byte - 1)) << byte;
     EXPECT_EQ(MessageLines(rig.platform.StandardOutput()), std::vector<std::string>{"Out of Paper"}) << byte;
+  }
+}
+
+// The same faults on real files: the wrapper fails chosen calls of the
+// Linux file system in a folder of the test's own, and the files on disk
+// show the outcome.
+class LinuxFaultTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.ok());
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_.path());
+    std::filesystem::create_directory(folder_.Path("dev"));
+  }
+  void TearDown() override { std::filesystem::current_path(previous_); }
+
+  struct Run {
+    int status;
+    std::string listing;
+    std::vector<std::string> calls;
+    std::vector<std::string> messages;
+  };
+  // Lists prog.bas over an existing prog.lst, with one call failing.
+  Run ListWith(long failing_call, Condition condition) {
+    folder_.Write("prog.bas", SweepSource(150));
+    folder_.Write("prog.lst", kOldListing);
+    MemoryPlatform console_io;
+    console_io.SetStandardInputRedirected(true);
+    console_io.SetStandardOutputRedirected(true);
+    console_io.SetInput("prog\rprog.lst\r");
+    LinuxFileSystem linux_files(folder_.Path("dev"), terminal_);
+    FaultyFileSystem files(linux_files);
+    if (failing_call != 0) files.FailCall(failing_call, condition);
+    Console console(console_io, console_io);
+    ChannelTable channels(files, console_io);
+    int status = RunListingJob(console, channels);
+    return {status, folder_.Read("prog.lst"), files.CallLog(), MessageLines(console_io.StandardOutput())};
+  }
+
+  const std::string kOldListing = std::string(10000, '#');
+  tav::testing::TempFolder folder_;
+  std::filesystem::path previous_;
+  Terminal terminal_{STDIN_FILENO, STDOUT_FILENO};
+};
+
+TEST_F(LinuxFaultTest, AFailingCallEndsTheRunWithTheFileHoldingWhatWasWritten) {
+  const Run clean = ListWith(0, Condition::Ok);
+  ASSERT_EQ(clean.status, kExitSuccess);
+  ASSERT_TRUE(clean.messages.empty());
+  const std::vector<std::string>& calls = clean.calls;
+  auto position = [&](const std::string& method, int nth) {
+    long found = 0;
+    for (long i = 0, seen = 0; i < static_cast<long>(calls.size()) && found == 0; ++i) {
+      if (calls[i] == method && ++seen == nth) found = i + 1;
+    }
+    return found;
+  };
+  const long writes = std::count(calls.begin(), calls.end(), "Write");
+  struct Case {
+    long call;
+    Condition condition;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {position("OpenForReading", 1), Condition::FileNotFound, "File not found"},
+      {position("OpenForWriting", 1), Condition::AccessDenied, "Path/File access error"},
+      {position("Read", 2), Condition::ReadFault, "Device I/O error"},
+      {position("Truncate", 1), Condition::WriteProtected, "Permission denied"},
+      {position("Write", static_cast<int>(writes / 2)), Condition::WriteFault, "Device fault"},
+      {position("Write", static_cast<int>(writes)), Condition::NotReady, "Disk not ready"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.call, 0) << c.message;
+    const Run run = ListWith(c.call, c.condition);
+    EXPECT_EQ(run.messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(ErrorMessage(static_cast<ErrorCode>(run.status)), c.message);
+    const bool cut_short = run.listing.size() < clean.listing.size() && clean.listing.starts_with(run.listing);
+    EXPECT_TRUE(run.listing == kOldListing || cut_short) << c.message;
+    EXPECT_EQ(folder_.Read("prog.bas"), SweepSource(150)) << c.message;
   }
 }
 

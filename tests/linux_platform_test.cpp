@@ -328,7 +328,7 @@ TEST_F(LinuxPlatformTest, PrinterPortReceivesBytesUnchanged) {
       EXPECT_EQ(platform_->Write(handle, &byte, 1, written), Condition::Ok);
       EXPECT_EQ(written, 1u);
     }
-    EXPECT_EQ(printer.Received(), bytes) << name;
+    EXPECT_EQ(printer.ReceivedAtLeast(bytes.size()), bytes) << name;
     EXPECT_EQ(platform_->Close(handle), Condition::Ok);
   }
 }
@@ -445,7 +445,7 @@ TEST_F(LinuxPlatformTest, SerialPortCountsAndReadsWaitingBytes) {
   EXPECT_EQ(std::string(buffer, got), "ab\r");
   std::size_t written = 0;
   EXPECT_EQ(platform_->Write(handle, "ok\r", 3, written), Condition::Ok);
-  EXPECT_EQ(line.Received(), "ok\r");
+  EXPECT_EQ(line.ReceivedAtLeast(3), "ok\r");
   EXPECT_EQ(platform_->Close(handle), Condition::Ok);
 }
 

@@ -22,10 +22,11 @@ TEST(NumberText, NumberItems) {
   for (const Case& c : cases) EXPECT_EQ(NumberItemText(c.value), c.text) << c.value;
 }
 
-TEST(NumberText, CountersStopAt16777216) {
-  float count = 16777216;
-  count += 1;
-  EXPECT_EQ(NumberItemText(count), " 1.677722E+07 ");
+// Seven significant digits round up into the next power of ten, and the
+// zeros that leaves are not shown.
+TEST(NumberText, RoundingToSevenDigitsCarries) {
+  EXPECT_EQ(NumberItemText(19999998), " 2E+07 ");
+  EXPECT_EQ(NumberItemText(99999992), " 9.999999E+07 ");
 }
 
 TEST(NumberText, IntegerTexts) {

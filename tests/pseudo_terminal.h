@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -54,7 +55,30 @@ class PseudoTerminal {
     }
   }
 
-  // What arrived at the master until nothing more came for quiet_ms.
+  // What arrived at the master: waits up to five seconds for at least
+  // `expected` bytes, then takes whatever else has already come. Bytes
+  // written to the slave reach the master a little later, so a test that
+  // knows what to expect waits for it rather than for a pause.
+  std::string ReceivedAtLeast(std::size_t expected) const {
+    std::string received;
+    char buffer[4096];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    pollfd readable{master_, POLLIN, 0};
+    for (;;) {
+      int wait_ms = received.size() >= expected ? 0 : 50;
+      if (poll(&readable, 1, wait_ms) > 0) {
+        ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        received.append(buffer, static_cast<std::size_t>(n));
+      } else if (received.size() >= expected || std::chrono::steady_clock::now() > deadline) {
+        break;
+      }
+    }
+    return received;
+  }
+
+  // What arrived at the master until nothing more came for quiet_ms, for
+  // output whose length the test does not know.
   std::string Received(int quiet_ms = 100) const {
     std::string received;
     char buffer[4096];
@@ -65,6 +89,19 @@ class PseudoTerminal {
       received.append(buffer, static_cast<std::size_t>(n));
     }
     return received;
+  }
+
+  // Waits up to five seconds until at least `count` typed bytes wait at the
+  // slave to be read.
+  bool WaitForInputAtSlave(int count) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int waiting = 0;
+    while (ioctl(slave_, FIONREAD, &waiting) == 0 && waiting < count) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      pollfd readable{slave_, POLLIN, 0};
+      poll(&readable, 1, 10);
+    }
+    return waiting >= count;
   }
 
   void CloseMaster() {

@@ -258,8 +258,12 @@ TEST_F(TerminalSessionTest, CtrlCDuringTheListingKeepsWhatWasListed) {
 }
 
 TEST_F(TerminalSessionTest, TerminationSignalRestoresTheTerminal) {
-  std::string during = RunProgram("stty", {"-a", "-F", session_->PaneTty()}, "/", "").output;
-  EXPECT_TRUE(HasWord(during, "-icanon") && HasWord(during, "-echo")) << during;
+  // The prompt shows before the keyboard's raw mode is set: wait for the mode.
+  std::string during;
+  EXPECT_TRUE(WaitUntil([&] {
+    during = RunProgram("stty", {"-a", "-F", session_->PaneTty()}, "/", "").output;
+    return HasWord(during, "-icanon") && HasWord(during, "-echo");
+  })) << during;
   pid_t program = std::stoi(folder_.Read("pid.txt"));
   ASSERT_EQ(kill(program, SIGTERM), 0);
   EXPECT_EQ(ExitStatus(), std::to_string(128 + SIGTERM) + "\n");

@@ -95,7 +95,8 @@ TEST_F(TerminalTest, DirectWriteLeavesTheKeptColumnAndFeedsLines) {
   const std::string bytes = "x\r\n\xb0\a";
   terminal_->DirectWrite(bytes.data(), bytes.size());
   terminal_->Flush();
-  EXPECT_EQ(pty_.Received(), "x\r\x1b" "D░\a");
+  const std::string expected = "x\r\x1b" "D░\a";
+  EXPECT_EQ(pty_.ReceivedAtLeast(expected.size()), expected);
   EXPECT_EQ(terminal_->Column(), 3);
 }
 
@@ -122,7 +123,8 @@ TEST_F(TerminalTest, UpdateThatCoversLessOfTheRowIsKept) {
   terminal_->Flush();
   // "mid line" covers "short" but not "a longer line": the first and the
   // last update must reach the screen.
-  EXPECT_EQ(pty_.Received(), "\x1b[Ha longer line\r\n\x1b[Hmid line\r\n");
+  const std::string expected = "\x1b[Ha longer line\r\n\x1b[Hmid line\r\n";
+  EXPECT_EQ(pty_.ReceivedAtLeast(expected.size()), expected);
 }
 
 TEST_F(TerminalTest, OutputIsWrittenBeforeAKeyIsRead) {
@@ -131,7 +133,7 @@ TEST_F(TerminalTest, OutputIsWrittenBeforeAKeyIsRead) {
   Key key = terminal_->ReadKey();
   EXPECT_EQ(key.kind, KeyKind::Char);
   EXPECT_EQ(key.ch, 'y');
-  EXPECT_EQ(pty_.Received(), "prompt");
+  EXPECT_EQ(pty_.ReceivedAtLeast(6), "prompt");
 }
 
 TEST_F(TerminalTest, KeysAreDecodedFromTheirSequences) {
@@ -171,8 +173,8 @@ TEST_F(TerminalTest, LoneEscapeIsTheEscapeKey) {
 
 TEST_F(TerminalTest, TypeAheadCanBeDiscarded) {
   pty_.Type("abc");
+  ASSERT_TRUE(pty_.WaitForInputAtSlave(3));  // all three keys read at once
   EXPECT_EQ(terminal_->ReadKey().ch, 'a');  // "bc" is read ahead
-  usleep(20000);
   terminal_->DiscardTypeAhead();
   pty_.Type("z");
   EXPECT_EQ(terminal_->ReadKey().ch, 'z');
