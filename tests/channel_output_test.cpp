@@ -124,17 +124,21 @@ TEST(ChannelOutput, SystemDevice) {
   });
 }
 
+// A statement cut by the printer leaves the port at its column, the byte
+// that failed counted, and the next statement on another channel of the
+// port goes on from there.
 TEST(ChannelOutput, PrinterStateIsSharedAndKept) {
   Writer writer;
   writer.channels.OpenChannel("lpt1:", 2, OpenMode::Output);
   writer.channels.OpenChannel("LPT1:", 3, OpenMode::Output);
-  PrintStatement(writer.channels, 2).Text(std::string(50, 'a'));
-  PrintStatement(writer.channels, 3).Text(std::string(30, 'b'));  // column 80: the break
+  writer.files.FailCall(writer.files.CallCount() + 51, Condition::OutOfPaper);  // the 51st byte
+  EXPECT_EQ(CodeOf([&] { writer.Print({T(std::string(60, 'a'))}, 2); }), ErrorCode::OutOfPaper);
+  writer.Print({T(std::string(29, 'b'))}, 3);  // column 80: the break, then the line end after a CR
   writer.channels.CloseChannel(2);
   writer.channels.CloseChannel(3);
   writer.channels.OpenChannel("lpt1:", 2, OpenMode::Output);
-  PrintStatement(writer.channels, 2).Text("\r").End();  // last byte was CR: the LF is dropped
-  EXPECT_EQ(writer.platform.PrinterBytes(1), std::string(50, 'a') + std::string(30, 'b') + "\r\n\r\n\r\n");
+  writer.Print({T("\r")}, 2);
+  EXPECT_EQ(writer.platform.PrinterBytes(1), std::string(50, 'a') + std::string(29, 'b') + "\r\n\r\n\r\n\r\n");
 }
 
 TEST(ChannelOutput, SystemDeviceGetsEveryStatementAtOnce) {
@@ -258,6 +262,29 @@ TEST(ChannelOutput, DiskFullClosesTheChannelAndKeepsWhatFit) {
   EXPECT_EQ(writer.platform.OpenHandleCount(), 0);
   // The first write-out of 512 bytes fit; the second took 88 of its 512.
   EXPECT_EQ(writer.platform.FileBytes("C:\\WORK\\OUT.LST")->size(), 600u);
+}
+
+// At the host's block size the same rules hold: the file is written a whole
+// block at a time, an existing file keeps its content until the first
+// write-out, and a full disk keeps what fit.
+TEST(ChannelOutput, DiskFileAtTheHostBlockSize) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  Writer writer;
+  writer.platform.SetBlockSize(kBlock);
+  writer.platform.AddFile("C:\\WORK\\OUT.LST", std::string(100000, '#'));
+  writer.platform.SetDiskCapacity(2 * kBlock + 1000);  // the old content is freed by the first write-out
+  writer.channels.OpenChannel("out.lst", 2, OpenMode::Output);
+  const std::string line(998, 'a');  // 1000 bytes with the line end
+  for (int i = 0; i < 65; ++i) writer.Print({T(line)});
+  EXPECT_EQ(writer.platform.FileBytes("C:\\WORK\\OUT.LST"), std::string(100000, '#'));
+  writer.Print({T(line)});  // 66,000 bytes: the first write-out
+  EXPECT_EQ(writer.files.CallLog().back(), "Write");
+  EXPECT_EQ(writer.platform.FileBytes("C:\\WORK\\OUT.LST")->size(), kBlock);
+  ErrorCode code = CodeOf([&] {
+    for (int i = 0; i < 200; ++i) writer.Print({T(line)});
+  });
+  EXPECT_EQ(code, ErrorCode::DiskFull);
+  EXPECT_EQ(writer.platform.FileBytes("C:\\WORK\\OUT.LST")->size(), 2 * kBlock + 1000);  // what fit of the third
 }
 
 TEST(ChannelOutput, ShortWriteOnASystemDeviceIs57AndCloses) {

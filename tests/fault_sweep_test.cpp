@@ -270,7 +270,7 @@ class LinuxFaultTest : public ::testing::Test {
   };
   // Lists prog.bas over an existing prog.lst, with one call failing.
   Run ListWith(long failing_call, Condition condition) {
-    folder_.Write("prog.bas", SweepSource(150));
+    folder_.Write("prog.bas", SweepSource(kLines));
     folder_.Write("prog.lst", kOldListing);
     MemoryPlatform console_io;
     console_io.SetStandardInputRedirected(true);
@@ -285,6 +285,7 @@ class LinuxFaultTest : public ::testing::Test {
     return {status, folder_.Read("prog.lst"), files.CallLog(), MessageLines(console_io.StandardOutput())};
   }
 
+  static constexpr int kLines = 5000;  // a listing of several host blocks
   const std::string kOldListing = std::string(10000, '#');
   tav::testing::TempFolder folder_;
   std::filesystem::path previous_;
@@ -324,7 +325,7 @@ TEST_F(LinuxFaultTest, AFailingCallEndsTheRunWithTheFileHoldingWhatWasWritten) {
     EXPECT_EQ(ErrorMessage(static_cast<ErrorCode>(run.status)), c.message);
     const bool cut_short = run.listing.size() < clean.listing.size() && clean.listing.starts_with(run.listing);
     EXPECT_TRUE(run.listing == kOldListing || cut_short) << c.message;
-    EXPECT_EQ(folder_.Read("prog.bas"), SweepSource(150)) << c.message;
+    EXPECT_EQ(folder_.Read("prog.bas"), SweepSource(kLines)) << c.message;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -28,10 +29,17 @@ enum class ChannelKind : std::uint8_t {
   Pipe,
 };
 
+// One text or number item of a print statement: its bytes are head, then
+// tail, so that a margin and a line's text are one item without being
+// copied together first.
+struct PrintItem {
+  std::string_view head;
+  std::string_view tail;
+  std::size_t size() const { return head.size() + tail.size(); }
+};
+
 // Width that means no limit: nothing is ever broken.
 constexpr int kNoWidthLimit = 255;
-// A disk file is read and written through a buffer of this size.
-constexpr std::size_t kDiskBufferSize = 512;
 // The longest text value; a longer line cannot be read.
 constexpr std::size_t kMaxTextLength = 32767;
 
@@ -58,11 +66,12 @@ class Channel {
   // Output.
   virtual int Width() const { return kNoWidthLimit; }
   virtual int Column() const { return 0; }
-  // The bytes of a text or number item.
+  // Writes a print statement's items in order, each after the room check,
+  // and then, when the statement ends with them, the line end.
+  virtual void Print(std::span<const PrintItem> items, bool ends_statement);
+  // Bytes as they are, without a room check (the blanks of a column jump).
   virtual void Write(std::string_view) { RaiseError(ErrorCode::BadFileMode, Operation::Print); }
   virtual void WriteLineEnd() { RaiseError(ErrorCode::BadFileMode, Operation::Print); }
-  // Called at the end of every print statement.
-  virtual void EndStatement() {}
 
   // Releases what the channel holds, writing out buffered output first;
   // raises a failure of that last write after releasing everything.
@@ -74,6 +83,10 @@ class Channel {
   void MarkReleased() { released_ = true; }
 
  private:
+  // On a channel with a width other than 255, an item that does not fit
+  // after the current column starts a new line first.
+  void RoomCheck(std::size_t length);
+
   ChannelKind kind_;
   OpenMode mode_;
   bool released_ = false;

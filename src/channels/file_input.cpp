@@ -46,7 +46,7 @@ FileInput::FileInput(ChannelKind kind, FileSystem& files, Handle handle, std::st
       path_(std::move(path)),
       identity_(identity),
       stops_at_byte_26_(kind == ChannelKind::DiskFile),
-      buffer_(kind == ChannelKind::DiskFile ? kDiskBufferSize : kDeviceBufferSize) {}
+      buffer_(kind == ChannelKind::DiskFile ? files.BlockSize() : kDeviceBufferSize) {}
 
 bool FileInput::Refill() {
   std::size_t got = ReadSome(buffer_.data(), buffer_.size());

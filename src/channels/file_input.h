@@ -10,7 +10,7 @@ namespace tav {
 
 class FileInput : public HandleChannel {
  public:
-  // A disk file reads through a 512-byte buffer and ends at its first byte
+  // A disk file reads through a buffer of the platform's block size and ends at its first byte
   // 26; a system device reads one byte at a time and takes 26 as data.
   FileInput(ChannelKind kind, FileSystem& files, Handle handle, std::string path,
             std::optional<FileId> identity);

@@ -1,7 +1,8 @@
 // Writing a disk file or a system device.
 //
-// A disk file gathers bytes in a 512-byte buffer and writes it out when it is
-// full; a run that fills a whole buffer or more goes to the file directly.
+// A disk file gathers bytes in a buffer of the platform's block size and
+// writes it out when it is full; a run that fills a whole buffer or more goes
+// to the file directly.
 // A system device gets every item at once, without its bytes 26. A write that
 // takes fewer bytes than given closes the channel before the failure is
 // raised: disk full (61) for a file, with what was still buffered lost, and
@@ -15,6 +16,11 @@
 #include "platform/control_codes.h"
 
 namespace tav {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+}  // namespace
 
 FileOutput::FileOutput(ChannelKind kind, FileSystem& files, Handle handle, std::string path,
                        std::optional<FileId> identity, bool truncate_pending)
@@ -22,8 +28,27 @@ FileOutput::FileOutput(ChannelKind kind, FileSystem& files, Handle handle, std::
       path_(std::move(path)),
       identity_(identity),
       truncate_pending_(truncate_pending && kind == ChannelKind::DiskFile),
-      capacity_(kDiskBufferSize) {
+      capacity_(files.BlockSize()) {
   buffer_.reserve(capacity_);
+}
+
+// A disk file has no width, so no item needs a room check: a whole line goes
+// into the buffer at once, and its line end leaves the column at 0.
+void FileOutput::Print(std::span<const PrintItem> items, bool ends_statement) {
+  if (IsDevice()) {
+    HandleChannel::Print(items, ends_statement);
+    return;
+  }
+  for (const PrintItem& item : items) {
+    Buffer(item.head);
+    Buffer(item.tail);
+  }
+  if (ends_statement) {
+    Buffer(kLineEnd);
+    column_ = 0;
+    return;
+  }
+  for (const PrintItem& item : items) column_ = ColumnAfter(ColumnAfter(column_, item.head), item.tail);
 }
 
 void FileOutput::Write(std::string_view bytes) {
@@ -38,7 +63,7 @@ void FileOutput::Write(std::string_view bytes) {
   Buffer(bytes);
 }
 
-void FileOutput::WriteLineEnd() { Write("\r\n"); }
+void FileOutput::WriteLineEnd() { Write(kLineEnd); }
 
 void FileOutput::Buffer(std::string_view bytes) {
   while (!bytes.empty()) {

@@ -18,6 +18,7 @@ class FileOutput : public HandleChannel {
   const std::string& Path() const override { return path_; }
   std::optional<FileId> Identity() const override { return identity_; }
   int Column() const override { return column_; }
+  void Print(std::span<const PrintItem> items, bool ends_statement) override;
   void Write(std::string_view bytes) override;
   void WriteLineEnd() override;
   void Close() override;

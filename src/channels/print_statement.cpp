@@ -1,14 +1,21 @@
 // A print statement on an output channel: items, then the line end.
 //
-// Before every text or number item the room on the line is checked: on a
-// channel with a width other than 255, an item that does not fit after the
-// current column starts a new line first. A column jump writes blanks up to
-// its column, or a line end and then blanks when the column is already past.
+// A column jump writes blanks up to its column, or a line end and then
+// blanks when the column is already past; it makes no room check.
 #include "channels/print_statement.h"
 
 #include "channels/number_text.h"
 
 namespace tav {
+namespace {
+
+constexpr std::string_view kBlanks =
+    "                                                                                "
+    "                                                                                "
+    "                                                                                "
+    "                ";
+
+}  // namespace
 
 PrintStatement::PrintStatement(ChannelTable& table, int channel)
     : table_(table), number_(channel), channel_(table.OutputChannel(channel)) {}
@@ -23,27 +30,33 @@ void PrintStatement::Guarded(Step step) {
   }
 }
 
-void PrintStatement::RoomCheck(std::size_t length) {
-  const int width = channel_.Width();
-  if (width == kNoWidthLimit) return;
-  const int column = channel_.Column();
-  if (column == 0) return;
-  if (length >= 256 || column > width || length > static_cast<std::size_t>(width - column)) EndLine();
+void PrintStatement::Add(PrintItem item) {
+  if (item_count_ == kMaxItems) Flush(false);
+  items_[item_count_++] = item;
 }
 
-void PrintStatement::EndLine() { channel_.WriteLineEnd(); }
+void PrintStatement::Flush(bool ends_statement) {
+  const std::size_t count = item_count_;
+  item_count_ = 0;
+  Guarded([&] { channel_.Print(std::span<const PrintItem>(items_.data(), count), ends_statement); });
+}
 
-PrintStatement& PrintStatement::Text(std::string_view text) {
-  Guarded([&] {
-    RoomCheck(text.size());
-    channel_.Write(text);
-  });
+PrintStatement& PrintStatement::Text(std::string_view head, std::string_view tail) {
+  Add({head, tail});
   return *this;
 }
 
-PrintStatement& PrintStatement::Number(float value) { return Text(NumberItemText(value)); }
+// The number's text lives in the statement until it is handed over.
+PrintStatement& PrintStatement::Number(float value) {
+  if (!number_text_.empty()) Flush(false);
+  number_text_ = NumberItemText(value);
+  Add({number_text_, {}});
+  return *this;
+}
 
 PrintStatement& PrintStatement::JumpToColumn(int column) {
+  Flush(false);
+  number_text_.clear();
   Guarded([&] {
     const int width = channel_.Width();
     int n = column < 0 ? 0 : column;
@@ -52,19 +65,14 @@ PrintStatement& PrintStatement::JumpToColumn(int column) {
     const int current = channel_.Column();
     int blanks = target - current;
     if (current > target) {
-      EndLine();
+      channel_.WriteLineEnd();
       blanks = target;
     }
-    if (blanks > 0) channel_.Write(std::string(static_cast<std::size_t>(blanks), ' '));
+    if (blanks > 0) channel_.Write(kBlanks.substr(0, static_cast<std::size_t>(blanks)));
   });
   return *this;
 }
 
-void PrintStatement::End() {
-  Guarded([&] {
-    EndLine();
-    channel_.EndStatement();
-  });
-}
+void PrintStatement::End() { Flush(true); }
 
 }  // namespace tav

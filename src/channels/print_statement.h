@@ -1,6 +1,8 @@
 // A print statement on an output channel: items, then the line end.
 #pragma once
 
+#include <array>
+#include <string>
 #include <string_view>
 
 #include "channels/channel_table.h"
@@ -11,24 +13,35 @@ namespace tav {
 // written directly after the one before; End writes the channel's line end.
 // A failure abandons the statement where it stands: what was written stays
 // written, and neither the remaining items nor the line end follow.
+//
+// Items are gathered and handed to the channel together, at the end or
+// before a column jump, so that a channel can take a whole line at once.
+// The texts an item is given must last until then.
 class PrintStatement {
  public:
   PrintStatement(ChannelTable& table, int channel);
 
-  PrintStatement& Text(std::string_view text);
+  // One text item: head, then tail.
+  PrintStatement& Text(std::string_view head, std::string_view tail = {});
   PrintStatement& Number(float value);
   PrintStatement& JumpToColumn(int column);
   void End();
 
  private:
-  void RoomCheck(std::size_t length);
-  void EndLine();
+  static constexpr std::size_t kMaxItems = 4;
+
+  void Add(PrintItem item);
+  // Hands the gathered items to the channel.
+  void Flush(bool ends_statement);
   template <typename Step>
   void Guarded(Step step);
 
   ChannelTable& table_;
   int number_;
   Channel& channel_;
+  std::array<PrintItem, kMaxItems> items_;
+  std::size_t item_count_ = 0;
+  std::string number_text_;  // of the number item gathered, if any
 };
 
 }  // namespace tav

@@ -27,15 +27,13 @@ void PageLayout::CountLine() {
   if (state_.page_lines > state_.page_lines_limit) PageBreak();
 }
 
+// The margin and the text are one item, so that a printer port's room
+// check sees the whole printed line.
 void PageLayout::WriteSourceLine(std::string_view line) {
-  line_.assign(kBodyMargin);
-  line_.append(line.substr(0, kBodyWidth));
-  WriteLine(line_);
+  PrintStatement(channels_, kListingChannel).Text(kBodyMargin, line.substr(0, kBodyWidth)).End();
   CountLine();
   if (line.size() > kBodyWidth) {
-    line_.assign(kContinuationMargin);
-    line_.append(line.substr(kBodyWidth));
-    WriteLine(line_);
+    PrintStatement(channels_, kListingChannel).Text(kContinuationMargin, line.substr(kBodyWidth)).End();
     CountLine();
   }
 }

@@ -31,7 +31,6 @@ class PageLayout {
 
   ChannelTable& channels_;
   JobState& state_;
-  std::string line_;
 };
 
 }  // namespace tav

@@ -63,11 +63,8 @@ void IndexTable::WriteIndexPage(ChannelTable& channels, int channel, const std::
   PrintStatement(channels, channel).Text("Subroutine Index Listing").End();
   PrintStatement(channels, channel).Text(" ").End();
   const std::size_t count = entries_.size();
-  std::string line;
   for (std::size_t k = 0; k < count; ++k) {
-    line.assign("  ");
-    line.append(IndexLineField(entries_[k]));
-    PrintStatement(channels, channel).Text(line).End();
+    PrintStatement(channels, channel).Text("  ", IndexLineField(entries_[k])).End();
   }
 }
 

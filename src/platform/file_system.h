@@ -70,6 +70,8 @@ class FileSystem {
   virtual Condition OpenForWriting(const DosFileName& name, Handle& handle, bool& existed) = 0;
 
   // --- Open handles ---------------------------------------------------------
+  // The size in which disk files are best read and written out.
+  virtual std::size_t BlockSize() = 0;
   // got == 0 with Ok means the end of the data.
   virtual Condition Read(Handle handle, char* buffer, std::size_t size, std::size_t& got) = 0;
   // A disk that fills takes what fits: Ok with the smaller count.

@@ -61,6 +61,7 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   // The most bytes all files together may hold. A write that would pass it
   // takes what fits and returns Ok with the smaller count.
   void SetDiskCapacity(std::size_t bytes);
+  void SetBlockSize(std::size_t bytes) { block_size_ = bytes; }
   std::optional<std::string> FileBytes(const std::string& path) const;
   // Whether a file or a directory has the path.
   bool Exists(const std::string& path) const;
@@ -130,6 +131,9 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   Condition CurrentDirectory(char drive, std::string& dos_directory) override;
   Condition OpenForReading(const DosFileName& name, Handle& handle) override;
   Condition OpenForWriting(const DosFileName& name, Handle& handle, bool& existed) override;
+  // 512 bytes, the sector of the original machine, unless a test sets the
+  // host's size.
+  std::size_t BlockSize() override { return block_size_; }
   Condition Read(Handle handle, char* buffer, std::size_t size, std::size_t& got) override;
   Condition Write(Handle handle, const char* data, std::size_t size, std::size_t& written) override;
   Condition Truncate(Handle handle) override;
@@ -207,6 +211,7 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   std::map<std::string, std::shared_ptr<MemoryFile>> files_;
   std::uint64_t next_file_id_ = 1;
   std::optional<std::size_t> disk_capacity_;
+  std::size_t block_size_ = 512;
   std::map<std::string, std::shared_ptr<MemoryDevice>> devices_;
   std::map<int, std::uint16_t> printer_addresses_;
   std::map<Handle, OpenHandle> handles_;

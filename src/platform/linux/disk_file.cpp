@@ -11,8 +11,14 @@
 namespace tav {
 
 Condition DiskFile::Read(char* buffer, std::size_t size, std::size_t& got) {
-  if (read_ahead_.Read(descriptor_.fd(), buffer, size, got)) return Condition::Ok;
-  return ConditionForErrno(errno, HostStep::Read);
+  got = 0;
+  ssize_t n;
+  do {
+    n = read(descriptor_.fd(), buffer, size);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) return ConditionForErrno(errno, HostStep::Read);
+  got = static_cast<std::size_t>(n);
+  return Condition::Ok;
 }
 
 // A full disk (or a file size limit) takes what fits and reports the count,
@@ -32,7 +38,6 @@ Condition DiskFile::Truncate() {
 
 Condition DiskFile::SeekToEnd() {
   if (lseek(descriptor_.fd(), 0, SEEK_END) < 0) return ConditionForErrno(errno, HostStep::Other);
-  read_ahead_.Discard();
   return Condition::Ok;
 }
 

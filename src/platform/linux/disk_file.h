@@ -1,9 +1,8 @@
-// A regular file open on the host: read in large blocks, written at once.
+// A regular file open on the host.
 #pragma once
 
 #include "platform/linux/descriptor.h"
 #include "platform/linux/host_file.h"
-#include "platform/linux/read_ahead.h"
 
 namespace tav {
 
@@ -21,7 +20,6 @@ class DiskFile : public HostFile {
 
  private:
   Descriptor descriptor_;
-  ReadAhead read_ahead_;
 };
 
 }  // namespace tav

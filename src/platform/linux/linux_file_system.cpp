@@ -24,6 +24,9 @@ namespace {
 
 constexpr char kDrive = 'C';
 constexpr int kOpenFlagsAlways = O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+// Large enough that the system calls of a listing cost little beside its
+// bytes; larger blocks measured no faster.
+constexpr std::size_t kBlockSize = 64 * 1024;
 
 int AccessFlags(bool writing) { return writing ? O_WRONLY : O_RDONLY; }
 
@@ -137,6 +140,8 @@ HostFile* LinuxFileSystem::Find(Handle handle) {
 }
 
 // --- Open handles ---------------------------------------------------------------
+
+std::size_t LinuxFileSystem::BlockSize() { return kBlockSize; }
 
 Condition LinuxFileSystem::Read(Handle handle, char* buffer, std::size_t size, std::size_t& got) {
   got = 0;

@@ -28,6 +28,7 @@ class LinuxFileSystem : public FileSystem {
   Condition OpenForReading(const DosFileName& name, Handle& handle) override;
   Condition OpenForWriting(const DosFileName& name, Handle& handle, bool& existed) override;
 
+  std::size_t BlockSize() override;
   Condition Read(Handle handle, char* buffer, std::size_t size, std::size_t& got) override;
   Condition Write(Handle handle, const char* data, std::size_t size, std::size_t& written) override;
   Condition Truncate(Handle handle) override;
