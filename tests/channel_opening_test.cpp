@@ -31,6 +31,13 @@ TEST(NormalizePath, CanonicalPaths) {
       {".\\a\\..\\b", "C:\\WORK\\SUB\\B", ErrorCode::None},
       {"ABCDEFGHIJ", "C:\\WORK\\SUB\\ABCDEFGH.IJ", ErrorCode::None},
       {"listing.text", "C:\\WORK\\SUB\\LISTING.TEX", ErrorCode::None},
+      {"noext.", "C:\\WORK\\SUB\\NOEXT", ErrorCode::None},  // a final point: no extension
+      {"ABCDEFGH.", "C:\\WORK\\SUB\\ABCDEFGH", ErrorCode::None},
+      {"sub.\\prog.", "C:\\WORK\\SUB\\SUB\\PROG", ErrorCode::None},
+      {".", "C:\\WORK\\SUB", ErrorCode::None},
+      {"..", "C:\\WORK", ErrorCode::None},
+      {"a..", "", ErrorCode::BadFileName},
+      {"ABCDEFGHIJ.", "", ErrorCode::BadFileName},  // the ninth character opened the extension
       {"ABCDEFGHIJ.BAS", "", ErrorCode::BadFileName},
       {"a.b.c", "", ErrorCode::BadFileName},
       {".hidden", "", ErrorCode::BadFileName},
@@ -158,12 +165,20 @@ TEST(ChannelOpening, SameFileTwice) {
   EXPECT_EQ(opener.Open("other.lst", OpenMode::Input, 4), ErrorCode::FileAlreadyOpen);  // open for writing elsewhere
 }
 
+// A final point says only that the name has no extension: "out." is "out".
 TEST(ChannelOpening, OutputCreatesAFileWithItsTypedName) {
-  Opener opener;
-  ASSERT_EQ(opener.Open("New.Lst", OpenMode::Output), ErrorCode::None);
-  opener.channels.CloseChannel(2);
-  EXPECT_EQ(opener.platform.CreatedName("C:\\WORK\\NEW.LST"), "New.Lst");
-  EXPECT_EQ(opener.platform.FileBytes("C:\\WORK\\NEW.LST"), "");
+  struct Case {
+    std::string typed;
+    std::string path;
+    std::string created;
+  };
+  for (const Case& c : {Case{"New.Lst", "C:\\WORK\\NEW.LST", "New.Lst"}, Case{"out.", "C:\\WORK\\OUT", "out"}}) {
+    Opener opener;
+    ASSERT_EQ(opener.Open(c.typed, OpenMode::Output), ErrorCode::None) << c.typed;
+    opener.channels.CloseChannel(2);
+    EXPECT_EQ(opener.platform.CreatedName(c.path), c.created) << c.typed;
+    EXPECT_EQ(opener.platform.FileBytes(c.path), "") << c.typed;
+  }
 }
 
 // Each condition that opening a file can meet, and its code.

@@ -118,6 +118,16 @@ TEST_F(EndToEndTest, DestinationNeverReusesAnotherEntryThatFoldsAlike) {
   }
 }
 
+// A final point only says that a name has no extension: noext. lists the
+// file noext (it has a point, so no ".bas" is added), and out. is created as
+// out.
+TEST_F(EndToEndTest, NameEndingInAPointHasNoExtension) {
+  folder_.Write("noext", kThreeLines);
+  EXPECT_EQ(RunIn(folder_, "noext.\nout.\n").exit_status, 0);
+  EXPECT_EQ(folder_.Read("out"), ShortLinesListing({"a", "b", "c"}, "noext."));
+  EXPECT_FALSE(folder_.Exists("out."));
+}
+
 TEST_F(EndToEndTest, MissingSourceCreatesNothingAndLeavesTheDestination) {
   folder_.Write("out.lst", std::string(10000, '#'));
   ExpectEndedWith(RunIn(folder_, "nosuch\nout.lst\n"), ErrorCode::FileNotFound, "existing destination");

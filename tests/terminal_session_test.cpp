@@ -210,6 +210,14 @@ TEST_F(TerminalSessionTest, OverwritingTheLastCharacterOfAFullRow) {
   EXPECT_TRUE(ShowsRows(kSourcePrompt + " " + full.substr(1) + "Q", kDestinationPrompt)) << ScreenText();
 }
 
+// A sequence whose number is far beyond every key's (2^32 + 1) is a key
+// without meaning: the answer stays abX, where Home would have made it Xb.
+TEST_F(TerminalSessionTest, SequenceWithAHugeNumberIsNoKey) {
+  session_->Type("ab\x1b[4294967297~X");
+  session_->Press({"Enter"});
+  EXPECT_TRUE(ShowsRows(kSourcePrompt + " abX", kDestinationPrompt)) << ScreenText();
+}
+
 // The destination is a named pipe that the test stops reading, so the
 // listing is surely still running when Ctrl-C comes.
 TEST_F(TerminalSessionTest, CtrlCDuringTheListingKeepsWhatWasListed) {

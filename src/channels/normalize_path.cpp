@@ -66,12 +66,16 @@ std::string JoinPath(char drive, const PathStack& stack, std::size_t& counted_le
   return path;
 }
 
+// The last component as typed; a point that ends it goes, as it does in the
+// DOS name, so that "out." is created as "out".
 std::string LastTypedComponent(std::string_view typed) {
   std::size_t i = typed.size();
   while (i > 0 && IsSeparator(typed[i - 1])) --i;
   std::size_t end = i;
   while (i > 0 && !IsSeparator(typed[i - 1])) --i;
-  return std::string(typed.substr(i, end - i));
+  std::string_view last = typed.substr(i, end - i);
+  if (last.ends_with('.') && last != "." && last != "..") last.remove_suffix(1);
+  return std::string(last);
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ namespace tav {
 // "." and ".." resolved. Raises 68 for a drive that does not exist or whose
 // current directory cannot be read, and 64 for a forbidden character, a
 // wildcard, a component DOS cannot hold, a climb above the root, or a path
-// longer than 129 characters. The typed name is the last component as typed.
+// longer than 129 characters. The typed name is the last component as typed,
+// less a point that ends it (a name with no extension).
 DosFileName NormalizePath(const std::string& name, FileSystem& files);
 
 }  // namespace tav

@@ -29,6 +29,7 @@ bool FoldComponent(std::string_view component, std::string& folded) {
       folded.push_back(c);
     }
   }
+  if (in_extension && extension_length == 0) folded.pop_back();
   return true;
 }
 

@@ -10,9 +10,11 @@ namespace tav {
 // Folds one path component, already upper case, to its 8.3 form: a name part
 // longer than 8 characters gets a '.' before its ninth character, so that the
 // surplus becomes the extension, and an extension keeps its first 3
-// characters. Returns false for a component DOS cannot hold: a second point
-// (also one after the point that folding put in), or a point at its start.
-// "." and ".." are not components here; the caller resolves them.
+// characters. A point with nothing after it only says that there is no
+// extension, and is dropped: "NOEXT." is "NOEXT". Returns false for a
+// component DOS cannot hold: a second point (also one after the point that
+// folding put in), or a point at its start. "." and ".." are not components
+// here; the caller resolves them.
 bool FoldComponent(std::string_view component, std::string& folded);
 
 // Both separate the components of a DOS path.

@@ -8,12 +8,9 @@
 
 #include <cerrno>
 #include <csignal>
-#include <optional>
 
 #include "platform/linux/break_signal.h"
-#include "platform/code_page_437.h"
 #include "platform/linux/terminal_modes.h"
-#include "platform/control_codes.h"
 
 namespace tav {
 namespace {
@@ -29,48 +26,6 @@ constexpr int kTimedOut = -1;
 constexpr int kBreakPressed = -2;
 constexpr int kEndOfInput = -3;
 
-
-Key KeyOf(KeyKind kind) { return Key{kind, 0}; }
-
-// The key of "ESC [ number ~".
-Key TildeKey(const std::string& parameters) {
-  int number = 0;
-  for (char c : parameters) {
-    if (c < '0' || c > '9') break;
-    number = number * 10 + (c - '0');
-  }
-  switch (number) {
-    case 1:
-    case 7: return KeyOf(KeyKind::Home);
-    case 4:
-    case 8: return KeyOf(KeyKind::End);
-    case 2: return KeyOf(KeyKind::Insert);
-    case 3: return KeyOf(KeyKind::Delete);
-    default: return KeyOf(KeyKind::Other);
-  }
-}
-
-// The key of a sequence's final letter, after CSI or SS3.
-Key LetterKey(int final_byte) {
-  switch (final_byte) {
-    case 'C': return KeyOf(KeyKind::Right);
-    case 'D': return KeyOf(KeyKind::Left);
-    case 'H': return KeyOf(KeyKind::Home);
-    case 'F': return KeyOf(KeyKind::End);
-    default: return KeyOf(KeyKind::Other);  // Up, Down, function keys
-  }
-}
-
-bool IsContinuation(int byte) { return byte >= 0x80 && byte <= 0xBF; }
-
-// How many continuation bytes follow a UTF-8 lead byte, or nullopt.
-std::optional<int> ContinuationCount(unsigned char lead) {
-  if (lead >= 0xC2 && lead <= 0xDF) return 1;
-  if (lead >= 0xE0 && lead <= 0xEF) return 2;
-  if (lead >= 0xF0 && lead <= 0xF4) return 3;
-  return std::nullopt;
-}
-
 }  // namespace
 
 KeyboardInput::KeyboardInput(int fd) : fd_(fd), terminal_(isatty(fd) == 1) {}
@@ -84,10 +39,10 @@ Key KeyboardInput::ReadKey() {
   int byte = NextKeyByte(kForever);
   if (byte == kBreakPressed) {
     TakeBreak();
-    return KeyOf(KeyKind::Break);
+    return Key{KeyKind::Break, 0};
   }
-  if (byte < 0) return KeyOf(KeyKind::EndOfInput);
-  return DecodeKey(static_cast<unsigned char>(byte));
+  if (byte < 0) return Key{KeyKind::EndOfInput, 0};
+  return DecodeKey(static_cast<unsigned char>(byte), *this);
 }
 
 int KeyboardInput::ReadByte() {
@@ -187,71 +142,10 @@ int KeyboardInput::NextKeyByte(int timeout_ms) {
   return static_cast<unsigned char>(pending_[next_++]);
 }
 
-Key KeyboardInput::DecodeKey(unsigned char byte) {
-  switch (byte) {
-    case kEscape: return DecodeEscape();
-    case kDelete:
-    case kBackspace: return KeyOf(KeyKind::Backspace);
-    case kTab: return KeyOf(KeyKind::Tab);
-    case kCarriageReturn:
-    case kLineFeed: return KeyOf(KeyKind::Enter);
-    case kCtrlC: return KeyOf(KeyKind::Break);
-    default: break;
-  }
-  if (byte < 32) return KeyOf(KeyKind::Other);
-  if (byte < 127) return Key{KeyKind::Char, byte};
-  return DecodeUtf8(byte);
-}
-
-// After ESC: a CSI or SS3 sequence, or the Esc key alone. A byte that
-// follows at once but starts no sequence is left for the next key.
-Key KeyboardInput::DecodeEscape() {
-  int next = NextKeyByte(kSequenceWaitMs);
-  if (next == '[') return DecodeCsi();
-  if (next == 'O') return DecodeSs3();
-  if (next >= 0) StepBack();
-  return KeyOf(KeyKind::Escape);
-}
-
-// ESC [, parameter bytes, then a final byte. The Linux console's function
-// keys are ESC [ [ and one letter.
-Key KeyboardInput::DecodeCsi() {
-  std::string parameters;
-  for (;;) {
-    int byte = NextKeyByte(kSequenceWaitMs);
-    if (byte < 0) return KeyOf(KeyKind::Other);
-    if (byte == '[' && parameters.empty()) {
-      NextKeyByte(kSequenceWaitMs);
-      return KeyOf(KeyKind::Other);
-    }
-    if (byte >= 0x40 && byte <= 0x7E) return byte == '~' ? TildeKey(parameters) : LetterKey(byte);
-    if (byte < 0x20 || byte > 0x3F) {  // not part of a sequence: leave it
-      StepBack();
-      return KeyOf(KeyKind::Other);
-    }
-    parameters.push_back(static_cast<char>(byte));
-  }
-}
-
-Key KeyboardInput::DecodeSs3() {
+std::optional<unsigned char> KeyboardInput::NextInSequence() {
   int byte = NextKeyByte(kSequenceWaitMs);
-  return byte < 0 ? KeyOf(KeyKind::Other) : LetterKey(byte);
-}
-
-Key KeyboardInput::DecodeUtf8(unsigned char lead) {
-  std::optional<int> count = ContinuationCount(lead);
-  if (!count) return KeyOf(KeyKind::Other);
-  char32_t character = lead & (0x3F >> *count);
-  for (int i = 0; i < *count; ++i) {
-    int byte = NextKeyByte(kSequenceWaitMs);
-    if (!IsContinuation(byte)) {
-      if (byte >= 0) StepBack();
-      return KeyOf(KeyKind::Other);
-    }
-    character = (character << 6) | static_cast<char32_t>(byte & 0x3F);
-  }
-  std::optional<unsigned char> code = Cp437Code(character);
-  return code ? Key{KeyKind::Char, *code} : KeyOf(KeyKind::Other);
+  if (byte < 0) return std::nullopt;
+  return static_cast<unsigned char>(byte);
 }
 
 }  // namespace tav

@@ -4,22 +4,23 @@
 // flow control, CR not turned into LF), which is entered at the first key
 // and left when this object goes. While keys are read, Ctrl-C is a key of
 // its own, in order among the others; once the listing runs it raises
-// SIGINT again. The terminal's
-// escape sequences are decoded into keys; UTF-8 characters become their
-// code page 437 codes.
+// SIGINT again. The bytes of each key are decoded by DecodeKey; the rest
+// of an escape sequence may take 50 ms to come.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "platform/key_decoder.h"
 #include "platform/keys.h"
 
 namespace tav {
 
-class KeyboardInput {
+class KeyboardInput : private KeySequenceBytes {
  public:
   // fd stays open and owned by the caller.
   explicit KeyboardInput(int fd);
-  ~KeyboardInput();
+  ~KeyboardInput() override;
   KeyboardInput(const KeyboardInput&) = delete;
   KeyboardInput& operator=(const KeyboardInput&) = delete;
 
@@ -42,12 +43,8 @@ class KeyboardInput {
   Wait WaitForInput(int timeout_ms);
   bool Refill();
   int NextKeyByte(int timeout_ms);
-  void StepBack() { --next_; }
-  Key DecodeKey(unsigned char byte);
-  Key DecodeEscape();
-  Key DecodeCsi();
-  Key DecodeSs3();
-  Key DecodeUtf8(unsigned char lead);
+  std::optional<unsigned char> NextInSequence() override;
+  void PutBack() override { --next_; }
 
   int fd_;
   bool terminal_;
