@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds Tavelorn and its tests and runs every test. Installs what a fresh
-# Debian machine lacks for them (GoogleTest, tmux for the terminal tests, man
-# for the manual page's test) through apt-get. The program's own build flags
-# are left as the build folder has them, so a program already built there is
-# not compiled again; options such as -DTAVELORN_WERROR=ON may be added.
+# Debian machine lacks for them through apt-get: GoogleTest, tmux for the
+# terminal tests, man for the manual page's test, and libcups with a CUPS
+# scheduler, its clients, text filters and AppSocket backend and pdfinfo for
+# the spooler tests (which start a scheduler of their own; the machine's
+# spooler is never used). The program's own build flags are left as the
+# build folder has them, so a program already built there is not compiled
+# again; options such as -DTAVELORN_WERROR=ON may be added.
 # Usage: scripts/run_tests.sh [build-dir] [extra cmake options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -18,6 +21,12 @@ command -v g++ >/dev/null || need+=(g++)
 command -v tmux >/dev/null || need+=(tmux)
 command -v man >/dev/null || need+=(man-db)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev libgmock-dev)
+[ -f /usr/include/cups/cups.h ] || need+=(libcups2-dev)
+[ -x /usr/sbin/cupsd ] || need+=(cups-daemon)
+[ -x /usr/sbin/lpadmin ] || need+=(cups-client)
+[ -x /usr/lib/cups/filter/texttopdf ] || need+=(cups-filters)
+[ -x /usr/lib/cups/backend/socket ] || need+=(cups)
+command -v pdfinfo >/dev/null || need+=(poppler-utils)
 install_packages ${need[@]+"${need[@]}"}
 
 cmake -S . -B "$build_dir" -DTAVELORN_TESTS=ON "$@" >/dev/null

@@ -34,8 +34,8 @@ constexpr std::array<const char*, 3> kQueueAttributes = {"printer-state", "print
                                                          "printer-is-accepting-jobs"};
 
 http_t* Connect() {
-  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                              kConnectMillis, nullptr);
+  http_t* http =
+      httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMillis, nullptr);
   if (http != nullptr) {
     httpSetTimeout(http, std::chrono::duration<double>(kDevicePatience).count(), nullptr, nullptr);
   }
@@ -88,9 +88,12 @@ std::string PrinterUri(const std::string& queue) {
 // The condition of a request the spooler did not carry out.
 Condition ConditionForStatus(ipp_status_t status) {
   switch (status) {
-    case IPP_STATUS_ERROR_NOT_FOUND: return Condition::UnitUnknown;
-    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS: return Condition::NotReady;
-    default: return Condition::WriteFault;
+    case IPP_STATUS_ERROR_NOT_FOUND:
+      return Condition::UnitUnknown;
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+      return Condition::NotReady;
+    default:
+      return Condition::WriteFault;
   }
 }
 

@@ -93,8 +93,8 @@ class SpoolerJob {
   SpoolerFormat format_;
   Stage stage_ = Stage::Unstarted;
   Condition outcome_ = Condition::Ok;  // what Write gives once the job has ended
-  Connection document_;  // carries the job's document
-  Connection status_;    // asks the queue's and the job's state
+  Connection document_;                // carries the job's document
+  Connection status_;                  // asks the queue's and the job's state
   int job_id_ = 0;
   std::string buffer_;
   std::size_t sent_since_check_ = 0;

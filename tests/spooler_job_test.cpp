@@ -1,0 +1,320 @@
+// Printer ports on the print spooler, against a CUPS scheduler that each
+// test starts for itself, with queues that print to a SocketPrinter.
+#include "platform/linux/spooler_job.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <sstream>
+
+#include "support/binary_run.h"
+#include "support/cups_scheduler.h"
+#include "support/job_rig.h"
+#include "support/socket_printer.h"
+#include "support/temp_folder.h"
+
+namespace tav {
+
+namespace {
+
+using testing::CupsScheduler;
+using testing::SocketPrinter;
+using testing::TempFolder;
+
+constexpr const char* kPdfDriver = "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd";
+constexpr int kJobCanceled = 7;
+constexpr std::size_t kBlock = 64 * 1024;
+
+// What the listing job sends to printer port 1 for a source: three pages and
+// the index page. Page 1 holds seven lines of 300 characters, each printed
+// as a body line and three continuation lines, so it fills 79 lines of the
+// sheet; the source has a line whose continuation is exactly 80 characters,
+// definitions, and box-drawing characters of the PC character set.
+std::string PortBytesOfListing() {
+  std::string source;
+  auto add = [&](const std::string& line) { source += line + "\r\n"; };
+  for (char c = 'a'; c < 'h'; ++c) add("' " + std::string(298, c));
+  for (int i = 0; i < 40; ++i) add("PRINT " + std::to_string(i) + " ' \xC9\xCD\xCD\xBB \xB3");
+  add("SUB Main");
+  add("  x = 1 ' " + std::string(145, 'x'));
+  for (int i = 0; i < 20; ++i) add("  PRINT " + std::to_string(i));
+  add("END SUB");
+  add("FUNCTION Area! (r!)");
+  for (int i = 0; i < 70; ++i) add("  Area! = r! * r! * " + std::to_string(i));
+  add("END FUNCTION");
+  JobRig rig;
+  rig.platform.InstallPrinter(1);
+  rig.platform.AddFile("C:\\WORK\\PROG.BAS", source);
+  rig.Run("prog\r\r");
+  return rig.platform.PrinterBytes(1);
+}
+
+// Writes as the printer port does, one byte to a call; the first condition
+// that is not Ok, with the count of bytes taken before it.
+struct WriteOutcome {
+  Condition condition = Condition::Ok;
+  std::size_t taken = 0;
+};
+
+WriteOutcome WriteByteByByte(SpoolerJob& job, std::string_view bytes) {
+  WriteOutcome outcome;
+  for (char byte : bytes) {
+    std::size_t written = 0;
+    outcome.condition = job.Write(&byte, 1, written);
+    if (outcome.condition != Condition::Ok) return outcome;
+    outcome.taken += written;
+  }
+  return outcome;
+}
+
+// Conditions are compared by name, so that a failure shows them.
+std::string Name(Condition condition) { return ConditionName(condition); }
+
+// One pdfinfo field, such as "Pages" or "Page size".
+std::string PdfField(const std::string& info, const std::string& field) {
+  std::istringstream lines(info);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(field + ":")) return line.substr(line.find_first_not_of(' ', field.size() + 1));
+  }
+  return "<no " + field + ">";
+}
+
+class SpoolerJobTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string missing = CupsScheduler::Missing();
+    if (!missing.empty()) GTEST_SKIP() << "no CUPS scheduler for the spooler tests: " << missing;
+    scheduler_.emplace();
+    ASSERT_EQ(scheduler_->failure(), "");
+    ASSERT_TRUE(printer_.ok());
+  }
+
+  CupsScheduler& scheduler() { return *scheduler_; }
+
+  SpoolerDestination Destination(int port) {
+    std::optional<SpoolerDestination> found = FindSpoolerDestination(port);
+    EXPECT_TRUE(found.has_value()) << "port " << port;
+    return found.value_or(SpoolerDestination{"<none>", "", {}});
+  }
+
+  std::optional<CupsScheduler> scheduler_;
+  SocketPrinter printer_;
+};
+
+TEST_F(SpoolerJobTest, BinSendsThePortsBytesUnchanged) {
+  ASSERT_EQ(scheduler().AddQueue("lpt2", printer_.port()), "");
+  std::string bytes = PortBytesOfListing();
+  SpoolerJob job(Destination(2), "PROG.BAS", SpoolerFormat::Raw);
+  WriteOutcome outcome = WriteByteByByte(job, bytes);
+  ASSERT_EQ(Name(outcome.condition), "Ok");
+  EXPECT_EQ(outcome.taken, bytes.size());
+  ASSERT_EQ(Name(job.Finish()), "Ok");
+  std::vector<std::string> jobs = printer_.WaitForJobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_TRUE(jobs[0] == bytes) << "delivered " << jobs[0].size() << " of " << bytes.size() << " bytes";
+  EXPECT_EQ(scheduler().Jobs("lpt2").at(0).title, "PROG.BAS");
+}
+
+// Text goes as UTF-8: a raw queue passes the document on as it came.
+TEST_F(SpoolerJobTest, TextSendsThePcCharactersAsUtf8) {
+  ASSERT_EQ(scheduler().AddQueue("lpt1", printer_.port()), "");
+  SpoolerJob job(Destination(1), "BOX\xC4.BAS", SpoolerFormat::Text);
+  ASSERT_EQ(Name(WriteByteByByte(job, "\xC9\xCD\xBB ok\x7F\r\n\f\r\n").condition), "Ok");
+  ASSERT_EQ(Name(job.Finish()), "Ok");
+  std::vector<std::string> jobs = printer_.WaitForJobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0], "\u2554\u2550\u2557 ok\x7F\r\n\f\r\n");
+  EXPECT_EQ(scheduler().Jobs("lpt1").at(0).title, "BOX\u2500.BAS");
+}
+
+// One listing page to a sheet: the printer gets a PDF with as many pages as
+// the port's form feeds cut the listing into, on the queue's paper.
+class TextOnPaperTest : public SpoolerJobTest,
+                        public ::testing::WithParamInterface<std::pair<std::string, std::string>> {};
+
+TEST_P(TextOnPaperTest, EachListingPageIsOneSheet) {
+  auto [page_size, dimensions] = GetParam();
+  ASSERT_EQ(scheduler().AddQueue("office", printer_.port(), kPdfDriver, {"PageSize=" + page_size}), "");
+  ASSERT_EQ(scheduler().Run("lpadmin", {"-d", "office"}), "");
+  std::string bytes = PortBytesOfListing();
+  SpoolerJob job(Destination(1), "PROG.BAS", SpoolerFormat::Text);
+  ASSERT_EQ(Name(WriteByteByByte(job, bytes).condition), "Ok");
+  ASSERT_EQ(Name(job.Finish()), "Ok");
+  std::vector<std::string> jobs = printer_.WaitForJobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  TempFolder folder;
+  folder.Write("listing.pdf", jobs[0]);
+  testing::ProgramRun info = testing::RunProgram("pdfinfo", {"listing.pdf"}, folder.path(), "");
+  ASSERT_EQ(info.exit_status, 0) << info.errors;
+  std::size_t pages = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\f')) + 1;
+  EXPECT_EQ(PdfField(info.output, "Pages"), std::to_string(pages));
+  EXPECT_TRUE(PdfField(info.output, "Page size").starts_with(dimensions)) << info.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(LetterAndA4, TextOnPaperTest,
+                         ::testing::Values(std::pair<std::string, std::string>{"Letter", "612 x 792 pts"},
+                                           std::pair<std::string, std::string>{"A4", "595 x 842 pts"}));
+
+// Each step adds to what the steps before it set up.
+TEST_F(SpoolerJobTest, FindsThePortsDestination) {
+  struct Step {
+    const char* what;
+    std::function<std::string(CupsScheduler&)> setup;
+    const char* port1;
+    const char* port2;
+    const char* port3;
+  };
+  int port = printer_.port();
+  const Step steps[] = {
+      {"no queue", [](CupsScheduler&) { return std::string(); }, nullptr, nullptr, nullptr},
+      {"a queue named lpt2", [&](CupsScheduler& s) { return s.AddQueue("lpt2", port); }, nullptr, "lpt2",
+       nullptr},
+      {"a default queue",
+       [&](CupsScheduler& s) {
+         std::string added = s.AddQueue("office", port);
+         return added + s.Run("lpadmin", {"-d", "office"});
+       },
+       "office", "lpt2", nullptr},
+      {"LPDEST names another queue",
+       [&](CupsScheduler& s) {
+         setenv("LPDEST", "hall", 1);
+         return s.AddQueue("hall", port);
+       },
+       "hall", "lpt2", nullptr},
+      {"a queue named Lpt1", [&](CupsScheduler& s) { return s.AddQueue("Lpt1", port); }, "Lpt1", "lpt2",
+       nullptr},
+      {"a queue named LPT3", [&](CupsScheduler& s) { return s.AddQueue("LPT3", port); }, "Lpt1", "lpt2",
+       "LPT3"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    ASSERT_EQ(step.setup(scheduler()), "");
+    const char* expected[] = {step.port1, step.port2, step.port3};
+    for (int n = 1; n <= 3; ++n) {
+      std::optional<SpoolerDestination> found = FindSpoolerDestination(n);
+      EXPECT_EQ(found ? found->name : "<none>", expected[n - 1] ? expected[n - 1] : "<none>") << "port " << n;
+    }
+  }
+  scheduler().Stop();
+  EXPECT_FALSE(FindSpoolerDestination(1).has_value()) << "no scheduler";
+}
+
+// A queue that cannot print: the job opens, and its first write gives the
+// queue's condition with nothing taken, no job made and nothing printed.
+TEST_F(SpoolerJobTest, FirstWriteGivesTheQueuesCondition) {
+  struct Case {
+    const char* what;
+    std::function<std::string(CupsScheduler&, const std::string& queue)> setup;
+    Condition condition;
+  };
+  const Case cases[] = {
+      {"stopped", [](CupsScheduler& s, const std::string& q) { return s.Run("cupsdisable", {q}); },
+       Condition::NotReady},
+      {"rejecting jobs", [](CupsScheduler& s, const std::string& q) { return s.Run("cupsreject", {q}); },
+       Condition::NotReady},
+      {"out of paper",
+       [](CupsScheduler& s, const std::string& q) { return s.SetStateReasons(q, "media-empty-error"); },
+       Condition::OutOfPaper},
+      {"asking for paper",
+       [](CupsScheduler& s, const std::string& q) { return s.SetStateReasons(q, "media-needed"); },
+       Condition::OutOfPaper},
+      {"refusing jobs by its policy",
+       [](CupsScheduler& s, const std::string& q) {
+         return s.Run("lpadmin",
+                      {"-p", q, "-o", std::string("printer-op-policy=") + CupsScheduler::kRefusingPolicy});
+       },
+       Condition::WriteFault},
+      {"deleted",
+       [](CupsScheduler& s, const std::string& q) {
+         return s.Run("lpadmin", {"-x", q});
+       },
+       Condition::UnitUnknown},
+      {"without a scheduler",
+       [](CupsScheduler& s, const std::string&) {
+         s.Stop();
+         return std::string();
+       },
+       Condition::UnitUnknown},
+  };
+  int count = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string queue = "queue" + std::to_string(++count);
+    ASSERT_EQ(scheduler().AddQueue(queue, printer_.port()), "");
+    SpoolerJob job({queue, "", {}}, "PROG.BAS", SpoolerFormat::Text);
+    ASSERT_EQ(c.setup(scheduler(), queue), "");
+    std::size_t written = 1;
+    EXPECT_EQ(Name(job.Write("\r", 1, written)), Name(c.condition));
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(Name(job.Write("\n", 1, written)), Name(c.condition)) << "a later write";
+    EXPECT_EQ(Name(job.Finish()), "Ok") << "the failure was told once";
+    if (c.condition != Condition::UnitUnknown) {
+      EXPECT_TRUE(scheduler().Jobs(queue).empty());
+    }
+  }
+  EXPECT_EQ(printer_.Connections(), 0u);
+}
+
+// The job cancelled, or the scheduler gone, while the listing streams: a
+// later write gives a write fault, and nothing is printed.
+TEST_F(SpoolerJobTest, JobEndedFromOutsideWhileWritingIsAWriteFault) {
+  struct Case {
+    const char* what;
+    std::function<std::string(CupsScheduler&)> end;
+  };
+  const Case cases[] = {
+      {"cancelled",
+       [](CupsScheduler& s) {
+         return s.Run("cancel", {"-a", "lpt1"});
+       }},
+      {"scheduler gone",
+       [](CupsScheduler& s) {
+         s.Stop();
+         return std::string();
+       }},
+  };
+  ASSERT_EQ(scheduler().AddQueue("lpt1", printer_.port()), "");
+  std::string block(kBlock + 1, 'x');  // the first block goes out at its last byte
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpoolerJob job(Destination(1), "PROG.BAS", SpoolerFormat::Raw);
+    ASSERT_EQ(Name(WriteByteByByte(job, block).condition), "Ok");
+    ASSERT_EQ(c.end(scheduler()), "");
+    WriteOutcome outcome;
+    for (int i = 0; i < 32 && outcome.condition == Condition::Ok; ++i) outcome = WriteByteByByte(job, block);
+    EXPECT_EQ(Name(outcome.condition), "WriteFault");
+    EXPECT_EQ(Name(job.Finish()), "Ok") << "the failure was told once";
+  }
+  EXPECT_EQ(printer_.Connections(), 0u);
+}
+
+TEST_F(SpoolerJobTest, JobCancelledBeforeItsEndFailsTheFinish) {
+  ASSERT_EQ(scheduler().AddQueue("lpt1", printer_.port()), "");
+  SpoolerJob job(Destination(1), "PROG.BAS", SpoolerFormat::Raw);
+  ASSERT_EQ(Name(WriteByteByByte(job, "short").condition), "Ok");
+  ASSERT_EQ(scheduler().Run("cancel", {"-a", "lpt1"}), "");
+  EXPECT_EQ(Name(job.Finish()), "WriteFault");
+  EXPECT_EQ(scheduler().Jobs("lpt1").at(0).state, kJobCanceled);
+}
+
+// A run that ends through a failure or a break still prints what it sent;
+// a job that was given nothing makes no job at all.
+TEST_F(SpoolerJobTest, EndingTheJobFinishesItWithWhatWasSent) {
+  ASSERT_EQ(scheduler().AddQueue("lpt1", printer_.port()), "");
+  { SpoolerJob unused(Destination(1), "EMPTY.BAS", SpoolerFormat::Raw); }
+  std::string bytes = std::string(3 * kBlock, 'p') + "cut in the mid";
+  {
+    SpoolerJob job(Destination(1), "PROG.BAS", SpoolerFormat::Raw);
+    ASSERT_EQ(Name(WriteByteByByte(job, bytes).condition), "Ok");
+  }
+  std::vector<std::string> jobs = printer_.WaitForJobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_TRUE(jobs[0] == bytes) << "delivered " << jobs[0].size() << " of " << bytes.size() << " bytes";
+  EXPECT_EQ(scheduler().Jobs("lpt1").size(), 1u);
+}
+
+}  // namespace
+}  // namespace tav

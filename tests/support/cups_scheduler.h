@@ -1,0 +1,76 @@
+// A CUPS scheduler of a test's own: `cupsd -f` with its configuration,
+// spool, cache, state and logs in a temporary folder, listening only on a
+// unix socket there, and reached through CUPS_SERVER while it runs. No
+// queue, file or setting of the machine's own spooler is touched. Queues
+// print on socket://127.0.0.1:PORT, where a SocketPrinter of the test takes
+// the jobs.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+namespace tav::testing {
+
+struct QueueJob {
+  int id = 0;
+  int state = 0;  // the IPP job state: 3 pending ... 7 canceled, 8 aborted, 9 completed
+  std::string title;
+};
+
+class CupsScheduler {
+ public:
+  // An operation policy that refuses every new job, for lpadmin's
+  // -o printer-op-policy=.
+  static constexpr const char* kRefusingPolicy = "refusing";
+
+  // Why no scheduler can run on this machine (cupsd, lpadmin or the socket
+  // backend missing), or empty when one can.
+  static std::string Missing();
+
+  // Starts the scheduler and waits until it answers. While it lives,
+  // CUPS_SERVER names its socket and LPDEST and PRINTER are unset; the
+  // destructor stops it, puts them back and removes the folder.
+  CupsScheduler();
+  ~CupsScheduler();
+  CupsScheduler(const CupsScheduler&) = delete;
+  CupsScheduler& operator=(const CupsScheduler&) = delete;
+
+  // Empty when the scheduler runs, else what went wrong and its log.
+  const std::string& failure() const { return failure_; }
+  const std::string& socket_path() const { return socket_; }
+
+  // Runs a client command (lpadmin, cupsdisable, cancel, ...) against this
+  // scheduler; empty when it succeeded, else its messages.
+  std::string Run(const std::string& command, const std::vector<std::string>& arguments);
+  // An enabled queue that accepts jobs, printing on the given local port.
+  // model is a driver as lpinfo -m lists it; empty makes a raw queue.
+  std::string AddQueue(const std::string& name, int port, const std::string& model = "",
+                       const std::vector<std::string>& lpadmin_options = {});
+  // Sets a queue's printer-state-reasons as its printer's backend would.
+  std::string SetStateReasons(const std::string& queue, const std::string& reason);
+  // Every job the queue has or had, in order.
+  std::vector<QueueJob> Jobs(const std::string& queue);
+  // Waits until the queue's last job has the state; false after the limit.
+  bool WaitForLastJobState(const std::string& queue, int state,
+                           std::chrono::milliseconds limit = std::chrono::seconds(30));
+  // Stops the scheduler at once, as when the spooler goes away.
+  void Stop();
+
+ private:
+  std::string Start();
+  std::string Log() const;
+
+  TempFolder folder_;
+  std::string socket_;
+  int pid_ = -1;
+  std::string failure_;
+  std::optional<std::string> saved_server_;
+  std::optional<std::string> saved_lpdest_;
+  std::optional<std::string> saved_printer_;
+};
+
+}  // namespace tav::testing

@@ -1,0 +1,45 @@
+// A network printer for tests: listens on 127.0.0.1 as an AppSocket printer
+// does and keeps the bytes of every job, one connection to a job, which the
+// sender closes when the job is whole.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tav::testing {
+
+class SocketPrinter {
+ public:
+  SocketPrinter();  // listens on a free port
+  ~SocketPrinter();
+  SocketPrinter(const SocketPrinter&) = delete;
+  SocketPrinter& operator=(const SocketPrinter&) = delete;
+
+  bool ok() const { return port_ > 0; }
+  int port() const { return port_; }
+  // Waits until `count` jobs have come whole, at most `limit`, and gives
+  // the jobs that have.
+  std::vector<std::string> WaitForJobs(std::size_t count,
+                                       std::chrono::milliseconds limit = std::chrono::seconds(60));
+  // How many connections the printer has taken, whole jobs or not.
+  std::size_t Connections();
+
+ private:
+  void Serve();
+  bool TakeJob(int connection);
+
+  int listener_ = -1;
+  int stop_[2] = {-1, -1};  // a pipe whose end tells the thread to stop
+  int port_ = 0;
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::vector<std::string> jobs_;
+  std::size_t connections_ = 0;
+  std::thread thread_;
+};
+
+}  // namespace tav::testing
