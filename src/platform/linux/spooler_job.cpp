@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::size_t kFlushSize = 64 * 1024;
 constexpr std::size_t kJobCheckInterval = 1024 * 1024;
-constexpr std::size_t kMaxTitleBytes = 255;  // the most an IPP name may hold
 constexpr int kConnectMillis = 10000;
 
 // Page setup of the spooler's text filter; see the header.
@@ -50,14 +49,11 @@ void AppendAsUtf8(std::string& text, unsigned char byte) {
   }
 }
 
-// The title in UTF-8, cut at a character boundary to what a job name holds.
+// The title in UTF-8, as a job name must be (the spooler names a job with
+// any other bytes "Untitled").
 std::string JobName(const std::string& title) {
   std::string name;
   for (char byte : title) AppendAsUtf8(name, static_cast<unsigned char>(byte));
-  if (name.size() <= kMaxTitleBytes) return name;
-  std::size_t end = kMaxTitleBytes;
-  while ((static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) --end;
-  name.resize(end);
   return name;
 }
 
@@ -78,22 +74,12 @@ SpoolerDestination CopyDestination(const cups_dest_t& dest) {
   return copy;
 }
 
-std::string PrinterUri(const std::string& queue) {
-  char uri[HTTP_MAX_URI];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
-                   queue.c_str());
-  return uri;
-}
-
 // The condition of a request the spooler did not carry out.
 Condition ConditionForStatus(ipp_status_t status) {
   switch (status) {
-    case IPP_STATUS_ERROR_NOT_FOUND:
-      return Condition::UnitUnknown;
-    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
-      return Condition::NotReady;
-    default:
-      return Condition::WriteFault;
+    case IPP_STATUS_ERROR_NOT_FOUND: return Condition::UnitUnknown;
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS: return Condition::NotReady;
+    default: return Condition::WriteFault;
   }
 }
 
@@ -167,12 +153,20 @@ Condition SpoolerJob::Start() {
   return Condition::Ok;
 }
 
+// A request about the destination's queue (or a job of it).
+ipp_t* SpoolerJob::QueueRequest(ipp_op_t operation) const {
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                   destination_.name.c_str());
+  ipp_t* request = ippNewRequest(operation);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  return request;
+}
+
 // What keeps the queue from printing now: no paper comes before the queue's
 // own state, since a printer out of paper is often stopped for it.
 Condition SpoolerJob::QueueCondition() {
-  ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-               PrinterUri(destination_.name).c_str());
+  ipp_t* request = QueueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                 static_cast<int>(kQueueAttributes.size()), nullptr, kQueueAttributes.data());
   Answer answer(cupsDoRequest(status_.get(), request, "/"));
@@ -233,9 +227,7 @@ Condition SpoolerJob::Flush() {
 // Whether the job is still there to take its document: the spooler keeps
 // taking the bytes of a job that was cancelled or aborted meanwhile.
 bool SpoolerJob::JobGoesOn() {
-  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-               PrinterUri(destination_.name).c_str());
+  ipp_t* request = QueueRequest(IPP_OP_GET_JOB_ATTRIBUTES);
   ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job_id_);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
   Answer answer(cupsDoRequest(status_.get(), request, "/"));

@@ -26,7 +26,7 @@
 // are, as application/vnd.cups-raw.
 #pragma once
 
-#include <cups/http.h>
+#include <cups/ipp.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -79,6 +79,7 @@ class SpoolerJob {
   using Connection = std::unique_ptr<http_t, HttpClose>;
 
   Condition Start();
+  ipp_t* QueueRequest(ipp_op_t operation) const;
   Condition QueueCondition();
   Condition CreateJob();
   void Append(unsigned char byte);
