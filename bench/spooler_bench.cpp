@@ -57,7 +57,7 @@ void LibcupsWriteRequestData(benchmark::State& state) {
 void SpoolerJobWrite(benchmark::State& state, SpoolerFormat format) {
   std::size_t size = static_cast<std::size_t>(state.range(0));
   for (auto _ : state) {
-    SpoolerJob job({kQueue, "", {}}, "bench", format);
+    SpoolerJob job({kQueue, {}}, "bench", format);
     for (std::size_t i = 0; i < size; ++i) {
       char byte = ByteAt(i);
       std::size_t written = 0;

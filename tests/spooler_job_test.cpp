@@ -97,7 +97,7 @@ class SpoolerJobTest : public ::testing::Test {
   SpoolerDestination Destination(int port) {
     std::optional<SpoolerDestination> found = FindSpoolerDestination(port);
     EXPECT_TRUE(found.has_value()) << "port " << port;
-    return found.value_or(SpoolerDestination{"<none>", "", {}});
+    return found.value_or(SpoolerDestination{"<none>", {}});
   }
 
   std::optional<CupsScheduler> scheduler_;
@@ -244,7 +244,7 @@ TEST_F(SpoolerJobTest, FirstWriteGivesTheQueuesCondition) {
     SCOPED_TRACE(c.what);
     std::string queue = "queue" + std::to_string(++count);
     ASSERT_EQ(scheduler().AddQueue(queue, printer_.port()), "");
-    SpoolerJob job({queue, "", {}}, "PROG.BAS", SpoolerFormat::Text);
+    SpoolerJob job({queue, {}}, "PROG.BAS", SpoolerFormat::Text);
     ASSERT_EQ(c.setup(scheduler(), queue), "");
     std::size_t written = 1;
     EXPECT_EQ(Name(job.Write("\r", 1, written)), Name(c.condition));

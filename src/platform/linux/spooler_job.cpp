@@ -67,7 +67,7 @@ const cups_dest_t* PortDestination(int port, int count, cups_dest_t* dests) {
 }
 
 SpoolerDestination CopyDestination(const cups_dest_t& dest) {
-  SpoolerDestination copy{dest.name, dest.instance != nullptr ? dest.instance : "", {}};
+  SpoolerDestination copy{dest.name, {}};
   for (int i = 0; i < dest.num_options; ++i) {
     copy.options.emplace_back(dest.options[i].name, dest.options[i].value);
   }

@@ -41,10 +41,9 @@
 namespace tav {
 
 struct SpoolerDestination {
-  std::string name;      // the queue
-  std::string instance;  // an lpoptions instance of it, or empty
-  // The destination's options, the user's lpoptions among them; a job
-  // starts from these.
+  std::string name;  // the queue
+  // The destination's options, the user's lpoptions among them (those of
+  // the lpoptions instance when the default is one); a job starts from these.
   std::vector<std::pair<std::string, std::string>> options;
 };
 
