@@ -17,6 +17,7 @@
 #include "platform/linux/printer_device.h"
 #include "platform/linux/serial_line.h"
 #include "platform/linux/serial_setup.h"
+#include "platform/linux/spooler_printer.h"
 #include "platform/printer_port_table.h"
 
 namespace tav {
@@ -193,12 +194,17 @@ std::optional<FileId> LinuxFileSystem::Identity(Handle handle) {
 
 // --- Printer ports -----------------------------------------------------------
 
-Condition LinuxFileSystem::OpenPrinter(int port, bool, Handle& handle) {
-  std::optional<std::string> path = PrinterDevicePath(device_folder_, port);
-  if (!path) return Condition::UnitUnknown;
-  int fd = open(path->c_str(), O_WRONLY | kOpenFlagsAlways);
-  if (fd < 0) return MissingIsUnknownUnit(ConditionForErrno(errno, HostStep::Open));
-  handle = Keep(std::make_unique<PrinterDevice>(fd));
+// The port's device file if there is one, else its spooler destination.
+Condition LinuxFileSystem::OpenPrinter(int port, bool raw, Handle& handle) {
+  if (std::optional<std::string> path = PrinterDevicePath(device_folder_, port)) {
+    int fd = open(path->c_str(), O_WRONLY | kOpenFlagsAlways);
+    if (fd < 0) return MissingIsUnknownUnit(ConditionForErrno(errno, HostStep::Open));
+    handle = Keep(std::make_unique<PrinterDevice>(fd));
+    return Condition::Ok;
+  }
+  std::unique_ptr<HostFile> spooler = OpenSpoolerPrinter(port, print_title_, raw);
+  if (!spooler) return Condition::UnitUnknown;
+  handle = Keep(std::move(spooler));
   return Condition::Ok;
 }
 

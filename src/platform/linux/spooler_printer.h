@@ -1,0 +1,18 @@
+// A printer port that prints through the print spooler: the handle kind of
+// a port whose printer is a spooler destination, as a DOS port redirected to
+// a network printer was.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/linux/host_file.h"
+
+namespace tav {
+
+// A print job on the spooler destination of printer port 1 to 3, titled
+// with the title and sent raw or as text; nothing when the port has no such
+// destination or the program was built without the spooler's library.
+std::unique_ptr<HostFile> OpenSpoolerPrinter(int port, const std::string& title, bool raw);
+
+}  // namespace tav
