@@ -1,79 +1,54 @@
 #!/usr/bin/env python3
-"""Times Tavelorn against cat and pr on generated BASIC sources.
+"""Times Tavelorn against cat and pr on the benchmark sources.
 
-Usage: bench.py RUSAGE_RUN BINARY OUT_DIR [--runs N] [--sizes MB,MB]
+Usage: bench.py RUSAGE_RUN BINARY OUT_DIR [--runs N] [--big MB] [--small MB]
 
-For each size the same source is listed by Tavelorn (answers on standard
-input, console on /dev/null, listing to a disk file), copied by `cat FILE >
-OUT` and paginated by `pr -l 66 FILE > OUT`, each N times; the best time of
-each counts. The largest size is also listed with the console on a
-pseudo-terminal, in the same rounds. Peak memory is each program's own max
-RSS, taken by the small rusage_run helper (a child of python inherits
-python's high-water mark). The figures are reported against their aims; a
-missed aim does not fail the run.
+Every source of sources.py is listed by Tavelorn (answers on standard input,
+console redirected to /dev/null, listing to a disk file), copied by `cat FILE
+> OUT` and paginated by `pr -l 66 FILE > OUT`; the large listing source is
+also listed with the console on a pseudo-terminal. All these commands run
+once per round, in the same order, for N rounds (A B C A B C ...), so that a
+change in machine load or disk writeback hits them alike; each figure is the
+median of its N runs. Peak memory is the program's own max RSS, reported by
+the small rusage_run helper (a child of python would inherit python's
+high-water mark). The figures are printed beside their aims; a missed aim
+never fails the run, only a run of Tavelorn that fails does.
 """
 import argparse
 import fcntl
-import hashlib
 import os
 import pty
 import select
+import statistics
 import struct
 import subprocess
 import sys
 import termios
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-GENERATOR = os.path.join(HERE, "gen_basic.py")
-SEED = 1989
+import sources
+
+AIM_TIMES_FASTER_THAN_PR = 5
+AIM_TIMES_CAT = 2.5
+AIM_MEMORY_GROWTH_KIB = 1024
+AIM_PTY_RATIO = 1.2
 
 
-def log(text):
+def log(text=""):
     print(text, flush=True)
 
 
-def generator_stamp(size):
-    with open(GENERATOR, "rb") as f:
-        digest = hashlib.sha256(f.read()).hexdigest()[:16]
-    return f"{digest} {size} {SEED}\n"
+class Run:
+    """What rusage_run reported of one run, and the bytes read from a pty."""
 
-
-def ensure_source(out_dir, mb):
-    """The source of about MB megabytes, made again only when the generator changed."""
-    size = mb * 1_000_000
-    name = f"BIG{mb}.BAS"
-    path = os.path.join(out_dir, name)
-    stamp_path = path + ".stamp"
-    stamp = generator_stamp(size)
-    try:
-        with open(stamp_path) as f:
-            if f.read() == stamp and os.path.getsize(path) > 0:
-                return name
-    except OSError:
-        pass
-    log(f"generating {name} ({mb} MB)...")
-    subprocess.run([sys.executable, GENERATOR, str(size), path, str(SEED)], check=True)
-    with open(stamp_path, "w") as f:
-        f.write(stamp)
-    return name
-
-
-class Usage:
-    """What rusage_run reported of one run."""
-
-    def __init__(self, line):
-        wall, user, system, rss, code = line.split()
+    def __init__(self, report, pty_bytes=0):
+        with open(report) as f:
+            wall, user, system, rss, code = f.read().split()
         self.wall = float(wall)
-        self.ru_utime = float(user)
-        self.ru_stime = float(system)
-        self.ru_maxrss = int(rss)
+        self.cpu = float(user) + float(system)
+        self.rss_kib = int(rss)
         self.code = int(code)
-
-
-def read_report(path):
-    with open(path) as f:
-        return Usage(f.read())
+        self.pty_bytes = pty_bytes
 
 
 def remove(path):
@@ -83,68 +58,103 @@ def remove(path):
         pass
 
 
-def run_redirected(runner, argv, cwd, stdin_path, stdout_path, stderr_path):
-    """Runs argv once under rusage_run; returns (seconds, exit code, usage)."""
-    report = os.path.join(cwd, "rusage.txt")
-    with open(stdin_path, "rb") as fin, open(stdout_path, "wb") as fout, \
-            open(stderr_path, "wb") as ferr:
-        subprocess.run([runner, report] + argv, cwd=cwd, stdin=fin, stdout=fout, stderr=ferr,
-                       check=True)
-    usage = read_report(report)
-    return usage.wall, usage.code, usage
+def fresh(output, run):
+    """Runs a command that writes output, with no old output there."""
+    remove(output)
+    return run()
 
 
-def run_on_pty(runner, argv, cwd, stdin_path, transcript_limit=4096, timeout=600):
-    """Runs argv with standard output and error on a pseudo-terminal whose
-    master side is read and discarded all along; standard input is the
-    answers file. Returns (seconds, exit code, rusage, bytes read, tail)."""
-    master, slave = pty.openpty()
-    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-    total = 0
-    tail = b""
+def run_redirected(runner, argv, cwd, stdin_path, stdout_path):
     report = os.path.join(cwd, "rusage.txt")
     remove(report)
+    with open(stdin_path, "rb") as fin, open(stdout_path, "wb") as fout:
+        subprocess.run([runner, report] + argv, cwd=cwd, stdin=fin, stdout=fout,
+                       stderr=subprocess.DEVNULL, check=True)
+    return Run(report)
+
+
+def run_on_pty(runner, argv, cwd, stdin_path, timeout=600):
+    """Standard output and error on an 80 x 25 pseudo-terminal whose master
+    side is read and thrown away all along; standard input from a file."""
+    report = os.path.join(cwd, "rusage.txt")
+    remove(report)
+    master, slave = pty.openpty()
+    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     with open(stdin_path, "rb") as fin:
-        start = time.perf_counter()
         proc = subprocess.Popen([runner, report] + argv, cwd=cwd, stdin=fin, stdout=slave,
                                 stderr=slave, close_fds=True)
     os.close(slave)
-    deadline = start + timeout
-    while True:
+    deadline = time.monotonic() + timeout
+    total = 0
+    while time.monotonic() < deadline:
         ready, _, _ = select.select([master], [], [], 1.0)
-        if ready:
-            try:
-                data = os.read(master, 1 << 16)
-            except OSError:  # EIO: the last holder of the slave side is gone
-                break
-            if not data:
-                break
-            total += len(data)
-            tail = (tail + data)[-transcript_limit:]
-        if time.perf_counter() > deadline:
-            proc.kill()
+        if not ready:
+            continue
+        try:
+            data = os.read(master, 1 << 16)
+        except OSError:  # EIO: the last holder of the slave side is gone
             break
+        if not data:
+            break
+        total += len(data)
+    else:
+        proc.kill()
     proc.wait()
     os.close(master)
-    if not os.path.exists(report):
-        return time.perf_counter() - start, -1, None, total, tail
-    usage = read_report(report)
-    return usage.wall, usage.code, usage, total, tail
+    return Run(report, total)
 
 
-def mb_per_s(size, seconds):
-    return size / 1e6 / seconds if seconds > 0 else float("inf")
+class Source:
+    """One benchmark source and the commands run on it."""
+
+    def __init__(self, runner, binary, out_dir, path, with_pty=False):
+        self.name = os.path.basename(path)
+        self.size = os.path.getsize(path)
+        stem = os.path.splitext(self.name)[0]
+        self.listing = os.path.join(out_dir, stem + ".LST")
+        self.answers = os.path.join(out_dir, stem + ".ANS")
+        with open(self.answers, "w") as f:
+            f.write(f"{self.name}\n{stem}.LST\n")
+        copy = os.path.join(out_dir, stem + ".CAT")
+        paged = os.path.join(out_dir, stem + ".PR")
+        self.commands = {
+            "tavelorn": lambda: self.listed(lambda: run_redirected(
+                runner, [binary], out_dir, self.answers, os.devnull)),
+            "cat": lambda: fresh(copy, lambda: run_redirected(
+                runner, ["cat", path], out_dir, os.devnull, copy)),
+            "pr": lambda: fresh(paged, lambda: run_redirected(
+                runner, ["pr", "-l", "66", path], out_dir, os.devnull, paged)),
+        }
+        if with_pty:
+            self.commands["pty"] = lambda: self.listed(
+                lambda: run_on_pty(runner, [binary], out_dir, self.answers))
+        self.runs = {command: [] for command in self.commands}
+        self.listing_sizes = set()
+
+    def listed(self, run):
+        result = fresh(self.listing, run)
+        self.listing_sizes.add(os.path.getsize(self.listing) if os.path.exists(self.listing) else 0)
+        return result
+
+    def median(self, command):
+        return statistics.median(r.wall for r in self.runs[command])
+
+    def max_rss(self):
+        return max(r.rss_kib for r in self.runs["tavelorn"])
+
+    def problems(self):
+        found = []
+        for command in self.commands:
+            codes = sorted({r.code for r in self.runs[command]})
+            if codes != [0]:
+                found.append(f"{self.name}: {command} exit status {codes}")
+        if 0 in self.listing_sizes or len(self.listing_sizes) > 1:
+            found.append(f"{self.name}: listing sizes {sorted(self.listing_sizes)}")
+        return found
 
 
-def check_listing(path):
-    """A few sanity facts of a listing: size, and whether the index page is there."""
-    size = os.path.getsize(path) if os.path.exists(path) else 0
-    has_index = False
-    if size:
-        with open(path, "rb") as f:
-            f.seek(max(0, size - 4_000_000))
-            has_index = b"Subroutine Index Listing" in f.read()
-    return size, has_index
+def verdict(ok):
+    return "met" if ok else "MISSED"
 
 
 def main():
@@ -152,141 +162,69 @@ def main():
     parser.add_argument("runner", help="the rusage_run helper")
     parser.add_argument("binary")
     parser.add_argument("out_dir")
-    parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--sizes", default="5,50")
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--big", type=int, default=50)
+    parser.add_argument("--small", type=int, default=5)
     args = parser.parse_args()
 
     runner = os.path.abspath(args.runner)
     binary = os.path.abspath(args.binary)
     out_dir = os.path.abspath(args.out_dir)
     os.makedirs(out_dir, exist_ok=True)
-    sizes = [int(s) for s in args.sizes.split(",")]
     runs = max(1, args.runs)
+    paths = [sources.generate(out_dir, *s) for s in sources.benchmark_sources(args.big, args.small)]
+    order = [Source(runner, binary, out_dir, p, with_pty=i == 0) for i, p in enumerate(paths)]
+    listing, _, plain_small, plain_big = order
+    schedule = [(s, c) for s in order for c in s.commands]
+    log(f"{runs} rounds of: " + ", ".join(f"{c} {s.name}" for s, c in schedule))
+    for round_number in range(runs):
+        for source, command in schedule:
+            source.runs[command].append(source.commands[command]())
+        log(f"  round {round_number + 1} done")
+    return report(order, listing, plain_small, plain_big, runs)
 
-    rows = {}
-    problems = []
-    pty_runs = []
-    for mb in sizes:
-        name = ensure_source(out_dir, mb)
-        src = os.path.join(out_dir, name)
-        size = os.path.getsize(src)
-        listing = f"BIG{mb}.LST"
-        answers = os.path.join(out_dir, f"ANS{mb}.TXT")
-        with open(answers, "w") as f:
-            f.write(f"{name}\n{listing}\n")
-        err = os.path.join(out_dir, f"tav{mb}.err")
-        lst_path = os.path.join(out_dir, listing)
-        cat_out = os.path.join(out_dir, f"cat{mb}.out")
-        pr_out = os.path.join(out_dir, f"pr{mb}.out")
 
-        def tav():
-            remove(lst_path)
-            return run_redirected(runner, [binary], out_dir, answers, os.devnull, err)
-
-        def cat():
-            remove(cat_out)
-            return run_redirected(runner, ["cat", src], out_dir, os.devnull, cat_out, os.devnull)
-
-        def pr():
-            remove(pr_out)
-            return run_redirected(runner, ["pr", "-l", "66", src], out_dir, os.devnull, pr_out, os.devnull)
-
-        def on_pty():
-            remove(lst_path)
-            result = run_on_pty(runner, [binary], out_dir, answers)
-            return result + (check_listing(lst_path)[0],)
-
-        with_pty = mb == max(sizes)
-        log(f"{name}: {size} bytes, {runs} runs each of tavelorn, cat, pr"
-            + (", and tavelorn with the console on a pseudo-terminal" if with_pty else ""))
-        # Interleave the commands so that a change in machine load (or disk
-        # writeback) hits all alike.
-        t_runs, c_runs, p_runs = [], [], []
-        for _ in range(runs):
-            if with_pty:
-                pty_runs.append(on_pty())
-            t_runs.append(tav())
-            c_runs.append(cat())
-            p_runs.append(pr())
-        t = min(t_runs, key=lambda r: r[0])
-        c = min(c_runs, key=lambda r: r[0])
-        p = min(p_runs, key=lambda r: r[0])
-        codes = {r[1] for r in t_runs}
-        lst_size, has_index = check_listing(lst_path)
-        if codes != {0}:
-            problems.append(f"tavelorn exit status {sorted(codes)} at {mb} MB (see {err})")
-        if lst_size == 0:
-            problems.append(f"tavelorn wrote no listing at {mb} MB")
-        elif not has_index:
-            problems.append(f"listing at {mb} MB has no index page")
-        rss_kib = max(r[2].ru_maxrss for r in t_runs)
-        rows[mb] = dict(size=size, tav=t[0], cat=c[0], pr=p[0], rss=rss_kib,
-                        user=t[2].ru_utime, sys=t[2].ru_stime, listing=lst_size)
-        log(f"  tavelorn {t[0]:.3f} s (user {t[2].ru_utime:.3f}, sys {t[2].ru_stime:.3f}), "
-            f"cat {c[0]:.3f} s, pr {p[0]:.3f} s, tavelorn max RSS {rss_kib} KiB, "
-            f"listing {lst_size} bytes")
-
-    big = max(sizes)
-    pty_best = min(pty_runs, key=lambda r: r[0])
-    if {r[1] for r in pty_runs} != {0}:
-        problems.append(f"tavelorn on a pty exit status {sorted({r[1] for r in pty_runs})}; "
-                        f"last output: {pty_best[4][-300:]!r}")
-    pty_size = pty_best[5]
-    if pty_size != rows[big]["listing"]:
-        problems.append(f"listing on a pty is {pty_size} bytes, redirected {rows[big]['listing']}")
-    log(f"  {big} MB on a pty: best {pty_best[0]:.3f} s, console bytes read from the pty "
-        f"{pty_best[3]}")
-
-    # Summary.
-    valid = not problems
-
-    def verdict(ok):
-        if not valid:
-            return "not judged (see PROBLEM)"
-        return "met" if ok else "MISSED"
-
-    def aim(text, figure, ok):
-        log(f"{text:<56} {figure:>16}  {verdict(ok)}")
-
-    log("")
-    log("=" * 84)
-    log(f"Summary: best of {runs}; MB = 10^6 bytes of source; t = Tavelorn's time")
-    log("-" * 84)
-    log(f"{'source':>8} {'Tavelorn MB/s':>14} {'cat MB/s':>10} {'pr MB/s':>10} "
-        f"{'t / cat':>8} {'t / pr':>8} {'Tavelorn max RSS':>18}")
-    for mb in sizes:
-        r = rows[mb]
-        log(f"{mb:>5} MB {mb_per_s(r['size'], r['tav']):>14.1f} {mb_per_s(r['size'], r['cat']):>10.1f} "
-            f"{mb_per_s(r['size'], r['pr']):>10.1f} {r['tav'] / r['cat']:>8.2f} "
-            f"{r['tav'] / r['pr']:>8.3f} {r['rss']:>14} KiB")
-    big_tav = rows[big]["tav"]
-    pty_ratio = pty_best[0] / big_tav
-    log(f"{big:>5} MB on a pseudo-terminal: {pty_best[0]:.3f} s "
-        f"({mb_per_s(rows[big]['size'], pty_best[0]):.1f} MB/s) vs {big_tav:.3f} s redirected")
-    if pty_best[2] is not None:
-        pty_cpu = pty_best[2].ru_utime + pty_best[2].ru_stime
-        big_cpu = rows[big]["user"] + rows[big]["sys"]
-        log(f"{'':>8} CPU time (user + sys) {pty_cpu:.3f} s vs {big_cpu:.3f} s: "
-            f"{pty_cpu / big_cpu:.2f} times")
-    log("-" * 84)
-    log(f"{'aim':<56} {'figure':>16}  verdict")
-    for mb in sizes:
-        r = rows[mb]
-        ratio = r["tav"] / r["pr"]
-        aim(f"{mb} MB: at least 4 times faster than pr", f"{1 / ratio:.2f} times", ratio <= 0.25)
-        ratio = r["tav"] / r["cat"]
-        aim(f"{mb} MB: within 3 times cat's time", f"{ratio:.2f} times", ratio <= 3)
-    small, large = min(sizes), max(sizes)
-    if small != large:
-        a, b = rows[small]["rss"], rows[large]["rss"]
-        ok = abs(b - a) <= max(512, a // 10)
-        aim(f"peak memory the same at {small} and {large} MB (512 KiB or 10%)", f"{a} / {b} KiB", ok)
-    aim(f"{big} MB: pseudo-terminal run under 1.2 times redirected", f"{pty_ratio:.2f} times",
-        pty_ratio < 1.2)
-    log("=" * 84)
+def report(order, listing, plain_small, plain_big, runs):
+    log()
+    log("=" * 96)
+    log(f"Medians of {runs} interleaved rounds; MB = 10^6 bytes of source; t = Tavelorn's time "
+        "(console on /dev/null)")
+    log("-" * 96)
+    log(f"{'source':<14} {'MB':>6} {'t s':>7} {'MB/s':>7} {'cat s':>7} {'pr s':>7} "
+        f"{'t / cat':>8} {'pr / t':>7} {'max RSS KiB':>12}")
+    for s in order:
+        t, c, p = s.median("tavelorn"), s.median("cat"), s.median("pr")
+        log(f"{s.name:<14} {s.size / 1e6:>6.1f} {t:>7.3f} {s.size / 1e6 / t:>7.1f} {c:>7.3f} "
+            f"{p:>7.3f} {t / c:>8.2f} {p / t:>7.2f} {s.max_rss():>12}")
+    on_pty, redirected = listing.median("pty"), listing.median("tavelorn")
+    pty_cpu = statistics.median(r.cpu for r in listing.runs["pty"])
+    cpu = statistics.median(r.cpu for r in listing.runs["tavelorn"])
+    pty_bytes = statistics.median(r.pty_bytes for r in listing.runs["pty"])
+    log(f"{listing.name} with the console on a pseudo-terminal: {on_pty:.3f} s "
+        f"(CPU {pty_cpu:.3f} s, {pty_bytes:.0f} bytes to the terminal) against {redirected:.3f} s "
+        f"(CPU {cpu:.3f} s) redirected")
+    log("-" * 96)
+    pr_factor = listing.median("pr") / redirected
+    cat_factor = redirected / listing.median("cat")
+    growth = plain_big.max_rss() - plain_small.max_rss()
+    pty_ratio = on_pty / redirected
+    log(f"{'aim':<64} {'figure':>16}  verdict")
+    for text, figure, ok in [
+        (f"{listing.name}: at least {AIM_TIMES_FASTER_THAN_PR} times faster than pr",
+         f"{pr_factor:.2f} times", pr_factor >= AIM_TIMES_FASTER_THAN_PR),
+        (f"{listing.name}: within {AIM_TIMES_CAT} times cat's time",
+         f"{cat_factor:.2f} times", cat_factor <= AIM_TIMES_CAT),
+        (f"peak memory from {plain_small.name} to {plain_big.name} within 1 MiB",
+         f"{growth:+d} KiB", abs(growth) <= AIM_MEMORY_GROWTH_KIB),
+        (f"{listing.name}: pseudo-terminal run under {AIM_PTY_RATIO} times redirected",
+         f"{pty_ratio:.2f} times", pty_ratio < AIM_PTY_RATIO),
+    ]:
+        log(f"{text:<64} {figure:>16}  {verdict(ok)}")
+    log("=" * 96)
+    problems = [p for s in order for p in s.problems()]
     for p in problems:
         log(f"PROBLEM: {p}")
-    return 0
+    return 1 if problems else 0
 
 
 if __name__ == "__main__":

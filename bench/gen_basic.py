@@ -7,10 +7,16 @@ lines, DECLARE lines, and a SUB or FUNCTION definition every few hundred
 lines. Line lengths run from 0 to about 150 characters, most under 76, some
 over. Lines end in CR LF.
 
-Usage: gen_basic.py SIZE_BYTES OUTPUT [SEED]
+Usage: gen_basic.py SIZE_BYTES OUTPUT [--seed N] [--no-definitions]
+                    [--gosub-share FRACTION]
+
+--no-definitions leaves out every SUB and FUNCTION definition (the DECLARE
+lines stay), so that the listing's index page stays empty whatever the size.
+--gosub-share puts a GOSUB on that share of the lines, spread evenly (0.5: every
+other line), appended to the statement already there.
 """
+import argparse
 import random
-import sys
 
 WORDS = (
     "total count index value name price rate limit score level row col item "
@@ -43,8 +49,9 @@ PROC_NOUNS = (
 
 
 class Source:
-    def __init__(self, seed):
+    def __init__(self, seed, definitions):
         self.rng = random.Random(seed)
+        self.definitions = definitions
         self.label = 0
         self.proc = 0
 
@@ -144,6 +151,8 @@ class Source:
                 lines.append(depth + "RETURN")
                 continue
             lines.append(self.statement(depth))
+        if not self.definitions:
+            return lines
         name = self.proc_name()
         if r.random() < 0.6:
             lines.append(f"SUB {name} ({self.var()}, {self.var()})")
@@ -162,13 +171,29 @@ class Source:
         return lines
 
 
+def with_gosubs(lines, share, label_count):
+    """Appends a GOSUB to the lines that the share picks, spread evenly, and
+    leaves definition lines and their END lines as they are."""
+    rng = random.Random(len(lines))
+    out = []
+    for i, line in enumerate(lines):
+        picked = int((i + 1) * share) > int(i * share)
+        if picked and not line.lstrip().startswith(("SUB ", "FUNCTION ", "END ")):
+            target = f"GOSUB L{rng.randint(1, max(1, label_count))}"
+            line = f"{line}: {target}" if line.strip() else f"  {target}"
+        out.append(line)
+    return out
+
+
 def main():
-    if len(sys.argv) < 3:
-        sys.exit(__doc__)
-    size = int(sys.argv[1])
-    output = sys.argv[2]
-    seed = int(sys.argv[3]) if len(sys.argv) > 3 else 1989
-    src = Source(seed)
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("size", type=int)
+    parser.add_argument("output")
+    parser.add_argument("--seed", type=int, default=1989)
+    parser.add_argument("--no-definitions", action="store_true")
+    parser.add_argument("--gosub-share", type=float, default=0.0)
+    args = parser.parse_args()
+    src = Source(args.seed, definitions=not args.no_definitions)
     head = [
         "' Generated program for timing the listing",
         "DECLARE SUB ShowTable (rows%)",
@@ -177,12 +202,17 @@ def main():
         "",
     ]
     written = 0
-    with open(output, "wb") as out:
-        chunk = "\r\n".join(head) + "\r\n"
-        while written + len(chunk) < size:
-            out.write(chunk.encode("ascii"))
+    lines = head
+    with open(args.output, "wb") as out:
+        while True:
+            if args.gosub_share > 0:
+                lines = with_gosubs(lines, args.gosub_share, src.label)
+            chunk = ("\r\n".join(lines) + "\r\n").encode("ascii")
+            if written + len(chunk) >= args.size:
+                break
+            out.write(chunk)
             written += len(chunk)
-            chunk = "\r\n".join(src.block()) + "\r\n"
+            lines = src.block()
         out.write(b"END\r\n")
 
 
