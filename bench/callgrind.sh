@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# callgrind.sh [MB]: instructions per source line of the Release build, by
+# callgrind, on the listing source and the GOSUB-heavy source of MB megabytes
+# (default 5), with the functions that take the most. Files go to
+# bench/out/callgrind/.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+command -v valgrind >/dev/null || { echo "callgrind.sh: valgrind is missing" >&2; exit 1; }
+mb=${1:-5}
+out="$root/bench/out"
+work="$out/callgrind"
+
+bench/build_release.sh . build-bench tavelorn
+python3 bench/sources.py "$out" --big "$mb" --small "$mb" >/dev/null
+mkdir -p "$work"
+for name in "BIG$mb.BAS" "GOSUB$mb.BAS"; do
+  stem=${name%.*}
+  ln -sf "$out/$name" "$work/$name"
+  printf '%s\n%s\n' "$name" "$stem.LST" >"$work/$stem.ANS"
+  (cd "$work" && valgrind --tool=callgrind --callgrind-out-file="$stem.callgrind" \
+     "$root/build-bench/tavelorn" <"$stem.ANS" >"$stem.console" 2>"$stem.valgrind")
+  lines=$(tr '\r' '\n' <"$work/$stem.console" | grep -a 'printing line #' | tail -1 | tr -dc '0-9')
+  total=$(grep -a '^summary:' "$work/$stem.callgrind" | tr -dc '0-9')
+  echo "$name: $lines lines, $total instructions, $((total / lines)) per line"
+  per_line() {
+    awk -v lines="$lines" -v limit="$1" 'NR <= limit {
+      n = $1; gsub(",", "", n); name = $0
+      sub(/^ *[0-9,]+ \([ 0-9.]+%\) +(\?\?\?:)?/, "", name); sub(/ \[.*$/, "", name)
+      printf "  %7.1f per line  %s\n", n / lines, name }'
+  }
+  echo " most instructions of their own:"
+  callgrind_annotate --inclusive=no "$work/$stem.callgrind" | grep -a -E '^ *[0-9,]+ \(' |
+    awk 'NR > 1' | per_line 12
+  echo " with what they call: the line reader and the definition test:"
+  callgrind_annotate --inclusive=yes "$work/$stem.callgrind" | grep -a -E '^ *[0-9,]+ \(' |
+    grep -a -E 'IsDefinitionLine|FileInput::|ChannelTable::(ReadLine|AtEnd|NextLine)' | per_line 8
+done
