@@ -1,7 +1,9 @@
 // Which lines open a definition, and what the index records for them.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "job/subroutine_index.h"
@@ -39,6 +41,32 @@ TEST(SubroutineIndex, DefinitionLines) {
       {"SU B", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsDefinitionLine(c.line), c.definition) << c.line;
+}
+
+// Random lines built from the words, their parts and bytes that differ from
+// their letters in one bit, at every offset from the start and the end, give
+// what searching the line for each word gives.
+TEST(SubroutineIndex, DefinitionTestMatchesTheWordSearches) {
+  auto contains = [](std::string_view line, std::string_view word) { return line.find(word) != line.npos; };
+  auto by_search = [&](std::string_view line) {
+    return (contains(line, "FUNCTION") || contains(line, "SUB")) && !contains(line, "DECLARE") &&
+           !contains(line, "EXIT") && !contains(line, "END") && !contains(line, "GO");
+  };
+  const std::vector<std::string> pieces = {
+      "FUNCTION", "FUNCTIO", "UNCTION", "SUB", "SU", "UB", "DECLARE", "DECLAR", "EXIT", "EXI",
+      "END", "EN", "GO", "G", "O", "S", "E", "D", "F", "C", "sub", "Sub", "x", " ", "\xc4", "\xc7",
+      "\xd3", "\x44\x80", std::string(1, '\0'), "\r", "\n"};
+  std::mt19937 random(1989);
+  std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> count(0, 12);
+  int definitions = 0;
+  for (int i = 0; i < 20000; ++i) {
+    std::string line;
+    for (int n = count(random); n > 0; --n) line += pieces[piece(random)];
+    ASSERT_EQ(IsDefinitionLine(line), by_search(line)) << testing::PrintToString(line);
+    definitions += by_search(line);
+  }
+  EXPECT_GT(definitions, 1000);  // both answers are well represented
 }
 
 TEST(SubroutineIndex, RecordsSeventyCharactersAndThePage) {

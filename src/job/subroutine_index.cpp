@@ -2,8 +2,7 @@
 // page each is printed on, and the index page at the end of the listing.
 #include "job/subroutine_index.h"
 
-#include <array>
-
+#include "channels/byte_scan.h"
 #include "channels/failure.h"
 #include "channels/number_text.h"
 #include "channels/print_statement.h"
@@ -16,7 +15,9 @@ constexpr std::size_t kTextPosition = 6;  // counted from 1
 constexpr int kTitleColumn = 30;
 constexpr float kLargestPage = 32767;
 
-bool Contains(std::string_view line, std::string_view word) { return line.find(word) != std::string_view::npos; }
+// The bytes that can begin one of the words: D, E, F and G (0x44 to 0x47),
+// and S.
+constexpr auto kStartsWord = [](ByteChunk bytes) { return ((bytes & 0xFC) == 0x44) | (bytes == 'S'); };
 
 // Writes text over the field from position (counted from 1), never past the
 // field's end.
@@ -29,13 +30,31 @@ void WriteOver(std::string& field, std::size_t position, std::string_view text) 
 
 }  // namespace
 
+// One pass over the line, from each byte that can begin a word to the next:
+// an excluding word ends the test at once, an opening word is noted.
 bool IsDefinitionLine(std::string_view line) {
-  static constexpr std::array<std::string_view, 4> kExcluding = {"DECLARE", "EXIT", "END", "GO"};
-  if (!Contains(line, "FUNCTION") && !Contains(line, "SUB")) return false;
-  for (std::string_view word : kExcluding) {
-    if (Contains(line, word)) return false;
+  bool opens = false;
+  for (std::size_t at = 0; (at = FindFirst(line, at, kStartsWord)) < line.size(); ++at) {
+    std::string_view rest = line.substr(at);
+    switch (rest.front()) {
+      case 'F':
+        opens = opens || rest.starts_with("FUNCTION");
+        break;
+      case 'S':
+        opens = opens || rest.starts_with("SUB");
+        break;
+      case 'D':
+        if (rest.starts_with("DECLARE")) return false;
+        break;
+      case 'E':
+        if (rest.starts_with("EXIT") || rest.starts_with("END")) return false;
+        break;
+      case 'G':
+        if (rest.starts_with("GO")) return false;
+        break;
+    }
   }
-  return true;
+  return opens;
 }
 
 void IndexTable::RecordDefinition(std::string_view line, float page_number) {

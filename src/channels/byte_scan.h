@@ -1,0 +1,94 @@
+// Finding the first of a few bytes that matter in a text (line ends for the
+// reader, the first letters of the words of the definition test) sixteen
+// bytes at a time, so that the bytes in between cost a fraction each.
+//
+// The sixteen bytes are a vector of the compiler's vector extension, which
+// g++ and clang turn into the host's vector instructions (or plain ones
+// where it has none).
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace tav {
+
+// Sixteen bytes; a test on a chunk gives a chunk of marks, 0xFF where the
+// test holds and 0 elsewhere.
+using ByteChunk = unsigned char __attribute__((vector_size(16)));
+constexpr std::size_t kChunkSize = sizeof(ByteChunk);
+
+namespace byte_scan {
+
+inline ByteChunk LoadChunk(const char* at) {
+  ByteChunk chunk;
+  std::memcpy(&chunk, at, kChunkSize);
+  return chunk;
+}
+
+// The count (below kChunkSize) bytes at `at`, then zeros; copied in pieces of
+// fixed size, which compile to plain loads.
+inline ByteChunk LoadShortChunk(const char* at, std::size_t count) {
+  unsigned char bytes[kChunkSize] = {};
+  std::size_t done = 0;
+  for (std::size_t piece : {8, 4, 2, 1}) {
+    if ((count & piece) == 0) continue;
+    std::memcpy(bytes + done, at + done, piece);
+    done += piece;
+  }
+  ByteChunk chunk;
+  std::memcpy(&chunk, bytes, kChunkSize);
+  return chunk;
+}
+
+// Eight marks as one word, the first in the lowest place on every host.
+inline std::uint64_t MarkWord(const unsigned char* marks) {
+  std::uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, marks, 8);
+  } else {
+    for (int k = 0; k < 8; ++k) word |= std::uint64_t{marks[k]} << (8 * k);
+  }
+  return word;
+}
+
+// The place of the first byte of chunk from the skip-th on that the test
+// marks, or kChunkSize when there is none.
+template <typename Test>
+std::size_t FirstMarked(ByteChunk chunk, Test test, std::size_t skip) {
+  constexpr ByteChunk kPlaces = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  ByteChunk marks = test(chunk) & (kPlaces >= static_cast<unsigned char>(skip));
+  unsigned char bytes[kChunkSize];
+  std::memcpy(bytes, &marks, kChunkSize);
+  if (std::uint64_t low = MarkWord(bytes)) return static_cast<std::size_t>(std::countr_zero(low)) / 8;
+  if (std::uint64_t high = MarkWord(bytes + 8)) return 8 + static_cast<std::size_t>(std::countr_zero(high)) / 8;
+  return kChunkSize;
+}
+
+}  // namespace byte_scan
+
+// The position of the first byte of text at or after from that test marks,
+// or text.size() when there is none. test takes a ByteChunk and returns its
+// marks, for example [](ByteChunk c) { return (c == 'A') | (c == 'B'); }.
+template <typename Test>
+std::size_t FindFirst(std::string_view text, std::size_t from, Test test) {
+  using byte_scan::FirstMarked;
+  using byte_scan::LoadChunk;
+  using byte_scan::LoadShortChunk;
+  const std::size_t size = text.size();
+  for (; from + kChunkSize <= size; from += kChunkSize) {
+    std::size_t place = FirstMarked(LoadChunk(text.data() + from), test, 0);
+    if (place < kChunkSize) return from + place;
+  }
+  if (from >= size) return size;
+  if (size >= kChunkSize) {  // the last bytes, as the end of the last whole chunk
+    const std::size_t start = size - kChunkSize;
+    return start + FirstMarked(LoadChunk(text.data() + start), test, from - start);
+  }
+  // A short text, with zeros after it: a mark on them means none.
+  return std::min(size, from + FirstMarked(LoadShortChunk(text.data() + from, size - from), test, 0));
+}
+
+}  // namespace tav

@@ -1,0 +1,42 @@
+// Finding the first byte that matters, at every length, start and place.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "channels/byte_scan.h"
+
+namespace tav {
+namespace {
+
+constexpr auto kIsNulOrX = [](ByteChunk bytes) { return (bytes == 0) | (bytes == 'x'); };
+
+// Texts of 0 to 40 bytes, searched from every start, with the byte that
+// matters at every place or nowhere; the other bytes are ordinary. The text
+// lies inside a larger buffer of marked bytes, so a search that strays
+// outside it finds them.
+TEST(ByteScan, FindsTheFirstMarkedByteFromAnyStart) {
+  for (char marked : {'\0', 'x'}) {
+    for (std::size_t size = 0; size <= 40; ++size) {
+      for (std::size_t place = 0; place <= size; ++place) {  // place == size: none
+        std::string buffer(size + 64, marked);
+        std::string_view text(buffer.data() + 32, size);
+        for (std::size_t k = 0; k < size; ++k) buffer[32 + k] = k == place ? marked : 'a';
+        for (std::size_t from = 0; from <= size; ++from) {
+          std::size_t expected = from <= place ? place : size;
+          ASSERT_EQ(FindFirst(text, from, kIsNulOrX), expected)
+              << "size " << size << ", place " << place << ", from " << from;
+        }
+      }
+    }
+  }
+}
+
+TEST(ByteScan, FindsTheFirstOfSeveral) {
+  std::string text = std::string(20, 'a') + "x" + std::string(5, 'a') + "x";
+  EXPECT_EQ(FindFirst(text, 0, kIsNulOrX), 20u);
+  EXPECT_EQ(FindFirst(text, 21, kIsNulOrX), 26u);
+  EXPECT_EQ(FindFirst(text, 27, kIsNulOrX), 27u);
+}
+
+}  // namespace
+}  // namespace tav
