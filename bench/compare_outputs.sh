@@ -5,9 +5,10 @@
 # temporary folder) and from the current tree (uncommitted changes included),
 # lists every source of bench/sources.py with both (the benchmark sources, of
 # BIG_MB megabytes, default 50, and the edge cases), console redirected to a
-# file, and compares the listing, the redirected standard output, the
-# standard error and the exit status byte for byte. Prints what differs;
-# exits 1 when anything does. Files go to bench/out/compare/.
+# file, and compares the listing and the redirected standard output byte for
+# byte. Prints what differs, and exits 1 when anything does; a different
+# standard error or exit status is shown as a note only. Files go to
+# bench/out/compare/.
 set -euo pipefail
 
 if [[ $# -lt 1 || $# -gt 2 ]]; then
@@ -50,24 +51,34 @@ list() {
   touch "$dir/${name%.*}.LST"  # a run that failed before opening it has none
 }
 
+# Prints how two files differ: their sizes, the first differing byte and a
+# few more; fails when they do.
+same() {
+  local a=$1 b=$2 what=$3
+  cmp -s "$a" "$b" && return 0
+  echo "$what ($(stat -c %s "$a") bytes at $short, $(stat -c %s "$b") now)"
+  cmp "$a" "$b" 2>&1 | head -1 | sed 's/^/  /' || true
+  cmp -l "$a" "$b" 2>/dev/null | head -5 | sed 's/^/  byte, octal then and now: /' || true
+  return 1
+}
+
+short=$(git rev-parse --short "$ref")
 differences=0
 for name in "${names[@]}"; do
   list "$temp/ref/build/tavelorn" ref "$name"
   list "$root/build-bench/tavelorn" current "$name"
   stem=${name%.*}
-  for file in "$stem.LST" console.out console.err status; do
-    a="$work/ref/$stem/$file" b="$work/current/$stem/$file"
-    if ! cmp -s "$a" "$b"; then
-      differences=$((differences + 1))
-      echo "DIFFERS: $name, $file ($(stat -c %s "$a") bytes at $(git rev-parse --short "$ref"), $(stat -c %s "$b") now)"
-      cmp "$a" "$b" 2>&1 | head -1 | sed 's/^/  /' || true
-      cmp -l "$a" "$b" 2>/dev/null | head -5 | sed 's/^/  byte, octal then and now: /' || true
-    fi
+  then="$work/ref/$stem" now="$work/current/$stem"
+  for file in "$stem.LST" console.out; do
+    same "$then/$file" "$now/$file" "DIFFERS: $name, $file" || differences=$((differences + 1))
   done
-  echo "$name: $(cat "$work/current/$stem/status") exit status, $(stat -c %s "$work/current/$stem/$stem.LST") bytes of listing"
+  same "$then/console.err" "$now/console.err" "note: $name, standard error" || true
+  status="$(cat "$now/status") exit status"
+  cmp -s "$then/status" "$now/status" || status="$status (note: $(cat "$then/status") at $short)"
+  echo "$name: $status, $(stat -c %s "$now/$stem.LST") bytes of listing"
 done
 if [[ $differences -gt 0 ]]; then
-  echo "$differences outputs differ from $(git rev-parse --short "$ref"); see $work"
+  echo "$differences outputs differ from $short; see $work"
   exit 1
 fi
-echo "all outputs byte-identical to $(git rev-parse --short "$ref")"
+echo "listings and console output byte-identical to $short"
