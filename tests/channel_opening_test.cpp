@@ -138,6 +138,7 @@ TEST(ChannelOpening, EndTestOnDevices) {
     Opener opener;
     ASSERT_EQ(opener.Open(c.name, c.mode, 1), ErrorCode::None);
     EXPECT_EQ(CodeOf([&] { opener.channels.AtEnd(1); }), c.code) << c.name;
+    EXPECT_EQ(CodeOf([&] { opener.channels.NextLine(1); }), c.code) << c.name;
   }
 }
 

@@ -1,13 +1,16 @@
 // Reading a source line by line: line ends, NUL bytes, the byte 26, the end
-// test, the length limit, on disk files and on system devices.
+// test, the length limit, on disk files and on system devices, by the end
+// test and the read as two calls and as one.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "channels/channel_table.h"
 #include "support/failure_code.h"
 #include "support/faulty_file_system.h"
+#include "support/line_reading.h"
 #include "support/memory_platform.h"
 
 namespace tav {
@@ -20,23 +23,27 @@ struct Reader {
 
   Reader() { platform.SetCurrentDirectory("WORK"); }
 
-  std::vector<std::string> ReadAll(const std::string& name) {
+  Reading ReadAll(const std::string& name, ReadingWay way) {
     channels.OpenChannel(name, 1, OpenMode::Input);
-    std::vector<std::string> lines;
-    while (!channels.AtEnd(1)) lines.push_back(channels.ReadLine(1));
-    return lines;
+    Reading reading = ReadToEnd(channels, 1, way);
+    channels.CloseChannel(1);
+    return reading;
   }
-  std::vector<std::string> ReadFile(const std::string& bytes) {
+  Reading ReadFile(const std::string& bytes, ReadingWay way) {
     platform.AddFile("C:\\WORK\\F.BAS", bytes);
-    return ReadAll("f.bas");
+    return ReadAll("f.bas", way);
   }
-  std::vector<std::string> ReadDevice(const std::string& bytes) {
+  Reading ReadDevice(const std::string& bytes, ReadingWay way) {
     platform.AddCharacterDevice("C:\\WORK\\DEV", {bytes});
-    return ReadAll("dev");
+    return ReadAll("dev", way);
   }
 };
 
 using Lines = std::vector<std::string>;
+constexpr ReadingWay kWays[] = {ReadingWay::EndTestThenRead, ReadingWay::NextLine};
+
+// What a reading without failure gives.
+Reading Whole(Lines lines) { return Reading{std::move(lines)}; }
 
 TEST(FileReading, LineEndsNulAndByte26) {
   struct Case {
@@ -63,14 +70,49 @@ TEST(FileReading, LineEndsNulAndByte26) {
       {"0123456789abcdefghij\x1a" "rest\r\n", {"0123456789abcdefghij"}},
   };
   for (const Case& c : cases) {
-    Reader reader;
-    EXPECT_EQ(reader.ReadFile(c.bytes), c.lines) << testing::PrintToString(c.bytes);
+    for (ReadingWay way : kWays) {
+      Reader reader;
+      EXPECT_EQ(reader.ReadFile(c.bytes, way), Whole(c.lines)) << testing::PrintToString(c.bytes);
+    }
   }
 }
 
 TEST(FileReading, SystemDeviceTakesByte26AsData) {
-  Reader reader;
-  EXPECT_EQ(reader.ReadDevice("A\x1a" "B\r\nC"), (Lines{"A\x1a" "B", "C"}));
+  for (ReadingWay way : kWays) {
+    Reader reader;
+    EXPECT_EQ(reader.ReadDevice("A\x1a" "B\r\nC", way), Whole({"A\x1a" "B", "C"}));
+  }
+}
+
+// Lines ends, NUL bytes and marks on both sides of the 512-byte blocks of a
+// disk file, and in every place of a device's one-byte reads: random texts,
+// and lines near the length limit, read as the byte rules say.
+TEST(FileReading, ReadingFollowsTheByteRulesAcrossBlocks) {
+  std::vector<std::string> texts = {
+      std::string(511, 'x') + "\r\nB",          std::string(510, 'x') + "\n\rB\r",
+      std::string(511, 'x') + "\n\rB\r",       std::string(511, 'x') + '\0' + "B\r",
+      std::string(511, 'x') + "\r\x1a" "B",     std::string(511, 'x') + "\r",
+      std::string(1024, 'x') + "\r\n",          std::string(32767, 'x') + "\r\nB",
+      std::string(32768, 'x') + "\rB",           std::string(32767, 'x') + std::string(600, '\0') + "\r",
+      std::string(32767, 'x') + "\n",
+  };
+  const std::vector<std::string> pieces = {"x", "\r", "\n", std::string(1, '\0'), "\x1a", "\r\n", "\n\r",
+                                           std::string(200, 'y'), std::string(509, 'z')};
+  std::mt19937 random(1989);
+  std::discrete_distribution<std::size_t> piece({40, 8, 6, 3, 1, 8, 2, 2, 1});
+  while (texts.size() < 300) {
+    std::string text;
+    std::size_t size = std::uniform_int_distribution<std::size_t>(0, 3000)(random);
+    while (text.size() < size) text += pieces[piece(random)];
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    for (ReadingWay way : kWays) {
+      Reader file, device;
+      ASSERT_EQ(file.ReadFile(text, way), LinesByTheByteRules(text, true)) << testing::PrintToString(text);
+      ASSERT_EQ(device.ReadDevice(text, way), LinesByTheByteRules(text, false)) << testing::PrintToString(text);
+    }
+  }
 }
 
 TEST(FileReading, AtEndStaysTrueAndReadingPastTheEndIs62) {
@@ -107,7 +149,7 @@ TEST(FileReading, LineLengthLimit) {
 TEST(FileReading, DiskFileIsReadIn512ByteBlocks) {
   Reader reader;
   reader.platform.AddFile("C:\\WORK\\F.BAS", std::string(1500, 'x'));
-  reader.ReadAll("f.bas");
+  reader.ReadAll("f.bas", ReadingWay::NextLine);
   int reads = 0;
   for (const std::string& call : reader.files.CallLog()) reads += call == "Read";
   EXPECT_EQ(reads, 4);  // 512, 512, 476, and the end
@@ -124,6 +166,8 @@ TEST(FileReading, FailureCodes) {
   EXPECT_EQ(CodeOf([&] { reader.channels.ReadLine(256); }), ErrorCode::BadFileNameOrNumber);
   EXPECT_EQ(CodeOf([&] { reader.channels.AtEnd(2); }), ErrorCode::BadFileMode);
   EXPECT_EQ(CodeOf([&] { reader.channels.ReadLine(2); }), ErrorCode::InputPastEndOfFile);
+  EXPECT_EQ(CodeOf([&] { reader.channels.NextLine(3); }), ErrorCode::BadFileNameOrNumber);
+  EXPECT_EQ(CodeOf([&] { reader.channels.NextLine(2); }), ErrorCode::BadFileMode);
 
   struct Case {
     Condition condition;
@@ -139,6 +183,25 @@ TEST(FileReading, FailureCodes) {
     failing.channels.OpenChannel("f.bas", 1, OpenMode::Input);
     failing.files.FailCall(failing.files.CallCount() + 1, c.condition);
     EXPECT_EQ(CodeOf([&] { failing.channels.AtEnd(1); }), c.code) << ConditionName(c.condition);
+  }
+}
+
+// A read that fails at any call of a reading stops the one call as it stops
+// the end test or the read: the same lines before it, the same code from the
+// same operation.
+TEST(FileReading, OneCallFailsAsTheEndTestAndTheReadDo) {
+  const std::string text = "first\r\n" + std::string(600, 'x') + "\r" + std::string(505, 'y') + "\r\n\x1a" "z";
+  for (long call = 1;; ++call) {
+    Reading readings[2];
+    for (int i = 0; i < 2; ++i) {
+      Reader reader;
+      reader.platform.AddFile("C:\\WORK\\F.BAS", text);
+      reader.channels.OpenChannel("f.bas", 1, OpenMode::Input);
+      reader.files.FailCall(reader.files.CallCount() + call, Condition::NotReady);
+      readings[i] = ReadToEnd(reader.channels, 1, kWays[i]);
+    }
+    EXPECT_EQ(readings[0], readings[1]) << "failing call " << call;
+    if (readings[0].failure == ErrorCode::None) break;  // no read was left to fail
   }
 }
 

@@ -61,7 +61,14 @@ class Channel {
   // Input. AtEnd: whether the end of the data has been met.
   virtual bool AtEnd() { RaiseError(ErrorCode::BadFileMode, Operation::AtEnd); }
   // The line read, valid until the next read.
-  virtual const std::string& ReadLine() { RaiseError(ErrorCode::InputPastEndOfFile, Operation::ReadLine); }
+  virtual std::string_view ReadLine() { RaiseError(ErrorCode::InputPastEndOfFile, Operation::ReadLine); }
+  // The end test and the read in one call: the next line, or nothing at the
+  // end of the data, failing exactly as AtEnd and then ReadLine would. The
+  // line is valid until the next read.
+  virtual std::optional<std::string_view> NextLine() {
+    if (AtEnd()) return std::nullopt;
+    return ReadLine();
+  }
 
   // Output.
   virtual int Width() const { return kNoWidthLimit; }

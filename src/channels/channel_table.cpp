@@ -210,8 +210,12 @@ Channel& ChannelTable::OpenedChannel(int channel, Operation operation) {
 
 bool ChannelTable::AtEnd(int channel) { return OpenedChannel(channel, Operation::AtEnd).AtEnd(); }
 
-const std::string& ChannelTable::ReadLine(int channel) {
+std::string_view ChannelTable::ReadLine(int channel) {
   return OpenedChannel(channel, Operation::ReadLine).ReadLine();
+}
+
+std::optional<std::string_view> ChannelTable::NextLine(int channel) {
+  return OpenedChannel(channel, Operation::AtEnd).NextLine();
 }
 
 Channel& ChannelTable::OutputChannel(int channel) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "channels/channel.h"
@@ -27,7 +28,11 @@ class ChannelTable {
   // Whether the end of the channel's data has been met.
   bool AtEnd(int channel);
   // The line is valid until the next read on any channel.
-  const std::string& ReadLine(int channel);
+  std::string_view ReadLine(int channel);
+  // The end test and the read in one call: the channel's next line, or
+  // nothing at the end of its data. Fails as AtEnd and then ReadLine would;
+  // the line is valid until the next read on any channel.
+  std::optional<std::string_view> NextLine(int channel);
   // Closing a channel that is not open does nothing. The channel is
   // released even when its last write-out fails.
   void CloseChannel(int channel);

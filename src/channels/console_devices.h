@@ -11,7 +11,7 @@ class KeyboardDevice : public Channel {
  public:
   KeyboardDevice() : Channel(ChannelKind::Keyboard, OpenMode::Input) {}
   bool AtEnd() override { RaiseError(ErrorCode::IllegalFunctionCall, Operation::AtEnd); }
-  const std::string& ReadLine() override { RaiseError(ErrorCode::IllegalFunctionCall, Operation::ReadLine); }
+  std::string_view ReadLine() override { RaiseError(ErrorCode::IllegalFunctionCall, Operation::ReadLine); }
   void Close() override {}
 };
 

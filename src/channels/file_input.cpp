@@ -3,13 +3,14 @@
 // A CR ends a line and takes a following LF with it; a lone LF stays in the
 // line, and so does a CR right after it; NUL bytes are dropped. On a disk
 // file the first byte 26 is the end of the data and is never returned.
+//
+// The bytes between those that matter (CR, LF, NUL, 26) are passed over
+// sixteen at a time; the byte rules apply only where one of them stands.
 #include "channels/file_input.h"
 
-#include <cstdint>
-#include <cstring>
 #include <new>
 
-#include "channels/word_scan.h"
+#include "channels/byte_scan.h"
 #include "platform/control_codes.h"
 
 namespace tav {
@@ -17,26 +18,9 @@ namespace {
 
 constexpr std::size_t kDeviceBufferSize = 1;
 
-bool EndsRun(char byte) { return byte == kLineFeed || byte == 0 || byte == kEndOfFileMark; }
-
-// The end of the run of ordinary line bytes that starts at run: the first
-// CR, LF, NUL or byte 26, or end. Past the CR, eight bytes are tested at a
-// time for the rarer three.
-const char* EndOfRun(const char* run, const char* end) {
-  if (const void* cr = std::memchr(run, kCarriageReturn, static_cast<std::size_t>(end - run))) {
-    end = static_cast<const char*>(cr);
-  }
-  const char* at = run;
-  for (; end - at >= 8; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, at, 8);
-    if (HasZeroByte(word) || HasByte(word, kLineFeed) || HasByte(word, kEndOfFileMark)) {
-      break;
-    }
-  }
-  while (at < end && !EndsRun(*at)) ++at;
-  return at;
-}
+constexpr auto kMattersInLine = [](ByteChunk bytes) {
+  return (bytes == kCarriageReturn) | (bytes == kLineFeed) | (bytes == 0) | (bytes == kEndOfFileMark);
+};
 
 }  // namespace
 
@@ -69,45 +53,75 @@ bool FileInput::HaveByte() {
   return false;
 }
 
-void FileInput::Append(const char* bytes, std::size_t size) {
-  if (line_.size() + size > kMaxTextLength) RaiseError(ErrorCode::IllegalFunctionCall, Operation::ReadLine);
-  line_.append(bytes, size);
+void FileInput::CheckRoomFor(std::size_t more) const {
+  if (gathered_.size() + more > kMaxTextLength) RaiseError(ErrorCode::IllegalFunctionCall, Operation::ReadLine);
 }
 
-const std::string& FileInput::ReadLine() {
-  if (!HaveByte()) RaiseError(ErrorCode::InputPastEndOfFile, Operation::ReadLine);
-  try {
-    line_.clear();
-    bool after_line_feed = false;
-    while (HaveByte()) {
-      // Ordinary bytes go into the line a run at a time.
-      const char* run = buffer_.data() + position_;
-      const char* end = buffer_.data() + count_;
-      const char* stop = EndOfRun(run, end);
-      if (stop > run) {
-        Append(run, static_cast<std::size_t>(stop - run));
-        position_ += static_cast<std::size_t>(stop - run);
-        after_line_feed = false;
-        continue;
-      }
-      const char byte = *run;
-      if (byte == kEndOfFileMark && stops_at_byte_26_) {
-        end_met_ = true;  // the 26 stays unread, and so does all after it
-        break;
-      }
-      ++position_;
-      if (byte == kCarriageReturn && !after_line_feed) {
-        if (HaveByte() && buffer_[position_] == kLineFeed) ++position_;
-        break;
-      }
-      if (byte == 0) continue;
-      Append(&byte, 1);
-      after_line_feed = byte == kLineFeed;
-    }
-    return line_;
-  } catch (const std::bad_alloc&) {
-    RaiseError(ErrorCode::OutOfStringSpace, Operation::ReadLine);
+void FileInput::Gather(std::size_t start, std::size_t stop) {
+  CheckRoomFor(stop - start);
+  gathered_.append(buffer_.data() + start, stop - start);
+}
+
+std::string_view FileInput::LineUpTo(std::size_t start, std::size_t stop) {
+  if (!gathered_.empty()) {
+    Gather(start, stop);
+    return gathered_;
   }
+  CheckRoomFor(stop - start);
+  return std::string_view(buffer_.data() + start, stop - start);
+}
+
+// The line is the bytes from start up to the byte that matters next, and so
+// on from there; what must not stay in the buffer (a piece before a NUL, or
+// before the buffer is read again) is gathered.
+std::string_view FileInput::TakeLine() try {
+  gathered_.clear();
+  std::size_t start = position_;
+  bool after_line_feed = false;
+  for (;;) {
+    const std::size_t stop = FindFirst(std::string_view(buffer_.data(), count_), position_, kMattersInLine);
+    if (stop > position_) after_line_feed = false;
+    position_ = stop;
+    if (stop == count_) {
+      Gather(start, stop);
+      if (!HaveByte()) return gathered_;  // the end of the data ends the line
+      start = position_;
+      continue;
+    }
+    const char byte = buffer_[stop];
+    if (byte == kEndOfFileMark && stops_at_byte_26_) {
+      end_met_ = true;  // the 26 stays unread, and so does all after it
+      return LineUpTo(start, stop);
+    }
+    ++position_;
+    if (byte == kCarriageReturn && !after_line_feed) {
+      if (position_ < count_) {
+        if (buffer_[position_] == kLineFeed) ++position_;
+        return LineUpTo(start, stop);
+      }
+      Gather(start, stop);  // looking for the LF may read the next block
+      if (HaveByte() && buffer_[position_] == kLineFeed) ++position_;
+      return gathered_;
+    }
+    if (byte == 0) {
+      Gather(start, stop);
+      start = position_;
+      continue;
+    }
+    after_line_feed = byte == kLineFeed;  // an LF, a CR after it, or a device's 26 stays in the line
+  }
+} catch (const std::bad_alloc&) {
+  RaiseError(ErrorCode::OutOfStringSpace, Operation::ReadLine);
+}
+
+std::string_view FileInput::ReadLine() {
+  if (!HaveByte()) RaiseError(ErrorCode::InputPastEndOfFile, Operation::ReadLine);
+  return TakeLine();
+}
+
+std::optional<std::string_view> FileInput::NextLine() {
+  if (AtEnd()) return std::nullopt;
+  return TakeLine();
 }
 
 }  // namespace tav

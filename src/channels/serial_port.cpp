@@ -31,7 +31,7 @@ bool SerialPort::AtEnd() {
   return held_byte_ == kNoByte || held_byte_ == kEndOfFileMark;
 }
 
-const std::string& SerialPort::ReadLine() {
+std::string_view SerialPort::ReadLine() {
   line_.clear();
   for (int byte = ReadByte(); byte != kNoByte && byte != kCarriageReturn; byte = ReadByte()) {
     if (line_.size() == kMaxTextLength) RaiseError(ErrorCode::IllegalFunctionCall, Operation::ReadLine);

@@ -11,7 +11,7 @@ class SerialPort : public HandleChannel {
 
   int port() const { return port_; }
   bool AtEnd() override;
-  const std::string& ReadLine() override;
+  std::string_view ReadLine() override;
   int Column() const override { return column_; }
   void Write(std::string_view bytes) override;
   void WriteLineEnd() override { Write("\r"); }

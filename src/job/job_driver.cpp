@@ -7,6 +7,8 @@
 #include "job/job_driver.h"
 
 #include <new>
+#include <optional>
+#include <string_view>
 
 #include "channels/blanks.h"
 #include "channels/number_text.h"
@@ -64,8 +66,8 @@ void ShowProgress(Console& console, float line_count, std::string& text) {
 bool ListSource(Console& console, ChannelTable& channels, JobState& state, PageLayout& layout,
                 IndexTable& index) {
   std::string progress;
-  while (!channels.AtEnd(kSourceChannel)) {
-    state.current_line = channels.ReadLine(kSourceChannel);
+  while (std::optional<std::string_view> line = channels.NextLine(kSourceChannel)) {
+    state.current_line = *line;
     state.line_count += 1;
     ShowProgress(console, state.line_count, progress);
     if (IsDefinitionLine(state.current_line)) {

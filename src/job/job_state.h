@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tav {
 
@@ -14,7 +15,7 @@ struct JobState {
   float page_number = 1;
   float page_lines = 0;
   float page_lines_limit = 60;  // a page breaks when page_lines goes above it: after 61 lines
-  std::string current_line;
+  std::string_view current_line;  // the line read last, valid until the next read
 };
 
 // The channel numbers of the run.
