@@ -12,9 +12,18 @@ namespace {
 
 using tav::fuzz::Check;
 
-tav::Reading ReadAll(tav::MemoryPlatform& platform, const char* name, tav::ReadingWay way) {
+// Reads the bytes as a disk file or as a device (whose bytes can be read
+// only once) on a platform of their own.
+tav::Reading ReadAll(const std::string& bytes, bool disk_file, tav::ReadingWay way) {
+  tav::MemoryPlatform platform;
+  platform.SetCurrentDirectory("WORK");
+  if (disk_file) {
+    platform.AddFile("C:\\WORK\\F.BAS", bytes);
+  } else {
+    platform.AddCharacterDevice("C:\\WORK\\TTY", tav::CharacterDeviceOptions{bytes});
+  }
   tav::ChannelTable channels(platform, platform);
-  channels.OpenChannel(name, 1, tav::OpenMode::Input);
+  channels.OpenChannel(disk_file ? "F.BAS" : "TTY", 1, tav::OpenMode::Input);
   tav::Reading reading = tav::ReadToEnd(channels, 1, way);
   channels.CloseChannel(1);
   return reading;
@@ -24,16 +33,11 @@ tav::Reading ReadAll(tav::MemoryPlatform& platform, const char* name, tav::Readi
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string bytes = tav::fuzz::Bytes(data, size);
-  tav::MemoryPlatform platform;
-  platform.SetCurrentDirectory("WORK");
-  platform.AddFile("C:\\WORK\\F.BAS", bytes);
-  platform.AddCharacterDevice("C:\\WORK\\TTY", tav::CharacterDeviceOptions{bytes});
-
   const tav::Reading file = tav::LinesByTheByteRules(bytes, true);
   const tav::Reading device = tav::LinesByTheByteRules(bytes, false);
   for (tav::ReadingWay way : {tav::ReadingWay::EndTestThenRead, tav::ReadingWay::NextLine}) {
-    Check(ReadAll(platform, "F.BAS", way) == file, "a disk file reads as the byte rules say");
-    Check(ReadAll(platform, "TTY", way) == device, "a device reads as the byte rules say");
+    Check(ReadAll(bytes, true, way) == file, "a disk file reads as the byte rules say");
+    Check(ReadAll(bytes, false, way) == device, "a device reads as the byte rules say");
   }
   return 0;
 }
