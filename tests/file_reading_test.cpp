@@ -84,35 +84,67 @@ TEST(FileReading, SystemDeviceTakesByte26AsData) {
   }
 }
 
-// Lines ends, NUL bytes and marks on both sides of the 512-byte blocks of a
-// disk file, and in every place of a device's one-byte reads: random texts,
-// and lines near the length limit, read as the byte rules say.
-TEST(FileReading, ReadingFollowsTheByteRulesAcrossBlocks) {
-  std::vector<std::string> texts = {
-      std::string(511, 'x') + "\r\nB",          std::string(510, 'x') + "\n\rB\r",
-      std::string(511, 'x') + "\n\rB\r",       std::string(511, 'x') + '\0' + "B\r",
-      std::string(511, 'x') + "\r\x1a" "B",     std::string(511, 'x') + "\r",
-      std::string(1024, 'x') + "\r\n",          std::string(32767, 'x') + "\r\nB",
-      std::string(32768, 'x') + "\rB",           std::string(32767, 'x') + std::string(600, '\0') + "\r",
-      std::string(32767, 'x') + "\n",
-  };
+// Texts of random pieces thick with the bytes that matter, each of about
+// size bytes (up to twice as many).
+std::vector<std::string> RandomTexts(std::size_t count, std::size_t size) {
   const std::vector<std::string> pieces = {"x", "\r", "\n", std::string(1, '\0'), "\x1a", "\r\n", "\n\r",
                                            std::string(200, 'y'), std::string(509, 'z')};
   std::mt19937 random(1989);
   std::discrete_distribution<std::size_t> piece({40, 8, 6, 3, 1, 8, 2, 2, 1});
-  while (texts.size() < 300) {
+  std::vector<std::string> texts;
+  while (texts.size() < count) {
     std::string text;
-    std::size_t size = std::uniform_int_distribution<std::size_t>(0, 3000)(random);
-    while (text.size() < size) text += pieces[piece(random)];
+    std::size_t length = std::uniform_int_distribution<std::size_t>(0, 2 * size)(random);
+    while (text.size() < length) text += pieces[piece(random)];
     texts.push_back(text);
   }
+  return texts;
+}
+
+// Each text, read both ways as a disk file with the block size and (when
+// asked) as a device, gives what the byte rules give.
+void ExpectTheByteRules(const std::vector<std::string>& texts, std::size_t block_size, bool as_device) {
   for (const std::string& text : texts) {
     for (ReadingWay way : kWays) {
-      Reader file, device;
+      Reader file;
+      file.platform.SetBlockSize(block_size);
       ASSERT_EQ(file.ReadFile(text, way), LinesByTheByteRules(text, true)) << testing::PrintToString(text);
+      if (!as_device) continue;
+      Reader device;
       ASSERT_EQ(device.ReadDevice(text, way), LinesByTheByteRules(text, false)) << testing::PrintToString(text);
     }
   }
+}
+
+const std::vector<std::string> kLongLines = {
+    std::string(32767, 'x') + "\r\nB",
+    std::string(32768, 'x') + "\rB",
+    std::string(32767, 'x') + std::string(600, '\0') + "\r",
+    std::string(32767, 'x') + "\n",
+};
+
+// Line ends, NUL bytes and marks on both sides of the 512-byte blocks of a
+// disk file, and in every place of a device's one-byte reads.
+TEST(FileReading, ReadingFollowsTheByteRulesAcrossBlocks) {
+  std::vector<std::string> texts = {
+      std::string(511, 'x') + "\r\nB",      std::string(510, 'x') + "\n\rB\r",
+      std::string(511, 'x') + "\n\rB\r",   std::string(511, 'x') + '\0' + "B\r",
+      std::string(511, 'x') + "\r\x1a" "B", std::string(511, 'x') + "\r",
+      std::string(1024, 'x') + "\r\n",
+  };
+  texts.insert(texts.end(), kLongLines.begin(), kLongLines.end());
+  for (std::string& text : RandomTexts(300, 1500)) texts.push_back(std::move(text));
+  ExpectTheByteRules(texts, 512, true);
+}
+
+// At the host's block size a line longer than the longest text fits in one
+// block.
+TEST(FileReading, ReadingAtTheHostBlockSize) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  std::vector<std::string> texts = kLongLines;
+  texts.push_back(std::string(kBlock - 1, '\n') + "\r\n");
+  for (std::string& text : RandomTexts(8, 2 * kBlock)) texts.push_back(std::move(text));
+  ExpectTheByteRules(texts, kBlock, false);
 }
 
 TEST(FileReading, AtEndStaysTrueAndReadingPastTheEndIs62) {

@@ -12,8 +12,9 @@ namespace tav {
 
 class FileInput final : public HandleChannel {
  public:
-  // A disk file reads through a buffer of the platform's block size and ends at its first byte
-  // 26; a system device reads one byte at a time and takes 26 as data.
+  // A disk file reads through a buffer of the platform's block size and
+  // ends at its first byte 26; a system device reads one byte at a time and
+  // takes 26 as data.
   FileInput(ChannelKind kind, FileSystem& files, Handle handle, std::string path,
             std::optional<FileId> identity);
 

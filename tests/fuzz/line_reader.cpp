@@ -1,4 +1,5 @@
-// Fuzz target: reading lines from a disk file and from a character device
+// Fuzz target: reading lines from a disk file (in blocks of 512 bytes, and of
+// 7 so that nearly every line spans blocks) and from a character device
 // holding the same bytes, by the end test and the read as two calls and as
 // one, against the byte rules worked out one byte at a time.
 #include <string>
@@ -12,11 +13,12 @@ namespace {
 
 using tav::fuzz::Check;
 
-// Reads the bytes as a disk file or as a device (whose bytes can be read
-// only once) on a platform of their own.
-tav::Reading ReadAll(const std::string& bytes, bool disk_file, tav::ReadingWay way) {
+// Reads the bytes as a disk file with the block size, or as a device (whose
+// bytes can be read only once), on a platform of their own.
+tav::Reading ReadAll(const std::string& bytes, bool disk_file, std::size_t block_size, tav::ReadingWay way) {
   tav::MemoryPlatform platform;
   platform.SetCurrentDirectory("WORK");
+  platform.SetBlockSize(block_size);
   if (disk_file) {
     platform.AddFile("C:\\WORK\\F.BAS", bytes);
   } else {
@@ -36,8 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const tav::Reading file = tav::LinesByTheByteRules(bytes, true);
   const tav::Reading device = tav::LinesByTheByteRules(bytes, false);
   for (tav::ReadingWay way : {tav::ReadingWay::EndTestThenRead, tav::ReadingWay::NextLine}) {
-    Check(ReadAll(bytes, true, way) == file, "a disk file reads as the byte rules say");
-    Check(ReadAll(bytes, false, way) == device, "a device reads as the byte rules say");
+    for (std::size_t block_size : {512, 7}) {
+      Check(ReadAll(bytes, true, block_size, way) == file, "a disk file reads as the byte rules say");
+    }
+    Check(ReadAll(bytes, false, 1, way) == device, "a device reads as the byte rules say");
   }
   return 0;
 }
