@@ -10,6 +10,7 @@
 #include "channels/file_output.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "channels/column.h"
@@ -28,9 +29,8 @@ FileOutput::FileOutput(ChannelKind kind, FileSystem& files, Handle handle, std::
       path_(std::move(path)),
       identity_(identity),
       truncate_pending_(truncate_pending && kind == ChannelKind::DiskFile),
-      capacity_(files.BlockSize()) {
-  buffer_.reserve(capacity_);
-}
+      capacity_(IsDevice() ? 0 : files.BlockSize()),
+      buffer_(std::make_unique<char[]>(capacity_)) {}
 
 // A disk file has no width, so no item needs a room check: a whole line goes
 // into the buffer at once, and its line end leaves the column at 0.
@@ -66,16 +66,22 @@ void FileOutput::Write(std::string_view bytes) {
 void FileOutput::WriteLineEnd() { Write(kLineEnd); }
 
 void FileOutput::Buffer(std::string_view bytes) {
+  if (bytes.size() < capacity_ - used_) {  // the common case: room to spare
+    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+    return;
+  }
   while (!bytes.empty()) {
-    if (buffer_.empty() && bytes.size() >= capacity_) {
+    if (used_ == 0 && bytes.size() >= capacity_) {
       TruncateIfPending();
       WriteToHandle(bytes);
       return;
     }
-    std::size_t take = std::min(capacity_ - buffer_.size(), bytes.size());
-    buffer_.append(bytes.substr(0, take));
+    std::size_t take = std::min(capacity_ - used_, bytes.size());
+    std::memcpy(buffer_.get() + used_, bytes.data(), take);
+    used_ += take;
     bytes.remove_prefix(take);
-    if (buffer_.size() == capacity_) WriteOutBuffer();
+    if (used_ == capacity_) WriteOutBuffer();
   }
 }
 
@@ -86,11 +92,10 @@ void FileOutput::TruncateIfPending() {
 }
 
 void FileOutput::WriteOutBuffer() {
-  std::string pending;
-  pending.swap(buffer_);  // a refused write, the emptying included, drops these bytes
-  buffer_.reserve(capacity_);
+  const std::size_t pending = used_;
+  used_ = 0;  // a refused write, the emptying included, drops these bytes
   TruncateIfPending();
-  if (!pending.empty()) WriteToHandle(pending);
+  if (pending > 0) WriteToHandle(std::string_view(buffer_.get(), pending));
 }
 
 void FileOutput::WriteToHandle(std::string_view bytes) {
@@ -100,7 +105,7 @@ void FileOutput::WriteToHandle(std::string_view bytes) {
 }
 
 void FileOutput::FailShortWrite() {
-  buffer_.clear();
+  used_ = 0;
   files().Close(handle());
   MarkReleased();
   RaiseError(IsDevice() ? ErrorCode::DeviceIoError : ErrorCode::DiskFull, Operation::Print);

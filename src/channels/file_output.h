@@ -1,6 +1,7 @@
 // Writing a disk file or a system device.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,9 @@ class FileOutput : public HandleChannel {
   std::string path_;
   std::optional<FileId> identity_;
   bool truncate_pending_;
-  std::size_t capacity_;
-  std::string buffer_;
+  std::size_t capacity_;  // 0 on a device, which gets every item at once
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
   std::string device_bytes_;
   std::uint8_t column_ = 0;
 };
