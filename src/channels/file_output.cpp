@@ -39,6 +39,10 @@ void FileOutput::Print(std::span<const PrintItem> items, bool ends_statement) {
     HandleChannel::Print(items, ends_statement);
     return;
   }
+  if (ends_statement && CopyWhole(items)) {
+    column_ = 0;
+    return;
+  }
   for (const PrintItem& item : items) {
     Buffer(item.head);
     Buffer(item.tail);
@@ -49,6 +53,22 @@ void FileOutput::Print(std::span<const PrintItem> items, bool ends_statement) {
     return;
   }
   for (const PrintItem& item : items) column_ = ColumnAfter(ColumnAfter(column_, item.head), item.tail);
+}
+
+// A statement and its line end that fit in the buffer with room to spare
+// are copied in one go; false, with nothing copied, for any other.
+bool FileOutput::CopyWhole(std::span<const PrintItem> items) {
+  std::size_t size = kLineEnd.size();
+  for (const PrintItem& item : items) size += item.size();
+  if (size >= capacity_ - used_) return false;
+  char* at = buffer_.get() + used_;
+  for (const PrintItem& item : items) {
+    at = std::copy(item.head.begin(), item.head.end(), at);
+    at = std::copy(item.tail.begin(), item.tail.end(), at);
+  }
+  std::copy(kLineEnd.begin(), kLineEnd.end(), at);
+  used_ += size;
+  return true;
 }
 
 void FileOutput::Write(std::string_view bytes) {

@@ -26,6 +26,7 @@ class FileOutput : public HandleChannel {
 
  private:
   bool IsDevice() const { return kind() == ChannelKind::SystemDevice; }
+  bool CopyWhole(std::span<const PrintItem> items);
   void Buffer(std::string_view bytes);
   void WriteOutBuffer();
   void WriteToHandle(std::string_view bytes);

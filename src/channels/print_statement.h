@@ -28,7 +28,7 @@ class PrintStatement {
   void End();
 
  private:
-  static constexpr std::size_t kMaxItems = 4;
+  static constexpr std::size_t kMaxItems = 3;  // as many as a footer has
 
   void Add(PrintItem item);
   // Hands the gathered items to the channel.
