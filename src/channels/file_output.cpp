@@ -10,7 +10,6 @@
 #include "channels/file_output.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 #include "channels/column.h"
@@ -87,7 +86,7 @@ void FileOutput::WriteLineEnd() { Write(kLineEnd); }
 
 void FileOutput::Buffer(std::string_view bytes) {
   if (bytes.size() < capacity_ - used_) {  // the common case: room to spare
-    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+    std::copy(bytes.begin(), bytes.end(), buffer_.get() + used_);
     used_ += bytes.size();
     return;
   }
@@ -98,7 +97,7 @@ void FileOutput::Buffer(std::string_view bytes) {
       return;
     }
     std::size_t take = std::min(capacity_ - used_, bytes.size());
-    std::memcpy(buffer_.get() + used_, bytes.data(), take);
+    std::copy_n(bytes.begin(), take, buffer_.get() + used_);
     used_ += take;
     bytes.remove_prefix(take);
     if (used_ == capacity_) WriteOutBuffer();
