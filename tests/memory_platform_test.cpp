@@ -211,9 +211,9 @@ TEST(MemoryPlatformConsoleTest, RedirectedOutputTurnsLineEndsIntoCrLfAndKeepsThe
   EXPECT_EQ(platform.Screen().Beeps(), 1);
   platform.SetStandardOutputRedirected(true);
   platform.ScreenWrite("B\rC\n", 4);
-  platform.CursorHome();
+  platform.ShowStatusLine("S", 1);
   platform.DirectConsoleWrite("D\r", 2);
-  EXPECT_EQ(platform.StandardOutput(), "\x07" "B\r\nC\r\nD\r");
+  EXPECT_EQ(platform.StandardOutput(), "\x07" "B\r\nC\r\nS\r\nD\r");
   EXPECT_EQ(platform.Screen().RowText(1), "A");
   EXPECT_EQ(platform.Screen().CursorRow(), 2);
   EXPECT_EQ(platform.CursorColumn(), 0);

@@ -40,9 +40,9 @@ class PseudoTerminal {
     tcsetattr(slave_, TCSANOW, &mode);
   }
 
-  void SetColumns(unsigned short columns) const {
+  void SetWindowSize(unsigned short columns, unsigned short rows) const {
     winsize size{};
-    size.ws_row = 25;
+    size.ws_row = rows;
     size.ws_col = columns;
     ioctl(master_, TIOCSWINSZ, &size);
   }
@@ -60,21 +60,13 @@ class PseudoTerminal {
   // written to the slave reach the master a little later, so a test that
   // knows what to expect waits for it rather than for a pause.
   std::string ReceivedAtLeast(std::size_t expected) const {
-    std::string received;
-    char buffer[4096];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    pollfd readable{master_, POLLIN, 0};
-    for (;;) {
-      int wait_ms = received.size() >= expected ? 0 : 50;
-      if (poll(&readable, 1, wait_ms) > 0) {
-        ssize_t n = read(master_, buffer, sizeof buffer);
-        if (n <= 0) break;
-        received.append(buffer, static_cast<std::size_t>(n));
-      } else if (received.size() >= expected || std::chrono::steady_clock::now() > deadline) {
-        break;
-      }
-    }
-    return received;
+    return ReceivedUntil([expected](const std::string& received) { return received.size() >= expected; });
+  }
+
+  // The same, waiting until what arrived ends with `ending`, for output
+  // whose end the test knows but not all that comes before it.
+  std::string ReceivedThrough(std::string_view ending) const {
+    return ReceivedUntil([ending](const std::string& received) { return received.ends_with(ending); });
   }
 
   // What arrived at the master until nothing more came for quiet_ms, for
@@ -110,6 +102,25 @@ class PseudoTerminal {
   }
 
  private:
+  template <typename Done>
+  std::string ReceivedUntil(Done done) const {
+    std::string received;
+    char buffer[4096];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    pollfd readable{master_, POLLIN, 0};
+    for (;;) {
+      int wait_ms = done(received) ? 0 : 50;
+      if (poll(&readable, 1, wait_ms) > 0) {
+        ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        received.append(buffer, static_cast<std::size_t>(n));
+      } else if (done(received) || std::chrono::steady_clock::now() > deadline) {
+        break;
+      }
+    }
+    return received;
+  }
+
   int master_ = -1;
   int slave_ = -1;
 };

@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/linux/break_signal.h"
+#include "platform/linux/linux_console.h"
 #include "pseudo_terminal.h"
 
 namespace tav {
@@ -20,12 +22,40 @@ namespace {
 
 using testing::PseudoTerminal;
 
+// What the first output sends: the cursor to the last row, a line feed for
+// each row, and home, so that all the window showed goes to the scrollback.
+std::string ScrollAway(int rows) {
+  return "\x1b[" + std::to_string(rows) + ";1H" + std::string(static_cast<std::size_t>(rows), '\n') + "\x1b[H";
+}
+
+// What Finish sends for the lowest row written (0 for none).
+std::string CursorBelow(int lowest_row) {
+  return lowest_row == 0 ? "\x1b[1;1H" : "\x1b[" + std::to_string(lowest_row) + ";1H\r\n";
+}
+
 class TerminalTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(pty_.ok());
     pty_.MakeSlaveRaw();
+    StartTerminal(25);  // a pseudo-terminal without a size counts as 80 by 25
+  }
+
+  // A new terminal on the pseudo-terminal (after what the one before sent
+  // as it finished), its first output taken.
+  void StartTerminal(int rows) {
+    terminal_.reset();
     terminal_ = std::make_unique<Terminal>(pty_.slave(), pty_.slave());
+    terminal_->ScreenWrite("", 0);
+    terminal_->Flush();
+    ASSERT_TRUE(pty_.ReceivedThrough(ScrollAway(rows)).ends_with(ScrollAway(rows)));
+  }
+
+  // Updates within 50 ms of a flush are held back; one that comes later
+  // goes out at once.
+  void ShowStatusUpdates(const std::vector<std::string>& updates) {
+    terminal_->Flush();
+    for (const std::string& update : updates) ShowStatus(update);
   }
 
   // What the screen shows of some bytes written to it, as terminal bytes.
@@ -34,6 +64,8 @@ class TerminalTest : public ::testing::Test {
     terminal_->Flush();
     return pty_.Received();
   }
+
+  void ShowStatus(const std::string& text) { terminal_->ShowStatusLine(text.data(), text.size()); }
 
   PseudoTerminal pty_;
   std::unique_ptr<Terminal> terminal_;
@@ -66,15 +98,14 @@ TEST_F(TerminalTest, ControlCodesActOnTheCursor) {
       {"ab\x1e\x1f", "ab\x1b[A\x1b[B", 2},
   };
   for (const Case& c : cases) {
-    terminal_->CursorHome();
-    EXPECT_EQ(Shown(c.bytes), "\x1b[H" + c.shown) << c.bytes;
+    EXPECT_EQ(Shown("\x0b" + c.bytes), "\x1b[H" + c.shown) << c.bytes;
     EXPECT_EQ(terminal_->Column(), c.column) << c.bytes;
   }
 }
 
 TEST_F(TerminalTest, WrapWaitsForTheNextPrintable) {
-  pty_.SetColumns(20);
-  terminal_ = std::make_unique<Terminal>(pty_.slave(), pty_.slave());
+  pty_.SetWindowSize(20, 25);
+  StartTerminal(25);
   ASSERT_EQ(terminal_->Width(), 20);
   const std::string row(20, 'x');
   EXPECT_EQ(Shown(row), row);
@@ -100,31 +131,114 @@ TEST_F(TerminalTest, DirectWriteLeavesTheKeptColumnAndFeedsLines) {
   EXPECT_EQ(terminal_->Column(), 3);
 }
 
-TEST_F(TerminalTest, ProgressUpdatesAreCoalescedToTheLast) {
-  std::size_t uncoalesced = 0;
-  for (int line = 1; line <= 1000; ++line) {
-    std::string update = "printing line # " + std::to_string(line) + " \r";
-    terminal_->CursorHome();
-    terminal_->ScreenWrite(update.data(), update.size());
-    uncoalesced += 3 + update.size() + 1;
+// --- The window and its scrollback -------------------------------------------
+
+TEST_F(TerminalTest, ScrollsAWindowOfAnyHeightAwayAndWritesNothingElse) {
+  pty_.SetWindowSize(30, 7);
+  StartTerminal(7);
+  EXPECT_EQ(Shown("ab"), "ab");
+}
+
+TEST(TerminalWindowTest, TerminalThatWritesNothingLeavesTheWindowAlone) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  { Terminal terminal(pty.slave(), pty.slave()); }
+  EXPECT_EQ(pty.Received(), "");
+}
+
+// Rows are followed through wraps, line ends, cursor moves and scrolling.
+TEST_F(TerminalTest, FinishLeavesTheCursorBelowTheLowestRowWritten) {
+  struct Case {
+    const char* what;
+    void (*write)(Terminal&);
+    int lowest_row;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](Terminal&) {}, 0},
+      {"one row", [](Terminal& t) { t.ScreenWrite("ab", 2); }, 1},
+      {"home after row 4", [](Terminal& t) { t.ScreenWrite("a\r\r\rb\x0b", 7); }, 4},
+      {"up from row 4", [](Terminal& t) { t.ScreenWrite("a\rb\r\r\x1e\x1e\x1e", 9); }, 2},
+      {"down stops at the last row", [](Terminal& t) { t.ScreenWrite(std::string(30, '\x1f').append("z").data(), 31); }, 25},
+      {"wrapped onto row 3", [](Terminal& t) { t.ScreenWrite(std::string(170, 'x').data(), 170); }, 3},
+      {"row 2 filled, wrap pending", [](Terminal& t) { t.ScreenWrite(std::string(160, 'x').data(), 160); }, 2},
+      {"a glyph wrapped", [](Terminal& t) { t.ScreenWrite(std::string(80, 'x').append("\x01").data(), 81); }, 2},
+      {"scrolled by 30 line ends",
+       [](Terminal& t) {
+         for (int i = 0; i < 30; ++i) t.ScreenWrite("x\r", 2);
+       },
+       24},
+      {"cleared", [](Terminal& t) { t.ScreenWrite("abc\x0c", 4); }, 0},
+      {"cleared, then down twice", [](Terminal& t) { t.ScreenWrite("abc\x0c\x1f\x1fz", 7); }, 3},
+      {"status line", [](Terminal& t) { t.ShowStatusLine("p", 1); }, 1},
+      {"direct line feed", [](Terminal& t) { t.DirectWrite("x\n\n", 3); }, 1},
+      {"raw line end and text", [](Terminal& t) { t.RawWrite("a\r\nHit", 6); }, 2},
+  };
+  for (const Case& c : cases) {
+    StartTerminal(25);
+    c.write(*terminal_);
+    terminal_.reset();
+    const std::string expected = CursorBelow(c.lowest_row);
+    EXPECT_TRUE(pty_.ReceivedThrough(expected).ends_with(expected)) << c.what;
   }
+}
+
+// --- The status line ------------------------------------------------------------
+
+TEST_F(TerminalTest, StatusUpdatesAreCoalescedToTheLast) {
+  std::vector<std::string> updates;
+  for (int line = 1; line <= 1000; ++line) updates.push_back("printing line # " + std::to_string(line) + " ");
+  ShowStatusUpdates(updates);
+  EXPECT_EQ(terminal_->Column(), 0);
   terminal_->Flush();
   std::string received = pty_.Received();
-  EXPECT_LT(received.size(), uncoalesced / 10);
+  EXPECT_LT(received.size(), 1000 * 25 / 10);
   EXPECT_TRUE(received.ends_with("\x1b[Hprinting line # 1000 \r\n")) << received;
 }
 
-TEST_F(TerminalTest, UpdateThatCoversLessOfTheRowIsKept) {
-  const std::vector<std::string> updates = {"a longer line\r", "short\r", "mid line\r"};
-  for (const std::string& update : updates) {
-    terminal_->CursorHome();
-    terminal_->ScreenWrite(update.data(), update.size());
+// Row 1 shows what every update would have left there: a shorter update
+// leaves the end of a longer one before it.
+TEST_F(TerminalTest, ShorterUpdateLeavesTheEndOfTheLongerOne) {
+  struct Case {
+    std::vector<std::string> updates;
+    std::string row;
+  };
+  const std::vector<Case> cases = {
+      {{"printing line # 9999999 ", "printing line # 1E+07 "}, "printing line # 1E+07 9 "},
+      {{"a longer line", "short", "mid line"}, "mid line line"},
+      {{"abc", "", "x"}, "xbc"},
+  };
+  for (const Case& c : cases) {
+    ShowStatusUpdates(c.updates);
+    terminal_->Flush();
+    EXPECT_EQ(pty_.Received(), "\x1b[H" + c.row + "\r\n") << c.row;
   }
+}
+
+TEST_F(TerminalTest, PendingStatusLineGoesOutBeforeAnyOtherOutput) {
+  const std::vector<std::pair<const char*, void (*)(Terminal&)>> others = {
+      {"screen", [](Terminal& t) { t.ScreenWrite("X", 1); }},
+      {"direct", [](Terminal& t) { t.DirectWrite("X", 1); }},
+      {"raw", [](Terminal& t) { t.RawWrite("X", 1); }},
+      {"read", [](Terminal& t) { t.ReadKey(); }},
+  };
+  pty_.Type("k");  // for the read
+  for (const auto& [what, write] : others) {
+    ShowStatusUpdates({"one", "two"});
+    write(*terminal_);
+    terminal_->Flush();
+    EXPECT_EQ(pty_.Received(), std::string("\x1b[Htwo\r\n") + (what == std::string("read") ? "" : "X")) << what;
+  }
+}
+
+// An update that would not stay on row 1, or holds a control code, is
+// shown as it comes.
+TEST_F(TerminalTest, StatusLineThatDoesNotFitRow1IsNotHeldBack) {
+  pty_.SetWindowSize(20, 25);
+  StartTerminal(25);
+  const std::string wide(25, 'w');
+  ShowStatusUpdates({wide, wide, "a\x01", "a"});
   terminal_->Flush();
-  // "mid line" covers "short" but not "a longer line": the first and the
-  // last update must reach the screen.
-  const std::string expected = "\x1b[Ha longer line\r\n\x1b[Hmid line\r\n";
-  EXPECT_EQ(pty_.ReceivedAtLeast(expected.size()), expected);
+  EXPECT_EQ(pty_.Received(), "\x1b[H" + wide + "\r\n\x1b[H" + wide + "\r\n\x1b[Ha☺\r\n\x1b[Ha\r\n");
 }
 
 TEST_F(TerminalTest, OutputIsWrittenBeforeAKeyIsRead) {
@@ -248,7 +362,9 @@ TEST(RedirectedScreenTest, BytesGoOutWithLineEndsAsCrLf) {
     Terminal terminal(pipe_fds[0], pipe_fds[1]);
     EXPECT_FALSE(terminal.OutputIsTerminal());
     EXPECT_EQ(terminal.Width(), 80);
-    terminal.CursorHome();
+    terminal.ScreenWrite("z", 1);
+    terminal.ShowStatusLine("st", 2);
+    EXPECT_EQ(terminal.Column(), 0);
     terminal.ScreenWrite("ab\rc\nd\xb0\t", 8);
     EXPECT_EQ(terminal.Column(), 8);
     terminal.ScreenWrite(std::string(72, 'x').data(), 72);
@@ -263,7 +379,96 @@ TEST(RedirectedScreenTest, BytesGoOutWithLineEndsAsCrLf) {
   char buffer[256];
   for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) received.append(buffer, n);
   close(pipe_fds[0]);
-  EXPECT_EQ(received, "ab\r\nc\r\nd\xb0\t" + std::string(72, 'x') + "y\r\n\a");
+  EXPECT_EQ(received, "zst\r\nab\r\nc\r\nd\xb0\t" + std::string(72, 'x') + "y\r\n\a");
+}
+
+// A file that stands in for a redirected standard output.
+class OutputFile {
+ public:
+  OutputFile() : file_(std::tmpfile()) {}
+  ~OutputFile() {
+    if (file_ != nullptr) std::fclose(file_);
+  }
+  int fd() const { return fileno(file_); }
+  std::string Contents() const {
+    std::string contents;
+    char buffer[65536];
+    for (off_t at = 0;;) {
+      ssize_t n = pread(fd(), buffer, sizeof buffer, at);
+      if (n <= 0) return contents;
+      contents.append(buffer, static_cast<std::size_t>(n));
+      at += n;
+    }
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+std::string ProgressLine(int line) { return "printing line # " + std::to_string(line) + " "; }
+
+// Far more than one buffer's worth, with other output among the lines.
+TEST(RedirectedScreenTest, EveryStatusLineGoesOutInOrderWithTheRest) {
+  OutputFile file;
+  std::string expected;
+  {
+    Terminal terminal(file.fd(), file.fd());
+    for (int line = 1; line <= 20000; ++line) {
+      const std::string text = ProgressLine(line);
+      terminal.ShowStatusLine(text.data(), text.size());
+      expected += text + "\r\n";
+      if (line % 7000 == 0) {
+        terminal.ScreenWrite("message\r", 8);
+        terminal.RawWrite("\a", 1);
+        expected += "message\r\n\a";
+      }
+    }
+  }
+  EXPECT_TRUE(file.Contents() == expected) << file.Contents().size() << " bytes, " << expected.size() << " expected";
+}
+
+// --- Fatal signals --------------------------------------------------------------
+
+// Runs write_some in a child whose standard output is fd, with the
+// program's console, then ends it by SIGTERM; true when SIGTERM ended it.
+bool EndedBySignalAfter(int fd, void (*write_some)(LinuxConsole&)) {
+  pid_t child = fork();
+  if (child == 0) {
+    if (dup2(fd, STDOUT_FILENO) < 0) _exit(126);
+    LinuxConsole console;
+    write_some(console);
+    raise(SIGTERM);
+    _exit(0);  // not reached: SIGTERM ends the process
+  }
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
+}
+
+TEST(FatalSignalTest, GatheredStatusLinesAreWrittenOut) {
+  OutputFile file;
+  ASSERT_TRUE(EndedBySignalAfter(file.fd(), [](LinuxConsole& console) {
+    for (int line = 1; line <= 100; ++line) {
+      const std::string text = ProgressLine(line);
+      console.ShowStatusLine(text.data(), text.size());
+    }
+  }));
+  std::string expected;
+  for (int line = 1; line <= 100; ++line) expected += ProgressLine(line) + "\r\n";
+  EXPECT_EQ(file.Contents(), expected);
+}
+
+TEST(FatalSignalTest, TerminalGetsThePendingStatusLineAndTheCursorBelow) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  pty.MakeSlaveRaw();
+  ASSERT_TRUE(EndedBySignalAfter(pty.slave(), [](LinuxConsole& console) {
+    console.ScreenWrite("a\rb\r", 4);
+    console.ShowStatusLine("one", 3);
+    console.ShowStatusLine("two", 3);
+  }));
+  const std::string received = pty.ReceivedThrough(CursorBelow(2));
+  EXPECT_TRUE(received.starts_with(ScrollAway(25) + "a\r\nb\r\n")) << received;
+  EXPECT_TRUE(received.ends_with("\x1b[Htwo\r\n" + CursorBelow(2))) << received;
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ class Console {
   void Write(std::string_view text) { io_.ScreenWrite(text.data(), text.size()); }
   // Text, then the end of the line: the cursor goes to column 1 of the next row.
   void WriteLine(std::string_view text);
-  void CursorHome() { io_.CursorHome(); }
+  // Row 1 reads the text; the cursor then waits at column 1 of row 2.
+  void ShowStatusLine(std::string_view text) { io_.ShowStatusLine(text.data(), text.size()); }
   int CursorColumn() { return io_.CursorColumn(); }
   int Width() { return io_.ScreenWidth(); }
 

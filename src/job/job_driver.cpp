@@ -11,11 +11,11 @@
 #include <string_view>
 
 #include "channels/blanks.h"
-#include "channels/number_text.h"
 #include "job/dialogue.h"
 #include "job/error_trap.h"
 #include "job/job_state.h"
 #include "job/page_layout.h"
+#include "job/progress_text.h"
 #include "job/subroutine_index.h"
 
 namespace tav {
@@ -28,7 +28,6 @@ constexpr const char* kSourcePrompt = "Enter the name of the program";
 constexpr const char* kDestinationPrompt = "Enter the name of the output port (LPT1:)";
 constexpr const char* kDefaultDestination = "lpt1:";
 constexpr const char* kDefaultExtension = ".bas";
-constexpr const char* kProgressText = "printing line #";
 
 void WriteBanner(Console& console) {
   for (int i = 0; i < 4; ++i) console.WriteLine("");
@@ -55,17 +54,14 @@ void ApplyExtensionRule(std::string& name) {
 
 // Row 1 reads "printing line #", a blank, the count and a blank; the cursor
 // then waits at column 1 of row 2.
-void ShowProgress(Console& console, float line_count, std::string& text) {
-  console.CursorHome();
-  text.assign(kProgressText);
-  text += NumberItemText(line_count);
-  console.WriteLine(text);
+void ShowProgress(Console& console, float line_count, ProgressText& text) {
+  console.ShowStatusLine(text.For(line_count));
 }
 
 // Reads and prints every source line; false when a break stopped it.
 bool ListSource(Console& console, ChannelTable& channels, JobState& state, PageLayout& layout,
                 IndexTable& index) {
-  std::string progress;
+  ProgressText progress;
   while (std::optional<std::string_view> line = channels.NextLine(kSourceChannel)) {
     state.current_line = *line;
     state.line_count += 1;

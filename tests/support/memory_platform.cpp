@@ -435,8 +435,10 @@ void MemoryPlatform::ScreenWrite(const char* data, std::size_t size) {
   }
 }
 
-void MemoryPlatform::CursorHome() {
+void MemoryPlatform::ShowStatusLine(const char* data, std::size_t size) {
   if (!output_redirected_) screen_.Home();
+  ScreenWrite(data, size);
+  ScreenWrite("\r", 1);
 }
 
 void MemoryPlatform::DirectConsoleWrite(const char* data, std::size_t size) {

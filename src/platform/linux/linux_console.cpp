@@ -6,29 +6,31 @@
 #include <cstdlib>
 
 #include "platform/linux/break_signal.h"
+#include "platform/linux/terminal_modes.h"
 
 namespace tav {
 namespace {
 
-// The console whose screen output is written out when the program exits
-// without destroying it.
-LinuxConsole* console_to_flush = nullptr;
+// The console whose screen is finished when the program exits without
+// destroying it, or on a fatal signal.
+LinuxConsole* volatile console_to_finish = nullptr;
 
 }  // namespace
 
 LinuxConsole::LinuxConsole() : terminal_(STDIN_FILENO, STDOUT_FILENO) {
   InstallBreakHandler();
-  static const bool flush_arranged = std::atexit(FlushAtExit) == 0;
-  (void)flush_arranged;
-  console_to_flush = this;
+  static const bool finish_arranged = std::atexit(FinishScreen) == 0;
+  (void)finish_arranged;
+  console_to_finish = this;
+  SetFatalSignalOutput(FinishScreen);
 }
 
 LinuxConsole::~LinuxConsole() {
-  if (console_to_flush == this) console_to_flush = nullptr;
+  if (console_to_finish == this) console_to_finish = nullptr;
 }
 
-void LinuxConsole::FlushAtExit() {
-  if (console_to_flush != nullptr) console_to_flush->terminal_.Flush();
+void LinuxConsole::FinishScreen() {
+  if (LinuxConsole* console = console_to_finish) console->terminal_.FinishScreen();
 }
 
 bool LinuxConsole::BreakRequested() {

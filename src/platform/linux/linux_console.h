@@ -9,8 +9,9 @@ namespace tav {
 
 class LinuxConsole : public ConsoleIo {
  public:
-  // Installs the break handler, and arranges for the screen's gathered
-  // output to be written out however the program exits.
+  // Installs the break handler, and arranges for the screen to be finished
+  // (its gathered output written out, the cursor below all it wrote)
+  // however the program ends: here, at exit, or on a fatal signal.
   LinuxConsole();
   ~LinuxConsole() override;
   LinuxConsole(const LinuxConsole&) = delete;
@@ -20,7 +21,7 @@ class LinuxConsole : public ConsoleIo {
   Terminal& terminal() { return terminal_; }
 
   void ScreenWrite(const char* data, std::size_t size) override { terminal_.ScreenWrite(data, size); }
-  void CursorHome() override { terminal_.CursorHome(); }
+  void ShowStatusLine(const char* data, std::size_t size) override { terminal_.ShowStatusLine(data, size); }
   int ScreenWidth() override { return terminal_.Width(); }
   int CursorColumn() override { return terminal_.Column(); }
   void DirectConsoleWrite(const char* data, std::size_t size) override { terminal_.DirectWrite(data, size); }
@@ -36,7 +37,7 @@ class LinuxConsole : public ConsoleIo {
   void Pause() override { terminal_.Pause(); }
 
  private:
-  static void FlushAtExit();
+  static void FinishScreen();
 
   Terminal terminal_;
 };

@@ -1,13 +1,14 @@
 // The console screen on the program's standard output.
 #include "platform/linux/screen_output.h"
 
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <ctime>
+#include <string_view>
 
 #include "platform/code_page_437.h"
 #include "platform/control_codes.h"
@@ -15,57 +16,54 @@
 namespace tav {
 namespace {
 
-
 constexpr int kDefaultWidth = 80;
+constexpr int kDefaultRows = 25;
 constexpr int kTabStop = 8;
-constexpr std::size_t kFlushSize = 64 * 1024;
 constexpr auto kFlushInterval = std::chrono::milliseconds(50);
 
 constexpr std::string_view kCursorHome = "\x1b[H";
 
-int TerminalWidth(int fd) {
+// The window's size, or the PC console's 80 by 25 where it has none.
+winsize WindowSize(int fd) {
   winsize size{};
-  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return kDefaultWidth;
-  return size.ws_col;
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0) size = {};
+  if (size.ws_col == 0) size.ws_col = kDefaultWidth;
+  if (size.ws_row == 0) size.ws_row = kDefaultRows;
+  return size;
 }
 
 bool IsLineEnd(unsigned char byte) { return byte == kLineFeed || byte == kCarriageReturn; }
 
 bool IsPlainPrintable(unsigned char byte) { return byte >= 32 && byte < 127; }
 
+// Looks at every byte without stopping early, which lets the compiler test
+// many at a time.
+bool IsPlainText(const char* data, std::size_t size) {
+  bool plain = true;
+  for (std::size_t i = 0; i < size; ++i) plain &= IsPlainPrintable(static_cast<unsigned char>(data[i]));
+  return plain;
+}
+
 // A clock of a few milliseconds' resolution, cheap enough to read at every
-// write of the progress display.
+// update of the status line.
 std::chrono::nanoseconds CoarseNow() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
   return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
-void WriteFully(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd writable{fd, POLLOUT, 0};
-      poll(&writable, 1, -1);
-    } else if (n == 0 || errno != EINTR) {
-      return;  // the screen is gone; there is no one to tell
-    }
-  }
-}
-
 }  // namespace
 
 ScreenOutput::ScreenOutput(int fd)
-    : fd_(fd),
-      terminal_(isatty(fd) == 1),
-      width_(terminal_ ? TerminalWidth(fd) : kDefaultWidth),
-      last_flush_(CoarseNow()) {}
-
-ScreenOutput::~ScreenOutput() { Flush(); }
+    : out_(fd), terminal_(isatty(fd) == 1), begun_(!terminal_), last_flush_(CoarseNow()) {
+  const winsize size = terminal_ ? WindowSize(fd) : winsize{kDefaultRows, kDefaultWidth, 0, 0};
+  width_ = size.ws_col;
+  rows_ = size.ws_row;
+}
 
 void ScreenOutput::Write(const char* data, std::size_t size) {
+  BeginOutput();
+  SettleStatusLine();
   for (std::size_t i = 0; i < size;) {
     std::size_t run = 0;
     while (i + run < size && IsPlainPrintable(static_cast<unsigned char>(data[i + run]))) ++run;
@@ -74,69 +72,95 @@ void ScreenOutput::Write(const char* data, std::size_t size) {
       i += run;
       continue;
     }
-    auto byte = static_cast<unsigned char>(data[i++]);
-    Put(byte, false);
-    TrackHomeSegment(byte);
+    Put(static_cast<unsigned char>(data[i++]), false);
   }
   kept_column_ = column_;
   FlushIfDue();
 }
 
-// Plain printable bytes show as themselves, here and on a terminal alike.
-void ScreenOutput::PutPlainRun(const char* data, std::size_t size) {
-  buffer_.append(data, size);
-  int first = column_ >= width_ ? 1 : column_ + 1;
-  column_ = static_cast<int>((static_cast<std::size_t>(first) - 1 + size - 1) % static_cast<std::size_t>(width_)) + 1;
-  if (!open_segment_) {
-    complete_segment_.reset();
-  } else if (static_cast<std::size_t>(open_segment_->printables) + size <= static_cast<std::size_t>(width_)) {
-    open_segment_->printables += static_cast<int>(size);
-  } else {
-    ForgetHomeSegments();
+// Redirected, the text and CR LF go out at once. On a terminal a plain text
+// that fits on row 1 becomes the pending status line; any other text is
+// shown the long way, as a home and two writes.
+void ScreenOutput::ShowStatusLine(const char* data, std::size_t size) {
+  BeginOutput();
+  if (!IsPlainText(data, size) || (terminal_ && !FitsStatusImage(size))) {
+    Home();
+    Write(data, size);
+    Write("\r", 1);
+    return;
   }
-}
-
-void ScreenOutput::Home() {
   column_ = 0;
   kept_column_ = 0;
-  if (!terminal_) return;
-  if (open_segment_) ForgetHomeSegments();  // an unfinished update stands between
-  open_segment_ = HomeSegment{buffer_.size(), 0};
-  buffer_.append(kCursorHome);
+  if (!terminal_) {
+    out_.Append(data, size);
+    out_.Append("\r\n", 2);
+    return;
+  }
+  ReplaceStatusImage(data, size);
+  row_ = 1;
+  if (size > 0) MarkRowWritten();
+  AdvanceRows(1);
   FlushIfDue();
 }
 
 void ScreenOutput::DirectWrite(const char* data, std::size_t size) {
-  ForgetHomeSegments();
+  BeginOutput();
+  SettleStatusLine();
   if (terminal_) {
     for (std::size_t i = 0; i < size; ++i) Put(static_cast<unsigned char>(data[i]), true);
   } else {
-    buffer_.append(data, size);
+    out_.Append(data, size);
   }
   FlushIfDue();
 }
 
 void ScreenOutput::RawWrite(const char* data, std::size_t size) {
-  ForgetHomeSegments();
-  buffer_.append(data, size);
+  BeginOutput();
+  SettleStatusLine();
+  out_.Append(data, size);
+  if (terminal_) {
+    for (std::size_t i = 0; i < size; ++i) FollowRawByte(static_cast<unsigned char>(data[i]));
+  }
   FlushIfDue();
 }
 
 void ScreenOutput::Flush() {
-  ForgetHomeSegments();
+  SettleStatusLine();
+  out_.WriteOut();
   last_flush_ = CoarseNow();
-  if (buffer_.empty()) return;
-  WriteFully(fd_, buffer_);
-  buffer_.clear();
+}
+
+void ScreenOutput::Finish() {
+  SettleStatusLine();
+  if (begun_ && terminal_ && !finished_) {
+    finished_ = true;
+    AppendCursorToRow(std::max(lowest_written_, 1));
+    if (lowest_written_ > 0) out_.Append("\r\n", 2);
+  }
+  out_.WriteOut();
+}
+
+// Plain printable bytes show as themselves, here and on a terminal alike.
+void ScreenOutput::PutPlainRun(const char* data, std::size_t size) {
+  out_.Append(data, size);
+  const auto width = static_cast<std::size_t>(width_);
+  const std::size_t room = column_ >= width_ ? 0 : width - static_cast<std::size_t>(column_);
+  if (size <= room) {
+    column_ += static_cast<int>(size);
+  } else {
+    AdvanceRows((size - room + width - 1) / width);
+    column_ = static_cast<int>((size - room - 1) % width) + 1;
+  }
+  MarkRowWritten();
 }
 
 void ScreenOutput::Put(unsigned char byte, bool direct) {
   if (terminal_) {
     Render(byte, direct);
   } else if (IsLineEnd(byte)) {
-    buffer_.append("\r\n");
+    out_.Append("\r\n", 2);
   } else {
-    buffer_.push_back(static_cast<char>(byte));
+    out_.Append(static_cast<char>(byte));
   }
   MoveCursor(byte, direct);
 }
@@ -145,17 +169,19 @@ void ScreenOutput::Put(unsigned char byte, bool direct) {
 // before the byte acts.
 void ScreenOutput::Render(unsigned char byte, bool direct) {
   switch (byte) {
-    case kBell: buffer_.push_back('\a'); return;
-    case kTab: buffer_.append(static_cast<std::size_t>(TabSpaces()), ' '); return;
-    case kLineFeed: buffer_.append(direct ? "\x1b" "D" : "\r\n"); return;  // ESC D: down, same column
-    case kCarriageReturn: buffer_.append(direct ? "\r" : "\r\n"); return;
-    case kHomeCode: buffer_.append(kCursorHome); return;
-    case kFormFeed: buffer_.append("\x1b[H\x1b[2J"); return;
-    case kCursorRight: buffer_.append("\x1b[C"); return;
-    case kCursorLeft: buffer_.append("\x1b[D"); return;
-    case kCursorUp: buffer_.append("\x1b[A"); return;
-    case kCursorDown: buffer_.append("\x1b[B"); return;
-    default: buffer_.append(Cp437Glyph(byte)); return;
+    case kBell: out_.Append('\a'); return;
+    case kTab:
+      for (int spaces = TabSpaces(); spaces > 0; --spaces) out_.Append(' ');
+      return;
+    case kLineFeed: out_.Append(direct ? "\x1b" "D" : "\r\n"); return;  // ESC D: down, same column
+    case kCarriageReturn: out_.Append(direct ? "\r" : "\r\n"); return;
+    case kHomeCode: out_.Append(kCursorHome); return;
+    case kFormFeed: out_.Append("\x1b[H\x1b[2J"); return;
+    case kCursorRight: out_.Append("\x1b[C"); return;
+    case kCursorLeft: out_.Append("\x1b[D"); return;
+    case kCursorUp: out_.Append("\x1b[A"); return;
+    case kCursorDown: out_.Append("\x1b[B"); return;
+    default: out_.Append(Cp437Glyph(byte)); return;
   }
 }
 
@@ -165,20 +191,75 @@ void ScreenOutput::MoveCursor(unsigned char byte, bool direct) {
     case kTab:
       for (int spaces = TabSpaces(); spaces > 0; --spaces) AdvancePrintable();
       return;
-    case kLineFeed: column_ = direct ? Physical() : 0; return;
+    case kLineFeed:
+      column_ = direct ? Physical() : 0;
+      AdvanceRows(1);
+      return;
     case kCarriageReturn:
+      column_ = 0;
+      if (!direct) AdvanceRows(1);
+      return;
     case kHomeCode:
-    case kFormFeed: column_ = 0; return;
+      column_ = 0;
+      row_ = 1;
+      return;
+    case kFormFeed:
+      column_ = 0;
+      row_ = 1;
+      lowest_written_ = 0;
+      return;
     case kCursorRight: column_ = std::min(Physical() + 1, width_ - 1); return;
     case kCursorLeft: column_ = std::max(Physical() - 1, 0); return;
     case kCursorUp:
-    case kCursorDown: column_ = Physical(); return;
+      column_ = Physical();
+      row_ = std::max(row_ - 1, 1);
+      return;
+    case kCursorDown:  // ESC [ B stops at the last row, scrolling nothing
+      column_ = Physical();
+      row_ = std::min(row_ + 1, rows_);
+      return;
     default: AdvancePrintable(); return;
   }
 }
 
+// How the terminal's cursor follows the raw bytes; its output settings turn
+// LF into CR LF.
+void ScreenOutput::FollowRawByte(unsigned char byte) {
+  if (byte == kCarriageReturn) {
+    column_ = 0;
+  } else if (byte == kLineFeed) {
+    column_ = 0;
+    AdvanceRows(1);
+  } else if (IsPlainPrintable(byte)) {
+    AdvancePrintable();
+  }
+}
+
 // A printable past the last column first goes to column 1 of the next row.
-void ScreenOutput::AdvancePrintable() { column_ = column_ >= width_ ? 1 : column_ + 1; }
+void ScreenOutput::AdvancePrintable() {
+  if (column_ >= width_) {
+    AdvanceRows(1);
+    column_ = 1;
+  } else {
+    ++column_;
+  }
+  MarkRowWritten();
+}
+
+// Down some rows; past the last row the window scrolls up, and so does the
+// lowest row written.
+void ScreenOutput::AdvanceRows(std::size_t rows) {
+  const auto below = static_cast<std::size_t>(rows_ - row_);
+  if (rows <= below) {
+    row_ += static_cast<int>(rows);
+    return;
+  }
+  const std::size_t scrolled = rows - below;
+  row_ = rows_;
+  lowest_written_ = scrolled >= static_cast<std::size_t>(lowest_written_) ? 0 : lowest_written_ - static_cast<int>(scrolled);
+}
+
+void ScreenOutput::MarkRowWritten() { lowest_written_ = std::max(lowest_written_, row_); }
 
 // The column the cursor stands in, also while a wrap is pending.
 int ScreenOutput::Physical() const { return std::min(column_, width_ - 1); }
@@ -195,39 +276,72 @@ int ScreenOutput::TabSpaces() const {
   return spaces;
 }
 
-void ScreenOutput::TrackHomeSegment(unsigned char byte) {
-  if (!open_segment_) {
-    complete_segment_.reset();
-  } else if (IsPlainPrintable(byte) && open_segment_->printables < width_) {
-    ++open_segment_->printables;
-  } else if (IsLineEnd(byte)) {
-    CompleteHomeSegment();
-  } else {
-    ForgetHomeSegments();
-  }
+void ScreenOutput::Home() {
+  SettleStatusLine();
+  column_ = 0;
+  kept_column_ = 0;
+  row_ = 1;
+  if (terminal_) out_.Append(kCursorHome);
 }
 
-// A segment that covers at least as many cells as the one just before it
-// makes that one invisible: both start at row 1, column 1 and end at the
-// start of row 2.
-void ScreenOutput::CompleteHomeSegment() {
-  if (complete_segment_ && open_segment_->printables >= complete_segment_->printables) {
-    buffer_.erase(complete_segment_->start, open_segment_->start - complete_segment_->start);
-    open_segment_->start = complete_segment_->start;
-  }
-  complete_segment_ = open_segment_;
-  open_segment_.reset();
+void ScreenOutput::BeginOutput() {
+  if (!begun_) ScrollWindowAway();
 }
 
-void ScreenOutput::ForgetHomeSegments() {
-  open_segment_.reset();
-  complete_segment_.reset();
+// The cursor to the last row, a line feed for every row, and home.
+void ScreenOutput::ScrollWindowAway() {
+  begun_ = true;
+  AppendCursorToRow(rows_);
+  for (int row = 0; row < rows_; ++row) out_.Append('\n');
+  out_.Append(kCursorHome);
+}
+
+// ESC [ row ; 1 H, made without allocating.
+void ScreenOutput::AppendCursorToRow(int row) {
+  char sequence[24] = "\x1b[";
+  char* end = std::to_chars(sequence + 2, sequence + sizeof sequence - 3, row).ptr;
+  std::memcpy(end, ";1H", 3);
+  out_.Append(sequence, static_cast<std::size_t>(end + 3 - sequence));
+}
+
+// An update stands in for the ones before it only when it stays on row 1,
+// and row 2 lies below it in the window.
+bool ScreenOutput::FitsStatusImage(std::size_t size) const {
+  return size <= kStatusCapacity && size <= static_cast<std::size_t>(width_) && rows_ >= 2;
+}
+
+// The new text over the pending image: where the text is shorter, the rest
+// of the row still shows what the earlier updates wrote.
+void ScreenOutput::ReplaceStatusImage(const char* data, std::size_t size) {
+  const int pending = pending_status_.load(std::memory_order_relaxed);
+  const int next = pending == 0 ? 1 : 0;
+  StatusImage& image = status_images_[static_cast<std::size_t>(next)];
+  std::memcpy(image.text.data(), data, size);
+  image.length = size;
+  if (pending >= 0) {
+    const StatusImage& earlier = status_images_[static_cast<std::size_t>(pending)];
+    if (earlier.length > size) {
+      std::memcpy(image.text.data() + size, earlier.text.data() + size, earlier.length - size);
+      image.length = earlier.length;
+    }
+  }
+  pending_status_.store(next, std::memory_order_release);
+}
+
+void ScreenOutput::SettleStatusLine() {
+  const int pending = pending_status_.load(std::memory_order_acquire);
+  if (pending < 0) return;
+  const StatusImage& image = status_images_[static_cast<std::size_t>(pending)];
+  out_.Append(kCursorHome);
+  out_.Append(image.text.data(), image.length);
+  out_.Append("\r\n", 2);
+  pending_status_.store(-1, std::memory_order_relaxed);
 }
 
 // A terminal is brought up to date at least every 50 ms; redirected output
-// goes out in large pieces, and before every read and at the end.
+// goes out when the buffer is full, before every read and at the end.
 void ScreenOutput::FlushIfDue() {
-  if (buffer_.size() >= kFlushSize || (terminal_ && CoarseNow() - last_flush_ >= kFlushInterval)) Flush();
+  if (terminal_ && CoarseNow() - last_flush_ >= kFlushInterval) Flush();
 }
 
 }  // namespace tav

@@ -22,12 +22,14 @@ class Terminal {
   bool OutputIsTerminal() const { return screen_.IsTerminal(); }
 
   void ScreenWrite(const char* data, std::size_t size) { screen_.Write(data, size); }
-  void CursorHome() { screen_.Home(); }
+  void ShowStatusLine(const char* data, std::size_t size) { screen_.ShowStatusLine(data, size); }
   void DirectWrite(const char* data, std::size_t size) { screen_.DirectWrite(data, size); }
   void RawWrite(const char* data, std::size_t size) { screen_.RawWrite(data, size); }
   int Width() const { return screen_.Width(); }
   int Column() const { return screen_.Column(); }
   void Flush() { screen_.Flush(); }
+  // See ScreenOutput::Finish; safe in a signal handler.
+  void FinishScreen() { screen_.Finish(); }
 
   Key ReadKey();
   int ReadInputByte();

@@ -20,6 +20,7 @@ struct SavedMode {
 // A fixed table, so that a signal handler can walk it without allocating.
 std::array<SavedMode, 16> saved_modes;
 unsigned long saves_so_far = 0;
+void (*volatile fatal_signal_output)() = nullptr;
 
 // The slot saved last, among those in use (for one fd, or any fd when fd < 0).
 SavedMode* LatestSaved(int fd) {
@@ -40,6 +41,7 @@ constexpr std::array<int, 10> kFatalSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT
                                                SIGBUS,  SIGFPE, SIGILL,  SIGPIPE, SIGXCPU};
 
 void RestoreAndRaise(int signal_number) {
+  if (fatal_signal_output != nullptr) fatal_signal_output();
   RestoreAllTerminalModes();
   std::raise(signal_number);  // the handler was reset to the default on entry
 }
@@ -97,6 +99,11 @@ void RestoreTerminalMode(int fd) {
 
 void RestoreAllTerminalModes() {
   while (SavedMode* slot = LatestSaved(-1)) PutBack(*slot);
+}
+
+void SetFatalSignalOutput(void (*write_out)()) {
+  fatal_signal_output = write_out;
+  ArrangeRestoreOnExit();
 }
 
 }  // namespace tav

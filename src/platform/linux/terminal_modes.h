@@ -26,4 +26,9 @@ void RestoreTerminalMode(int fd);
 // Puts back every saved setting, the latest first. Safe in a signal handler.
 void RestoreAllTerminalModes();
 
+// The function that writes out the screen's last output when a fatal
+// signal comes, before the settings are put back; nullptr for none. It must
+// be safe in a signal handler. The fatal signals are caught from here on.
+void SetFatalSignalOutput(void (*write_out)());
+
 }  // namespace tav

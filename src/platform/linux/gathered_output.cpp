@@ -1,0 +1,56 @@
+// Bytes gathered for one file descriptor and written out in large pieces.
+#include "platform/linux/gathered_output.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace tav {
+namespace {
+
+// One write that takes some of the bytes, waiting while the descriptor is
+// busy; the count it took, 0 when it takes none.
+std::size_t WriteSome(int fd, const char* data, std::size_t size) {
+  for (;;) {
+    ssize_t n = write(fd, data, size);
+    if (n > 0) return static_cast<std::size_t>(n);
+    if (n < 0 && errno == EAGAIN) {
+      pollfd writable{fd, POLLOUT, 0};
+      poll(&writable, 1, -1);
+    } else if (n == 0 || errno != EINTR) {
+      return 0;
+    }
+  }
+}
+
+}  // namespace
+
+// What a write has taken is noted at once, so that a signal handler that
+// runs WriteOut meanwhile goes on from there instead of writing it twice.
+void GatheredOutput::WriteOut() {
+  const std::size_t size = size_.load(std::memory_order_acquire);
+  for (std::size_t done = written_.load(std::memory_order_relaxed); done < size;) {
+    std::size_t n = WriteSome(fd_, bytes_.get() + done, size - done);
+    if (n == 0) break;
+    done += n;
+    written_.store(done, std::memory_order_release);
+  }
+  size_.store(0, std::memory_order_release);
+  written_.store(0, std::memory_order_release);
+}
+
+void GatheredOutput::AppendLarge(const char* data, std::size_t size) {
+  while (size > 0) {
+    if (full()) WriteOut();
+    const std::size_t used = size_.load(std::memory_order_relaxed);
+    const std::size_t n = std::min(size, kCapacity - used);
+    std::memcpy(bytes_.get() + used, data, n);
+    size_.store(used + n, std::memory_order_release);
+    data += n;
+    size -= n;
+  }
+}
+
+}  // namespace tav

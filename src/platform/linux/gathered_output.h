@@ -1,0 +1,56 @@
+// Bytes gathered for one file descriptor and written out in large pieces.
+//
+// The buffer has a fixed size and never moves, and bytes count as gathered
+// only once they are complete, so a signal handler may write out what has
+// gathered (WriteOut allocates nothing) even when the program was
+// interrupted while adding to it.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace tav {
+
+class GatheredOutput {
+ public:
+  static constexpr std::size_t kCapacity = 64 * 1024;
+
+  // fd stays open and owned by the caller.
+  explicit GatheredOutput(int fd) : fd_(fd), bytes_(new char[kCapacity]) {}
+  GatheredOutput(const GatheredOutput&) = delete;
+  GatheredOutput& operator=(const GatheredOutput&) = delete;
+
+  // When the buffer fills up it is written out whole, and the rest of the
+  // bytes gather after that.
+  void Append(const char* data, std::size_t size) {
+    std::size_t used = size_.load(std::memory_order_relaxed);
+    if (size > kCapacity - used) {
+      AppendLarge(data, size);
+      return;
+    }
+    std::memcpy(bytes_.get() + used, data, size);
+    size_.store(used + size, std::memory_order_release);
+  }
+  void Append(std::string_view bytes) { Append(bytes.data(), bytes.size()); }
+  void Append(char byte) { Append(&byte, 1); }
+
+  bool empty() const { return size_.load(std::memory_order_relaxed) == 0; }
+  bool full() const { return size_.load(std::memory_order_relaxed) == kCapacity; }
+
+  // Writes out everything gathered. A descriptor that takes no more bytes
+  // (the screen is gone) drops them: there is no one left to tell.
+  void WriteOut();
+
+ private:
+  void AppendLarge(const char* data, std::size_t size);
+
+  int fd_;
+  std::unique_ptr<char[]> bytes_;
+  std::atomic<std::size_t> size_{0};
+  std::atomic<std::size_t> written_{0};  // of size_, while WriteOut runs
+};
+
+}  // namespace tav
