@@ -230,15 +230,35 @@ TEST_F(TerminalTest, PendingStatusLineGoesOutBeforeAnyOtherOutput) {
   }
 }
 
-// An update that would not stay on row 1, or holds a control code, is
-// shown as it comes.
-TEST_F(TerminalTest, StatusLineThatDoesNotFitRow1IsNotHeldBack) {
+// Only an update of printable ASCII that stays on row 1 is held back; any
+// other is shown as it comes, so two of them both reach the terminal.
+TEST_F(TerminalTest, OnlyPlainUpdatesThatFitRow1AreHeldBack) {
   pty_.SetWindowSize(20, 25);
   StartTerminal(25);
-  const std::string wide(25, 'w');
-  ShowStatusUpdates({wide, wide, "a\x01", "a"});
-  terminal_->Flush();
-  EXPECT_EQ(pty_.Received(), "\x1b[H" + wide + "\r\n\x1b[H" + wide + "\r\n\x1b[Ha☺\r\n\x1b[Ha\r\n");
+  struct Case {
+    std::string text;
+    std::string shown;
+    bool held_back;
+  };
+  const std::vector<Case> cases = {
+      {"", "", true},
+      {" ~", " ~", true},
+      {"abcdefgh", "abcdefgh", true},
+      {"abcdefghi", "abcdefghi", true},
+      {std::string(20, 'w'), std::string(20, 'w'), true},
+      {std::string(21, 'w'), std::string(21, 'w'), false},
+      {"\x01", "☺", false},
+      {"abcdefg\x7f", "abcdefg⌂", false},
+      {"abcdefgh\x80", "abcdefghÇ", false},
+      {"abcdefghijklmno\xff", "abcdefghijklmno\u00a0", false},
+      {"abcdefghijklmnopq\x02", "abcdefghijklmnopq☻", false},
+  };
+  for (const Case& c : cases) {
+    ShowStatusUpdates({c.text, c.text});
+    terminal_->Flush();
+    const std::string once = "\x1b[H" + c.shown + "\r\n";
+    EXPECT_EQ(pty_.Received(), c.held_back ? once : once + once) << c.text;
+  }
 }
 
 TEST_F(TerminalTest, OutputIsWrittenBeforeAKeyIsRead) {

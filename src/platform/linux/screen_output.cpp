@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <string_view>
@@ -36,12 +37,31 @@ bool IsLineEnd(unsigned char byte) { return byte == kLineFeed || byte == kCarria
 
 bool IsPlainPrintable(unsigned char byte) { return byte >= 32 && byte < 127; }
 
-// Looks at every byte without stopping early, which lets the compiler test
-// many at a time.
+// Whether one word of eight bytes holds a byte below 32 or above 126: the
+// subtraction borrows into, or the addition carries into, a top bit only
+// where such a byte is (or below one).
+bool HasNonPlainByte(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kTops = kOnes * 0x80;
+  const std::uint64_t below = (word - kOnes * 32) & ~word & kTops;
+  const std::uint64_t above = ((word + kOnes * (127 - 126)) | word) & kTops;
+  return (below | above) != 0;
+}
+
+// Eight bytes at a time, the last eight perhaps overlapping the ones
+// before; a text shorter than that is filled up with a plain letter.
 bool IsPlainText(const char* data, std::size_t size) {
-  bool plain = true;
-  for (std::size_t i = 0; i < size; ++i) plain &= IsPlainPrintable(static_cast<unsigned char>(data[i]));
-  return plain;
+  std::uint64_t word = 0x0101010101010101 * 'a';
+  if (size < sizeof word) {
+    std::memcpy(&word, data, size);
+    return !HasNonPlainByte(word);
+  }
+  for (std::size_t i = 0; i + sizeof word < size; i += sizeof word) {
+    std::memcpy(&word, data + i, sizeof word);
+    if (HasNonPlainByte(word)) return false;
+  }
+  std::memcpy(&word, data + size - sizeof word, sizeof word);
+  return !HasNonPlainByte(word);
 }
 
 // A clock of a few milliseconds' resolution, cheap enough to read at every
