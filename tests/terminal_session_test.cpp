@@ -14,11 +14,13 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "job/error_trap.h"
+#include "job/job_driver.h"
 #include "support/binary_run.h"
 #include "support/listing_bytes.h"
 #include "support/temp_folder.h"
@@ -276,6 +278,87 @@ TEST_F(TerminalSessionTest, TerminationSignalRestoresTheTerminal) {
   ASSERT_EQ(kill(program, SIGTERM), 0);
   EXPECT_EQ(ExitStatus(), std::to_string(128 + SIGTERM) + "\n");
   ExpectTerminalRestored();
+}
+
+// --- The window's scrollback --------------------------------------------------
+
+const std::string kShellLine = "after-the-run";
+
+std::optional<std::size_t> RowReading(const std::vector<std::string>& rows, const std::string& text) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (RightTrimmed(rows[i]) == text) return i;
+  }
+  return std::nullopt;
+}
+
+// A shell's session in the pane: thirty numbered lines, then the program,
+// then a line of the shell's own, where its prompt would come.
+class ScrollbackTest : public ::testing::Test {
+ protected:
+  void Start(const std::string& program_line) {
+    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+    ASSERT_TRUE(folder_.ok());
+    folder_.Write("prog.bas", "a\r\nb\r\nc\r\n");
+    folder_.Write("run.sh", "trap : INT\nseq 1 30\n" + program_line + "\necho " + kShellLine + "\nexec sleep 600\n");
+    session_ = std::make_unique<TmuxSession>(folder_.path(), "run.sh");
+    ASSERT_TRUE(session_->ok());
+  }
+
+  std::string ScreenText() {
+    std::string text;
+    for (const std::string& row : session_->Screen()) text += "|" + row + "|\n";
+    return text;
+  }
+
+  // Once the shell's line shows: it is right below the lowest row the
+  // program wrote, which reads last_row, and nothing follows it; the
+  // numbered lines are all in the history, in order, above the screen.
+  void ExpectShellLineBelow(const std::string& last_row) {
+    ASSERT_TRUE(WaitUntil([&] { return RowReading(session_->Screen(), kShellLine).has_value(); })) << ScreenText();
+    const std::vector<std::string> screen = session_->Screen();
+    const std::size_t shell_row = *RowReading(screen, kShellLine);
+    ASSERT_GT(shell_row, 0u);
+    EXPECT_EQ(RightTrimmed(screen[shell_row - 1]), last_row) << ScreenText();
+    for (std::size_t row = shell_row + 1; row < screen.size(); ++row) EXPECT_EQ(RightTrimmed(screen[row]), "") << row;
+    EXPECT_TRUE(RowReading(screen, kBanner).has_value()) << ScreenText();
+
+    const std::vector<std::string> history = session_->History();
+    const std::optional<std::size_t> one = RowReading(history, "1");
+    ASSERT_TRUE(one.has_value());
+    ASSERT_LE(*one + 30 + screen.size(), history.size());
+    for (std::size_t i = 0; i < 30; ++i) EXPECT_EQ(RightTrimmed(history[*one + i]), std::to_string(i + 1));
+  }
+
+  TempFolder folder_;
+  std::unique_ptr<TmuxSession> session_;
+};
+
+TEST_F(ScrollbackTest, ListingKeepsEarlierOutputAndLeavesThePromptBelow) {
+  Start("printf 'prog\\nprog.lst\\n' | '" TAVELORN_BINARY "'");
+  ExpectShellLineBelow(kDestinationPrompt + " prog.lst");
+  EXPECT_EQ(RightTrimmed(session_->Screen().at(0)), "printing line # 3");
+  EXPECT_EQ(folder_.Read("prog.lst"), ShortLinesListing({"a", "b", "c"}, "prog.bas"));
+}
+
+TEST_F(ScrollbackTest, FailureMessageStaysAboveThePrompt) {
+  Start("printf 'nosuch\\nout.lst\\n' | '" TAVELORN_BINARY "'");
+  ExpectShellLineBelow(ErrorMessage(ErrorCode::FileNotFound));
+}
+
+TEST_F(ScrollbackTest, CtrlCAtAPromptStaysAboveThePrompt) {
+  Start("'" TAVELORN_BINARY "'");
+  ASSERT_TRUE(WaitUntil([&] { return RowReading(session_->Screen(), kSourcePrompt).has_value(); })) << ScreenText();
+  session_->Type("pr");
+  ASSERT_TRUE(WaitUntil([&] { return RowReading(session_->Screen(), kSourcePrompt + " pr").has_value(); }));
+  session_->Press({"C-c"});
+  ASSERT_TRUE(WaitUntil([&] { return RowReading(session_->Screen(), "Hit any key to return to system").has_value(); }))
+      << ScreenText();
+  // Keys typed during the short pause before the wait are thrown away.
+  EXPECT_TRUE(WaitUntil([&] {
+    session_->Type("k");
+    return RowReading(session_->Screen(), kShellLine).has_value();
+  }));
+  ExpectShellLineBelow("Hit any key to return to system");
 }
 
 }  // namespace

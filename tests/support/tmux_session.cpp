@@ -53,12 +53,20 @@ void TmuxSession::Press(const std::vector<std::string>& keys) {
   Tmux(arguments);
 }
 
-std::vector<std::string> TmuxSession::Screen() {
-  std::istringstream text(Tmux({"capture-pane", "-p", "-N"}));
+namespace {
+
+std::vector<std::string> Rows(const std::string& captured) {
+  std::istringstream text(captured);
   std::vector<std::string> rows;
   for (std::string row; std::getline(text, row);) rows.push_back(row);
   return rows;
 }
+
+}  // namespace
+
+std::vector<std::string> TmuxSession::Screen() { return Rows(Tmux({"capture-pane", "-p", "-N"})); }
+
+std::vector<std::string> TmuxSession::History() { return Rows(Tmux({"capture-pane", "-p", "-N", "-S", "-"})); }
 
 std::string TmuxSession::PaneTty() { return Shown("#{pane_tty}"); }
 

@@ -30,6 +30,8 @@ class TmuxSession {
   void Press(const std::vector<std::string>& keys);
   // The screen's rows, top first; blanks that were written are kept.
   std::vector<std::string> Screen();
+  // The rows scrolled off the top, oldest first, then the screen's.
+  std::vector<std::string> History();
   std::string PaneTty();
 
  private:
