@@ -292,14 +292,16 @@ std::optional<std::size_t> RowReading(const std::vector<std::string>& rows, cons
 }
 
 // A shell's session in the pane: thirty numbered lines, then the program,
-// then a line of the shell's own, where its prompt would come.
+// then a line of the shell's own, where its prompt would come. The
+// terminal does not echo, so that a key typed for the program that comes
+// after it has ended shows nowhere.
 class ScrollbackTest : public ::testing::Test {
  protected:
   void Start(const std::string& program_line) {
     if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
     ASSERT_TRUE(folder_.ok());
     folder_.Write("prog.bas", "a\r\nb\r\nc\r\n");
-    folder_.Write("run.sh", "trap : INT\nseq 1 30\n" + program_line + "\necho " + kShellLine + "\nexec sleep 600\n");
+    folder_.Write("run.sh", "trap : INT\nstty -echo\nseq 1 30\n" + program_line + "\necho " + kShellLine + "\nexec sleep 600\n");
     session_ = std::make_unique<TmuxSession>(folder_.path(), "run.sh");
     ASSERT_TRUE(session_->ok());
   }

@@ -38,17 +38,28 @@ class TerminalTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(pty_.ok());
     pty_.MakeSlaveRaw();
-    StartTerminal(25);  // a pseudo-terminal without a size counts as 80 by 25
+    StartTerminal(80, 25);
   }
 
-  // A new terminal on the pseudo-terminal (after what the one before sent
-  // as it finished), its first output taken.
-  void StartTerminal(int rows) {
-    terminal_.reset();
+  // A new terminal on a window of the given size, its first output taken;
+  // the one before, if any, has written nothing but its own first output.
+  void StartTerminal(unsigned short columns, unsigned short rows) {
+    std::string expected;
+    if (terminal_) {
+      terminal_.reset();
+      expected = CursorBelow(0);
+    }
+    pty_.SetWindowSize(columns, rows);
     terminal_ = std::make_unique<Terminal>(pty_.slave(), pty_.slave());
     terminal_->ScreenWrite("", 0);
     terminal_->Flush();
-    ASSERT_TRUE(pty_.ReceivedThrough(ScrollAway(rows)).ends_with(ScrollAway(rows)));
+    expected += ScrollAway(rows);
+    ASSERT_EQ(pty_.ReceivedAtLeast(expected.size()), expected);
+  }
+
+  // Waits for exactly the bytes expected.
+  void ExpectReceived(const std::string& expected, const std::string& what) {
+    EXPECT_EQ(pty_.ReceivedAtLeast(expected.size()), expected) << what;
   }
 
   // Updates within 50 ms of a flush are held back; one that comes later
@@ -104,8 +115,7 @@ TEST_F(TerminalTest, ControlCodesActOnTheCursor) {
 }
 
 TEST_F(TerminalTest, WrapWaitsForTheNextPrintable) {
-  pty_.SetWindowSize(20, 25);
-  StartTerminal(25);
+  StartTerminal(20, 25);
   ASSERT_EQ(terminal_->Width(), 20);
   const std::string row(20, 'x');
   EXPECT_EQ(Shown(row), row);
@@ -134,8 +144,7 @@ TEST_F(TerminalTest, DirectWriteLeavesTheKeptColumnAndFeedsLines) {
 // --- The window and its scrollback -------------------------------------------
 
 TEST_F(TerminalTest, ScrollsAWindowOfAnyHeightAwayAndWritesNothingElse) {
-  pty_.SetWindowSize(30, 7);
-  StartTerminal(7);
+  StartTerminal(30, 7);
   EXPECT_EQ(Shown("ab"), "ab");
 }
 
@@ -174,7 +183,7 @@ TEST_F(TerminalTest, FinishLeavesTheCursorBelowTheLowestRowWritten) {
       {"raw line end and text", [](Terminal& t) { t.RawWrite("a\r\nHit", 6); }, 2},
   };
   for (const Case& c : cases) {
-    StartTerminal(25);
+    StartTerminal(80, 25);
     c.write(*terminal_);
     terminal_.reset();
     const std::string expected = CursorBelow(c.lowest_row);
@@ -190,9 +199,10 @@ TEST_F(TerminalTest, StatusUpdatesAreCoalescedToTheLast) {
   ShowStatusUpdates(updates);
   EXPECT_EQ(terminal_->Column(), 0);
   terminal_->Flush();
-  std::string received = pty_.Received();
+  const std::string last = "\x1b[Hprinting line # 1000 \r\n";
+  std::string received = pty_.ReceivedThrough(last);
   EXPECT_LT(received.size(), 1000 * 25 / 10);
-  EXPECT_TRUE(received.ends_with("\x1b[Hprinting line # 1000 \r\n")) << received;
+  EXPECT_TRUE(received.ends_with(last)) << received;
 }
 
 // Row 1 shows what every update would have left there: a shorter update
@@ -210,7 +220,7 @@ TEST_F(TerminalTest, ShorterUpdateLeavesTheEndOfTheLongerOne) {
   for (const Case& c : cases) {
     ShowStatusUpdates(c.updates);
     terminal_->Flush();
-    EXPECT_EQ(pty_.Received(), "\x1b[H" + c.row + "\r\n") << c.row;
+    ExpectReceived("\x1b[H" + c.row + "\r\n", c.row);
   }
 }
 
@@ -226,15 +236,14 @@ TEST_F(TerminalTest, PendingStatusLineGoesOutBeforeAnyOtherOutput) {
     ShowStatusUpdates({"one", "two"});
     write(*terminal_);
     terminal_->Flush();
-    EXPECT_EQ(pty_.Received(), std::string("\x1b[Htwo\r\n") + (what == std::string("read") ? "" : "X")) << what;
+    ExpectReceived(std::string("\x1b[Htwo\r\n") + (what == std::string("read") ? "" : "X"), what);
   }
 }
 
 // Only an update of printable ASCII that stays on row 1 is held back; any
 // other is shown as it comes, so two of them both reach the terminal.
 TEST_F(TerminalTest, OnlyPlainUpdatesThatFitRow1AreHeldBack) {
-  pty_.SetWindowSize(20, 25);
-  StartTerminal(25);
+  StartTerminal(20, 25);
   struct Case {
     std::string text;
     std::string shown;
@@ -257,7 +266,7 @@ TEST_F(TerminalTest, OnlyPlainUpdatesThatFitRow1AreHeldBack) {
     ShowStatusUpdates({c.text, c.text});
     terminal_->Flush();
     const std::string once = "\x1b[H" + c.shown + "\r\n";
-    EXPECT_EQ(pty_.Received(), c.held_back ? once : once + once) << c.text;
+    ExpectReceived(c.held_back ? once : once + once, c.text);
   }
 }
 
