@@ -179,6 +179,7 @@ TEST_F(TerminalTest, FinishLeavesTheCursorBelowTheLowestRowWritten) {
       {"cleared", [](Terminal& t) { t.ScreenWrite("abc\x0c", 4); }, 0},
       {"cleared, then down twice", [](Terminal& t) { t.ScreenWrite("abc\x0c\x1f\x1fz", 7); }, 3},
       {"status line", [](Terminal& t) { t.ShowStatusLine("p", 1); }, 1},
+      {"empty status line, without bytes", [](Terminal& t) { t.ShowStatusLine(nullptr, 0); }, 0},
       {"direct line feed", [](Terminal& t) { t.DirectWrite("x\n\n", 3); }, 1},
       {"raw line end and text", [](Terminal& t) { t.RawWrite("a\r\nHit", 6); }, 2},
   };
@@ -400,6 +401,8 @@ TEST(RedirectedScreenTest, BytesGoOutWithLineEndsAsCrLf) {
     EXPECT_EQ(terminal.Column(), 80);
     terminal.ScreenWrite("y", 1);
     EXPECT_EQ(terminal.Column(), 1);
+    terminal.ShowStatusLine(nullptr, 0);  // an empty text may come without bytes
+    terminal.RawWrite(nullptr, 0);
     terminal.DirectWrite("\r\n", 2);
     terminal.RawWrite("\a", 1);
   }
@@ -408,7 +411,7 @@ TEST(RedirectedScreenTest, BytesGoOutWithLineEndsAsCrLf) {
   char buffer[256];
   for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) received.append(buffer, n);
   close(pipe_fds[0]);
-  EXPECT_EQ(received, "zst\r\nab\r\nc\r\nd\xb0\t" + std::string(72, 'x') + "y\r\n\a");
+  EXPECT_EQ(received, "zst\r\nab\r\nc\r\nd\xb0\t" + std::string(72, 'x') + "y\r\n\r\n\a");
 }
 
 // A file that stands in for a redirected standard output.

@@ -27,6 +27,7 @@ class GatheredOutput {
   // bytes gather after that.
   void Append(const char* data, std::size_t size) {
     std::size_t used = size_.load(std::memory_order_relaxed);
+    if (size == 0) return;  // data may then be null
     if (size > kCapacity - used) {
       AppendLarge(data, size);
       return;

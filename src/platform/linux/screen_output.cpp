@@ -102,6 +102,7 @@ void ScreenOutput::Write(const char* data, std::size_t size) {
 // that fits on row 1 becomes the pending status line; any other text is
 // shown the long way, as a home and two writes.
 void ScreenOutput::ShowStatusLine(const char* data, std::size_t size) {
+  if (data == nullptr) data = "";  // an empty text may come without bytes
   BeginOutput();
   if (!IsPlainText(data, size) || (terminal_ && !FitsStatusImage(size))) {
     Home();
