@@ -10,6 +10,7 @@
 #include "channels/file_output.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "channels/column.h"
@@ -19,6 +20,16 @@ namespace tav {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
+
+// Margins and line ends are a byte or two, not worth a call to copy.
+char* CopyPiece(std::string_view piece, char* at) {
+  if (piece.size() > 8) {
+    std::memcpy(at, piece.data(), piece.size());
+    return at + piece.size();
+  }
+  for (char byte : piece) *at++ = byte;
+  return at;
+}
 
 }  // namespace
 
@@ -62,10 +73,10 @@ bool FileOutput::CopyWhole(std::span<const PrintItem> items) {
   if (size >= capacity_ - used_) return false;
   char* at = buffer_.get() + used_;
   for (const PrintItem& item : items) {
-    at = std::copy(item.head.begin(), item.head.end(), at);
-    at = std::copy(item.tail.begin(), item.tail.end(), at);
+    at = CopyPiece(item.head, at);
+    at = CopyPiece(item.tail, at);
   }
-  std::copy(kLineEnd.begin(), kLineEnd.end(), at);
+  CopyPiece(kLineEnd, at);
   used_ += size;
   return true;
 }
