@@ -66,6 +66,30 @@ TEST(NormalizePath, CanonicalPaths) {
   }
 }
 
+// The folders that came from the typed name keep their spelling; those of
+// the current directory and the last component are not among them.
+TEST(NormalizePath, TypedFoldersAreTheTypedFoldersThatStayInThePath) {
+  struct Case {
+    std::string name;
+    std::vector<std::string> folders;
+  };
+  const std::vector<Case> cases = {
+      {"prog.bas", {}},
+      {"Src\\Lib/x.bas", {"Src", "Lib"}},
+      {"..\\Other\\x", {"Other"}},
+      {"a\\..\\Docs\\.\\x", {"Docs"}},
+      {"sub\\x\\..", {}},
+      {"c:\\Home\\Ann\\x", {"Home", "Ann"}},
+      {"..\\..\\x", {}},
+      {"Work.\\x", {"Work"}},
+  };
+  for (const Case& c : cases) {
+    MemoryPlatform platform;
+    platform.SetCurrentDirectory("WORK\\SUB");
+    EXPECT_EQ(NormalizePath(c.name, platform).typed_folders, c.folders) << c.name;
+  }
+}
+
 TEST(NormalizePath, LengthLimitCountsTheWorkingDirectoryAsAtMost64) {
   MemoryPlatform platform;
   std::string deep;

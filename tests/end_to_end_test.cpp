@@ -15,6 +15,7 @@
 
 #include "job/error_trap.h"
 #include "support/binary_run.h"
+#include "support/deep_folder.h"
 #include "support/listing_bytes.h"
 #include "support/temp_folder.h"
 
@@ -106,7 +107,8 @@ TEST_F(EndToEndTest, DestinationNeverReusesAnotherEntryThatFoldsAlike) {
   };
   for (const Case& c : std::vector<Case>{{"out.txt~", "out.txt", "out.txt"},
                                          {"listing_2024_final", "listing_2025", "listing_2025"},
-                                         {"Report.LST", "report.lst", "Report.LST"}}) {
+                                         {"Report.LST", "report.lst", "Report.LST"},
+                                         {"my_long_listing.lst", "my_lon~1.lst", "my_long_listing.lst"}}) {
     TempFolder folder;
     folder.Write("prog.bas", kThreeLines);
     folder.Write(c.existing, "keep me");
@@ -126,6 +128,20 @@ TEST_F(EndToEndTest, NameEndingInAPointHasNoExtension) {
   EXPECT_EQ(RunIn(folder_, "noext.\nout.\n").exit_status, 0);
   EXPECT_EQ(folder_.Read("out"), ShortLinesListing({"a", "b", "c"}, "noext."));
   EXPECT_FALSE(folder_.Exists("out."));
+}
+
+// A long name is typed as its alias, and the listing is titled with the
+// name as typed.
+TEST_F(EndToEndTest, LongNamesAreListedThroughTheirAliases) {
+  folder_.Write("my_long_program.bas", kThreeLines);
+  fs::create_directory(folder_.Path("long folder name"));
+  folder_.Write("long folder name/other_program.bas", "x\r\n");
+  ProgramRun run = RunIn(folder_, "MY_LON~1.BAS\nout.lst\n");
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(folder_.Read("out.lst"), ShortLinesListing({"a", "b", "c"}, "MY_LON~1.BAS"));
+  run = RunIn(folder_, "longfo~1\\other_~1\nlongfo~1\\other.lst\n");
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(folder_.Read("long folder name/other.lst"), ShortLinesListing({"x"}, "longfo~1\\other_~1.bas"));
 }
 
 TEST_F(EndToEndTest, MissingSourceCreatesNothingAndLeavesTheDestination) {
@@ -204,6 +220,30 @@ TEST_F(EndToEndTest, DeletedWorkingDirectoryIsAnUnavailableDevice) {
   EXPECT_EQ(run.errors, "");
   ExpectEndedWith(run, ErrorCode::DeviceUnavailable, "deleted working directory");
   EXPECT_EQ(EntryCount(folder_), 0u);
+}
+
+// The program started in a folder whose host path is longer than the host
+// takes: names relative to it, and names that climb out of it, are found.
+TEST(EndToEndDeep, WorkingFolderDeeperThanTheHostPathLimit) {
+  TempFolder top;
+  ASSERT_TRUE(top.ok());
+  DeepFolder deep(top.path(), 25);
+  ASSERT_TRUE(deep.ok());
+  WriteAt(deep.fd(), "prog.bas", kThreeLines);
+  WriteAt(deep.parent_fd(), "upper.bas", "u\r\n");
+  int started_in = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(started_in, 0);
+  ASSERT_EQ(fchdir(deep.fd()), 0);
+  ProgramRun here = RunProgram(TAVELORN_BINARY, {}, ".", "prog\nout.lst\n");
+  ProgramRun above = RunProgram(TAVELORN_BINARY, {}, ".", "..\\upper.bas\n..\\up.lst\n");
+  ProgramRun itself = RunProgram(TAVELORN_BINARY, {}, ".", "prog\n..\\" + std::string(200, 'd') + "\\prog.bas\n");
+  EXPECT_EQ(fchdir(started_in), 0);
+  close(started_in);
+  EXPECT_EQ(here.exit_status, 0) << here.output;
+  EXPECT_EQ(ReadAt(deep.fd(), "out.lst"), ShortLinesListing({"a", "b", "c"}, "prog.bas"));
+  EXPECT_EQ(above.exit_status, 0) << above.output;
+  EXPECT_EQ(ReadAt(deep.parent_fd(), "up.lst"), ShortLinesListing({"u"}, "..\\upper.bas"));
+  ExpectEndedWith(itself, ErrorCode::FileAlreadyOpen, "the source by another name");
 }
 
 // Sets or clears the immutable flag; false where the file system or the

@@ -10,17 +10,20 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <vector>
 
+#include "channels/normalize_path.h"
 #include "platform/linux/device_io.h"
 #include "platform/linux/host_paths.h"
 #include "platform/linux/linux_console.h"
 #include "platform/linux/linux_process.h"
 #include "platform/linux/serial_setup.h"
 #include "pseudo_terminal.h"
+#include "support/deep_folder.h"
 #include "support/dos_file_name.h"
 
 namespace tav {
@@ -58,11 +61,12 @@ class LinuxPlatformTest : public ::testing::Test {
     return content.str();
   }
 
-  // The whole content of a DOS path read through the platform, or the
+  // The whole content of a name read through the platform, or the
   // condition's name when it cannot be opened.
-  std::string ReadThrough(const std::string& dos_path) {
+  std::string ReadThrough(const std::string& dos_path) { return ReadThrough(TypedAs(dos_path)); }
+  std::string ReadThrough(const DosFileName& name) {
     Handle handle = -1;
-    Condition condition = platform_->OpenForReading(TypedAs(dos_path), handle);
+    Condition condition = platform_->OpenForReading(name, handle);
     if (condition != Condition::Ok) return ConditionName(condition);
     std::string content;
     char buffer[256];
@@ -96,6 +100,28 @@ class LinuxPlatformTest : public ::testing::Test {
   std::unique_ptr<LinuxFileSystem> platform_;
 };
 
+// What a check gives when an ordinary user runs it. Root may read and write
+// anything, so as root the check runs in a child that gives root up.
+std::string AsOrdinaryUser(const std::function<std::string()>& check) {
+  if (geteuid() != 0) return check();
+  int result[2] = {-1, -1};
+  if (pipe(result) != 0) return "<no pipe>";
+  pid_t child = fork();
+  if (child == 0) {
+    close(result[0]);
+    std::string text = setgid(65534) == 0 && setuid(65534) == 0 ? check() : "<still root>";
+    _exit(write(result[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 1);
+  }
+  close(result[1]);
+  std::string text;
+  char buffer[256];
+  ssize_t got = 0;
+  while ((got = read(result[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(got));
+  close(result[0]);
+  if (child > 0) waitpid(child, nullptr, 0);
+  return text;
+}
+
 // --- Names ------------------------------------------------------------------
 
 TEST_F(LinuxPlatformTest, HostNamesAreFoundInTheDosManner) {
@@ -122,6 +148,9 @@ TEST_F(LinuxPlatformTest, AmongSeveralMatchesExactSpellingThenCaseThenByteOrderW
       {{"PROG.BAS", "prog.bas"}, "Prog.Bas", "PROG.BAS"},
       {{"PROG.BASIC", "prog.bas"}, "PROG.BAS", "prog.bas"},
       {{"listing.text", "LISTING.TEXT2"}, "LISTING.TEX", "LISTING.TEXT2"},
+      {{"my_long_program.bas", "MY_LON~1.BAS"}, "my_lon~1.bas", "MY_LON~1.BAS"},
+      {{"my_long_program.bas", "MY_LON~1.BAS"}, "MY_LON~2.BAS", "my_long_program.bas"},
+      {{"AB~1.EXTRA", "a b.ext"}, "AB~1.EXT", "a b.ext"},  // the alias before a name that folds alike
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     std::string folder = "case" + std::to_string(i);
@@ -129,6 +158,29 @@ TEST_F(LinuxPlatformTest, AmongSeveralMatchesExactSpellingThenCaseThenByteOrderW
     for (const std::string& entry : cases[i].entries) MakeFile(folder + "/" + entry, entry);
     EXPECT_EQ(ReadThrough(Dos(folder + "\\" + cases[i].given)), cases[i].expected) << "case " << i;
   }
+}
+
+// A long name answers to its alias as a source, as a folder on the way and
+// as an existing destination; a new file gets the name as typed.
+TEST_F(LinuxPlatformTest, LongNamesAnswerToTheirAliases) {
+  MakeFile("my_long_program.bas", "long");
+  fs::create_directory(Host("my long folder"));
+  MakeFile("my long folder/notes.txt", "nested");
+  EXPECT_EQ(ReadThrough(Dos("MY_LON~1.BAS")), "long");
+  EXPECT_EQ(ReadThrough(Dos("my_lon~1.bas")), "long");
+  EXPECT_EQ(ReadThrough(Dos("MYLONG~1\\NOTES.TXT")), "nested");
+  EXPECT_EQ(ReadCondition(Dos("MY_LON~2.BAS")), Condition::FileNotFound);
+
+  Handle handle = -1;
+  bool existed = false;
+  ASSERT_EQ(platform_->OpenForWriting({Dos("MY_LON~1.BAS"), "my_lon~1.bas"}, handle, existed), Condition::Ok);
+  EXPECT_TRUE(existed);
+  EXPECT_EQ(platform_->Close(handle), Condition::Ok);
+  ASSERT_EQ(platform_->OpenForWriting({Dos("MY_LON~2.BAS"), "my_lon~2.bas"}, handle, existed), Condition::Ok);
+  EXPECT_FALSE(existed);
+  EXPECT_EQ(platform_->Close(handle), Condition::Ok);
+  EXPECT_TRUE(fs::exists(Host("my_lon~2.bas")));
+  EXPECT_FALSE(fs::exists(Host("my_lon~1.bas")));
 }
 
 TEST_F(LinuxPlatformTest, MissingDirectoryAndMissingFileAreTold) {
@@ -149,22 +201,33 @@ TEST_F(LinuxPlatformTest, DirectoryAndReadOnlyFileAreAccessDenied) {
 
   MakeFile("locked.txt", "x");
   chmod(Host("locked.txt").c_str(), 0444);
-  if (geteuid() != 0) {
-    EXPECT_EQ(WriteCondition(Dos("LOCKED.TXT")), Condition::AccessDenied);
-    return;
-  }
-  // Root may write anything: the check runs in a child as an ordinary user.
   chmod(root_.c_str(), 0755);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
-    _exit(dropped ? static_cast<int>(WriteCondition(Dos("LOCKED.TXT"))) : 255);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(Condition::AccessDenied));
+  EXPECT_EQ(AsOrdinaryUser([&] { return std::string(ConditionName(WriteCondition(Dos("LOCKED.TXT")))); }),
+            "AccessDenied");
+}
+
+// In a folder that may be passed but not read, a name is found when it is
+// typed as the entry is spelled, or the entry's name is all upper or all
+// lower case; any other name is missing there, not refused.
+TEST_F(LinuxPlatformTest, FolderThatMayBePassedButNotReadGivesTheNamesTyped) {
+  fs::create_directories(Host("locked/Sub"));
+  MakeFile("locked/prog.bas", "lower");
+  MakeFile("locked/UPPER.BAS", "upper");
+  MakeFile("locked/Mixed.Bas", "mixed");
+  MakeFile("locked/Sub/inner.bas", "inner");
+  MakeFile("locked/out.lst", "");
+  chmod(Host("locked/out.lst").c_str(), 0666);
+  chmod(root_.c_str(), 0755);
+  chmod(Host("locked").c_str(), 0711);
+  const std::vector<std::string> typed = {"prog.bas",  "PROG.BAS",  "upper.bas",      "Mixed.Bas",
+                                          "mixed.bas", "nosuch.bas", "Sub/inner.bas", "SUB/INNER.BAS",
+                                          "nosub/inner.bas"};
+  std::string results = AsOrdinaryUser([&] {
+    std::string text;
+    for (const std::string& name : typed) text += ReadThrough(NormalizePath(Host("locked/" + name), *platform_)) + " ";
+    return text + ConditionName(WriteCondition(NormalizePath(Host("locked/OUT.LST"), *platform_)));
+  });
+  EXPECT_EQ(results, "lower lower upper mixed FileNotFound FileNotFound inner PathNotFound PathNotFound Ok");
 }
 
 // A new file gets the typed name, case kept; an existing one in another
@@ -262,6 +325,37 @@ TEST_F(WorkingDirectoryTest, UnusualWorkingDirectoryNamesStillWork) {
   ASSERT_EQ(platform_->CurrentDirectory('C', directory), Condition::Ok);
   EXPECT_EQ("C:\\" + directory, dos_root_ + "\\A.B.C\\.HIDDEN");
   EXPECT_EQ(ReadThrough("C:\\" + directory + "\\FILE.TXT"), "inside");
+}
+
+// A name that climbs out of the working directory stays in the working
+// directory's own ancestors, even where a sibling folds alike and comes
+// first in byte order.
+TEST_F(WorkingDirectoryTest, ClimbingStaysOnTheWorkingDirectorysOwnPath) {
+  fs::create_directories(Host("listing_2024a/sub"));
+  fs::create_directories(Host("listing_2024b/sub"));
+  MakeFile("listing_2024a/prog.bas", "a");
+  MakeFile("listing_2024b/prog.bas", "b");
+  fs::current_path(Host("listing_2024b/sub"));
+  EXPECT_EQ(ReadThrough(NormalizePath("..\\prog.bas", *platform_)), "b");
+}
+
+// Names relative to a working directory whose host path is longer than the
+// host takes are found and created, and its DOS form is known.
+TEST_F(WorkingDirectoryTest, WorkingDirectoryDeeperThanTheHostPathLimit) {
+  testing::DeepFolder deep(root_, 25);
+  ASSERT_TRUE(deep.ok());
+  ASSERT_GT(deep.path_length(), 4096u);
+  testing::WriteAt(deep.fd(), "prog.bas", "deep");
+  testing::WriteAt(deep.parent_fd(), "upper.bas", "up");
+  ASSERT_EQ(fchdir(deep.fd()), 0);
+  std::string directory;
+  ASSERT_EQ(platform_->CurrentDirectory('C', directory), Condition::Ok);
+  EXPECT_EQ(directory.size(), DosFormOfHostDirectory(root_).size() + 25 * 13);  // DDDDDDDD.DDD each
+  EXPECT_EQ(ReadThrough(NormalizePath("prog.bas", *platform_)), "deep");
+  EXPECT_EQ(ReadThrough(NormalizePath("..\\upper.bas", *platform_)), "up");
+  EXPECT_EQ(ReadThrough("C:\\" + directory + "\\PROG.BAS"), "deep");
+  EXPECT_EQ(WriteCondition(NormalizePath("New.Lst", *platform_)), Condition::Ok);
+  EXPECT_EQ(testing::ReadAt(deep.fd(), "New.Lst"), "");
 }
 
 TEST_F(WorkingDirectoryTest, DeletedWorkingDirectoryIsNotFound) {

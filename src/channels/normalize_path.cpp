@@ -27,28 +27,44 @@ void CheckCharacters(std::string_view typed) {
 }
 
 // The path so far: components, and how many at the front came from the
-// current directory (they are counted at most 64 characters long).
+// current directory (they are counted at most 64 characters long); the
+// components after those as they were typed.
 struct PathStack {
   std::vector<std::string> components;
   std::size_t from_directory = 0;
+  std::vector<std::string> typed;
 
-  void Push(std::string component) { components.push_back(std::move(component)); }
+  void Push(std::string component, std::string spelling) {
+    components.push_back(std::move(component));
+    typed.push_back(std::move(spelling));
+  }
   void Pop() {
     if (components.empty()) BadName();  // above the root
     components.pop_back();
-    if (from_directory > components.size()) from_directory = components.size();
+    if (from_directory > components.size()) {
+      from_directory = components.size();
+    } else {
+      typed.pop_back();
+    }
   }
 };
 
-void AddTypedComponent(PathStack& stack, const std::string& component) {
-  if (component == ".") return;
-  if (component == "..") {
+// A point that ends a typed component goes, as it does in the DOS name, so
+// that "out." is created as "out".
+std::string_view WithoutFinalPoint(std::string_view component) {
+  if (component.ends_with('.') && component != "." && component != "..") component.remove_suffix(1);
+  return component;
+}
+
+void AddTypedComponent(PathStack& stack, const std::string& spelling) {
+  if (spelling == ".") return;
+  if (spelling == "..") {
     stack.Pop();
     return;
   }
   std::string folded;
-  if (!FoldComponent(component, folded)) BadName();
-  stack.Push(folded);
+  if (!FoldComponent(UpperCaseAscii(spelling), folded)) BadName();
+  stack.Push(folded, std::string(WithoutFinalPoint(spelling)));
 }
 
 std::string JoinPath(char drive, const PathStack& stack, std::size_t& counted_length) {
@@ -66,16 +82,12 @@ std::string JoinPath(char drive, const PathStack& stack, std::size_t& counted_le
   return path;
 }
 
-// The last component as typed; a point that ends it goes, as it does in the
-// DOS name, so that "out." is created as "out".
 std::string LastTypedComponent(std::string_view typed) {
   std::size_t i = typed.size();
   while (i > 0 && IsSeparator(typed[i - 1])) --i;
   std::size_t end = i;
   while (i > 0 && !IsSeparator(typed[i - 1])) --i;
-  std::string_view last = typed.substr(i, end - i);
-  if (last.ends_with('.') && last != "." && last != "..") last.remove_suffix(1);
-  return std::string(last);
+  return std::string(WithoutFinalPoint(typed.substr(i, end - i)));
 }
 
 }  // namespace
@@ -98,11 +110,12 @@ DosFileName NormalizePath(const std::string& name, FileSystem& files) {
     stack.from_directory = stack.components.size();
   }
   CheckCharacters(typed);
-  for (const std::string& component : SplitComponents(UpperCaseAscii(typed), kDosPathSeparators)) {
-    AddTypedComponent(stack, component);
+  for (const std::string& spelling : SplitComponents(typed, kDosPathSeparators)) {
+    AddTypedComponent(stack, spelling);
   }
   std::size_t counted_length = 0;
-  DosFileName result{JoinPath(drive, stack, counted_length), LastTypedComponent(typed)};
+  if (!stack.typed.empty()) stack.typed.pop_back();  // the last component is no folder
+  DosFileName result{JoinPath(drive, stack, counted_length), LastTypedComponent(typed), stack.typed};
   if (counted_length > kMaxPathLength) BadName();
   return result;
 }

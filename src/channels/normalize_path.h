@@ -13,7 +13,8 @@ namespace tav {
 // current directory cannot be read, and 64 for a forbidden character, a
 // wildcard, a component DOS cannot hold, a climb above the root, or a path
 // longer than 129 characters. The typed name is the last component as typed,
-// less a point that ends it (a name with no extension).
+// less a point that ends it (a name with no extension); the typed folders are
+// the folders of the path that came from the name, as typed.
 DosFileName NormalizePath(const std::string& name, FileSystem& files);
 
 }  // namespace tav

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/condition.h"
 
@@ -19,10 +20,14 @@ using Handle = int;
 // A file-system name as the platform is given it: the canonical DOS path
 // that identifies the file, and the last component as the user typed it,
 // which decides which host entry may be reused for output and what a new
-// host file is called.
+// host file is called. The folders the user typed, as typed, help find
+// folders that may be passed but not read.
 struct DosFileName {
   std::string dos_path;    // such as "C:\WORK\PROG.BAS", or a reserved device name
   std::string typed_name;  // such as "prog.bas"
+  // The spellings of the last folders of dos_path, one for each folder that
+  // came from the typed name ("Work" for "Work\prog.bas"; none for "prog").
+  std::vector<std::string> typed_folders = {};
 };
 
 // Host identity of an open file, so that two names of one file compare equal.

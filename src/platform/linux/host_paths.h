@@ -3,14 +3,22 @@
 // A DOS component names the host directory entry whose name, upper-cased
 // and folded to 8.3, equals it, so "prog.bas", "Prog.Bas" and "PROG.BAS" all
 // reach the host file "prog.bas" and a long host name is reached when typed
-// in full. The working directory's own DOS form maps straight to the real
-// working directory, whatever its host names look like.
+// in full; a long name also answers to its short alias ("my_long_program.bas"
+// to MY_LON~1.BAS). A path is walked folder by folder, each held open, so
+// that no host path is ever longer than one name. Where the path begins with
+// the DOS form of the working directory or of one of its ancestors, the walk
+// climbs there from the real working directory (whatever its host names look
+// like, however long its host path), else it starts at the root. The name as
+// typed is tried first, so a folder that may be passed but not read still
+// gives the entries whose names are typed.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "platform/linux/host_folder.h"
 
 namespace tav {
 
@@ -26,36 +34,27 @@ std::string DosFormOfHostName(std::string_view host_name);
 // "/" gives "".
 std::string DosFormOfHostDirectory(std::string_view host_directory);
 
-std::string JoinHostPath(const std::string& directory, const std::string& name);
-
 // Read, a DOS name stands for every host entry that folds to it; written, only
-// for the entry spelled as typed or that spelling in another letter case, so
-// that a new file never overwrites another one that merely folds alike.
+// for the entry spelled as typed, that spelling in another letter case, or the
+// entry it is the alias of, so that a new file never overwrites another one
+// that merely folds alike.
 enum class EntryUse : std::uint8_t { Reading, Writing };
 
-// The entry of a host directory that a DOS component names, given the
-// spelling it was typed in. When several match, the one spelled byte for byte
-// as typed wins, then the one equal but for case, then the first in byte
-// order. FileNotFound when none matches.
-Condition FindHostEntry(const std::string& directory, std::string_view dos_name, std::string_view spelling,
-                        EntryUse use, std::string& host_name);
-
-// The host spelling of the last component of a name: as typed, or the DOS
-// name itself when the typed text does not fold to it (".." typed, say).
-std::string HostSpelling(const DosFileName& name, std::string_view dos_name);
-
-// Where a full DOS path ("C:\WORK\PROG.BAS") lies on the host: the host
-// directory that holds its last component, and that component.
+// Where the last component of a full DOS path ("C:\WORK\PROG.BAS") lies on
+// the host.
 struct HostLocation {
-  std::string directory;
-  std::string dos_name;  // empty for the root itself
+  HostFolder folder;     // the folder that holds it
+  std::string spelling;  // as typed, or the DOS name when the typed text does not fold to it
 };
 
-// PathNotFound when a directory on the way is missing or is not a directory.
-Condition ResolveHostLocation(std::string_view dos_path, HostLocation& location);
-
-// The host path of a file-system name; FileNotFound when only its last
-// component is missing.
-Condition ResolveHostPath(const DosFileName& name, EntryUse use, std::string& host_path);
+// Finds the host entry that a file-system name stands for. When several
+// match, the one spelled byte for byte as typed wins, then the first in byte
+// order of those equal but for case, then the one the name is the alias of,
+// then the first in byte order of those that only fold to it. In a folder
+// that cannot be listed only the typed spelling, all upper case and all
+// lower case are tried. PathNotFound when a folder on the way is missing or is no folder,
+// AccessDenied for the root folder itself, FileNotFound when only the entry
+// is missing (location then tells where to create it).
+Condition LocateHostEntry(const DosFileName& name, EntryUse use, HostLocation& location, std::string& host_name);
 
 }  // namespace tav

@@ -64,10 +64,11 @@ Condition LinuxFileSystem::CurrentDirectory(char drive, std::string& dos_directo
 Condition LinuxFileSystem::OpenForReading(const DosFileName& name, Handle& handle) {
   std::string device;
   if (ReservedDeviceName(name.dos_path, device)) return OpenReservedDevice(device, false, handle);
-  std::string host_path;
-  Condition condition = ResolveHostPath(name, EntryUse::Reading, host_path);
+  HostLocation location;
+  std::string host_name;
+  Condition condition = LocateHostEntry(name, EntryUse::Reading, location, host_name);
   if (condition != Condition::Ok) return condition;
-  return OpenHostPath(host_path, O_RDONLY, handle);
+  return OpenHostEntry(location.folder.fd(), host_name, O_RDONLY, handle);
 }
 
 // The entry the name stands for is opened as it is; without one the typed
@@ -77,29 +78,26 @@ Condition LinuxFileSystem::OpenForWriting(const DosFileName& name, Handle& handl
   std::string device;
   if (ReservedDeviceName(name.dos_path, device)) return OpenReservedDevice(device, true, handle);
   HostLocation location;
-  Condition condition = ResolveHostLocation(name.dos_path, location);
-  if (condition != Condition::Ok) return condition;
-  if (location.dos_name.empty()) return Condition::AccessDenied;  // the root directory itself
-  std::string spelling = HostSpelling(name, location.dos_name);
   std::string host_name;
-  condition = FindHostEntry(location.directory, location.dos_name, spelling, EntryUse::Writing, host_name);
-  if (condition == Condition::Ok) return OpenHostPath(JoinHostPath(location.directory, host_name), O_WRONLY, handle);
+  Condition condition = LocateHostEntry(name, EntryUse::Writing, location, host_name);
+  if (condition == Condition::Ok) return OpenHostEntry(location.folder.fd(), host_name, O_WRONLY, handle);
   if (condition != Condition::FileNotFound) return condition;
   existed = false;
-  return OpenHostPath(JoinHostPath(location.directory, spelling), O_WRONLY | O_CREAT | O_TRUNC, handle);
+  return OpenHostEntry(location.folder.fd(), location.spelling, O_WRONLY | O_CREAT | O_TRUNC, handle);
 }
 
 // NUL is /dev/null, CON the console, PRN the first printer port and AUX the
 // first serial port.
 Condition LinuxFileSystem::OpenReservedDevice(const std::string& device, bool writing, Handle& handle) {
-  if (device == "NUL") return OpenHostPath("/dev/null", AccessFlags(writing), handle);
+  if (device == "NUL") return OpenHostEntry(AT_FDCWD, "/dev/null", AccessFlags(writing), handle);
   if (device == "CON") return OpenConsole(writing, handle);
   if (device == "PRN" || device.starts_with("LPT")) {
     if (!writing) return Condition::AccessDenied;
     return OpenPrinter(device == "PRN" ? 1 : DeviceNumber(device), false, handle);
   }
   int port = device == "AUX" ? 1 : DeviceNumber(device);
-  return MissingIsUnknownUnit(OpenHostPath(SerialDevicePath(device_folder_, port), AccessFlags(writing), handle));
+  return MissingIsUnknownUnit(
+      OpenHostEntry(AT_FDCWD, SerialDevicePath(device_folder_, port), AccessFlags(writing), handle));
 }
 
 Condition LinuxFileSystem::OpenConsole(bool writing, Handle& handle) {
@@ -113,8 +111,8 @@ Condition LinuxFileSystem::OpenConsole(bool writing, Handle& handle) {
   return Condition::Ok;
 }
 
-Condition LinuxFileSystem::OpenHostPath(const std::string& host_path, int flags, Handle& handle) {
-  int fd = open(host_path.c_str(), flags | kOpenFlagsAlways, 0666);
+Condition LinuxFileSystem::OpenHostEntry(int folder_fd, const std::string& name, int flags, Handle& handle) {
+  int fd = openat(folder_fd, name.c_str(), flags | kOpenFlagsAlways, 0666);
   if (fd < 0) return ConditionForErrno(errno, HostStep::Open);
   struct stat status {};
   if (fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {

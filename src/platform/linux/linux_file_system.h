@@ -49,8 +49,9 @@ class LinuxFileSystem : public FileSystem {
  private:
   Condition OpenReservedDevice(const std::string& device, bool writing, Handle& handle);
   Condition OpenConsole(bool writing, Handle& handle);
-  // Opens without waiting for a device; a directory cannot be opened.
-  Condition OpenHostPath(const std::string& host_path, int flags, Handle& handle);
+  // Opens a name relative to a folder's descriptor (a host path with
+  // AT_FDCWD) without waiting for a device; a directory cannot be opened.
+  Condition OpenHostEntry(int folder_fd, const std::string& name, int flags, Handle& handle);
   Handle Keep(std::unique_ptr<HostFile> file);
   HostFile* Find(Handle handle);
 
