@@ -4,14 +4,17 @@
 // A name normalises or is refused with 64 or 68. A normal path is on drive C,
 // upper case, holds only characters a typed name may hold, is at most 129
 // characters long (plus what the current directory has beyond the 64 it is
-// counted as), and normalises to itself when it fits in 129.
+// counted as), and normalises to itself when it fits in 129. The typed
+// folders fold to the last folders of the path.
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "channels/failure.h"
 #include "channels/normalize_path.h"
 #include "fuzz_check.h"
+#include "platform/dos_names.h"
 #include "support/memory_platform.h"
 
 namespace {
@@ -50,6 +53,16 @@ void CheckName(const std::string& name, const std::string& directory) {
   Check(TypeableCharacters(std::string_view(path).substr(2)), "the path holds only typeable characters");
   std::size_t excess = directory.size() > kCountedDirectoryLength ? directory.size() - kCountedDirectoryLength : 0;
   Check(path.size() <= kMaxPathLength + excess, "the path is at most 129 characters long");
+  std::vector<std::string> folders = tav::SplitComponents(path.substr(2), "\\");
+  if (!folders.empty()) folders.pop_back();
+  const std::vector<std::string>& typed = result.typed_folders;
+  Check(typed.size() <= folders.size(), "the typed folders are folders of the path");
+  for (std::size_t i = 0; i < typed.size() && typed.size() <= folders.size(); ++i) {
+    std::string folded;
+    Check(tav::FoldComponent(tav::UpperCaseAscii(typed[i]), folded) &&
+              folded == folders[folders.size() - typed.size() + i],
+          "each typed folder folds to its folder of the path");
+  }
   if (path.size() <= kMaxPathLength) {
     Check(tav::NormalizePath(path, platform).dos_path == path, "a normal path normalises to itself");
   }
