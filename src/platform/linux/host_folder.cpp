@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "platform/linux/errno_conditions.h"
@@ -60,8 +61,7 @@ Condition HostFolder::Has(const std::string& host_name) const {
 }
 
 // The listing reads through a descriptor of its own, from the start.
-Condition HostFolder::List(std::vector<std::string>& names) const {
-  names.clear();
+Condition HostFolder::ForEachEntry(const std::function<void(const std::string&)>& visit) const {
   if (!readable_) return Condition::AccessDenied;
   int fd = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return ConditionForErrno(errno, HostStep::Open);
@@ -71,9 +71,10 @@ Condition HostFolder::List(std::vector<std::string>& names) const {
     return ConditionForErrno(errno, HostStep::Open);
   }
   rewinddir(listing.get());
+  std::string name;
   while (const dirent* entry = readdir(listing.get())) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(std::move(name));
+    name = entry->d_name;
+    if (name != "." && name != "..") visit(name);
   }
   return Condition::Ok;
 }

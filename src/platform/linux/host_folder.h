@@ -6,8 +6,8 @@
 // can be opened by name, but it cannot be listed.
 #pragma once
 
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "platform/condition.h"
 
@@ -33,9 +33,9 @@ class HostFolder {
   // Whether the folder has an entry of exactly this name (a symbolic link
   // counts as itself): Ok, FileNotFound, or what stopped the look.
   Condition Has(const std::string& host_name) const;
-  // The names of the folder's entries, "." and ".." left out;
-  // AccessDenied when the folder may be passed but not read.
-  Condition List(std::vector<std::string>& names) const;
+  // Calls visit with the name of each of the folder's entries, "." and ".."
+  // left out; AccessDenied when the folder may be passed but not read.
+  Condition ForEachEntry(const std::function<void(const std::string&)>& visit) const;
 
  private:
   Condition OpenAt(int base_fd, const std::string& path);

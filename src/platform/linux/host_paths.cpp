@@ -4,7 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <map>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/dos_names.h"
@@ -19,32 +20,67 @@ constexpr std::string_view kHostSeparators = "/";
 // stand for a name that is written.
 enum class MatchRank : std::uint8_t { Spelled, OtherCase, Alias, Folded, None };
 
-MatchRank RankOf(const std::string& host_name, const std::string& dos_name, std::string_view spelling,
-                 const std::map<std::string, std::string>& aliases, EntryUse use) {
-  if (host_name == spelling) return MatchRank::Spelled;
-  if (UpperCaseAscii(host_name) == UpperCaseAscii(spelling)) return MatchRank::OtherCase;
-  auto alias = aliases.find(host_name);
-  if (alias != aliases.end() && alias->second == dos_name) return MatchRank::Alias;
-  if (use == EntryUse::Reading && DosFormOfHostName(host_name) == dos_name) return MatchRank::Folded;
-  return MatchRank::None;
-}
+// Keeps the best of the entries it is shown for a DOS name and the spelling
+// it was typed in; among equals, the first in byte order.
+class BestEntry {
+ public:
+  BestEntry(std::string_view dos_name, std::string_view spelling, EntryUse use)
+      : dos_name_(UpperCaseAscii(dos_name)), spelling_(spelling), upper_spelling_(UpperCaseAscii(spelling)), use_(use) {}
 
-// The best of a folder's entries for a DOS name; aliases are worked out only
-// for a name that could be one.
-Condition BestEntry(const std::vector<std::string>& names, std::string_view dos_name, std::string_view spelling,
-                    EntryUse use, std::string& host_name) {
-  std::string dos_upper = UpperCaseAscii(dos_name);
-  std::map<std::string, std::string> aliases;
-  if (dos_upper.find('~') != std::string::npos) aliases = ShortAliases(names);
-  MatchRank best = MatchRank::None;
-  for (const std::string& name : names) {
-    MatchRank rank = RankOf(name, dos_upper, spelling, aliases, use);
-    if (rank < best || (rank == best && rank != MatchRank::None && name < host_name)) {
-      best = rank;
-      host_name = name;
+  const std::string& dos_name() const { return dos_name_; }
+  void SetAliasOwner(std::optional<std::string> owner) { alias_owner_ = std::move(owner); }
+
+  void Consider(const std::string& name) {
+    MatchRank rank = RankOf(name);
+    if (rank < best_ || (rank == best_ && rank != MatchRank::None && name < host_name_)) {
+      best_ = rank;
+      host_name_ = name;
     }
   }
-  return best != MatchRank::None ? Condition::Ok : Condition::FileNotFound;
+
+  Condition Result(std::string& host_name) const {
+    if (best_ == MatchRank::None) return Condition::FileNotFound;
+    host_name = host_name_;
+    return Condition::Ok;
+  }
+
+ private:
+  MatchRank RankOf(const std::string& name) const {
+    if (name == spelling_) return MatchRank::Spelled;
+    if (UpperCaseAscii(name) == upper_spelling_) return MatchRank::OtherCase;
+    if (alias_owner_ && name == *alias_owner_) return MatchRank::Alias;
+    if (use_ == EntryUse::Reading && DosFormOfHostName(name) == dos_name_) return MatchRank::Folded;
+    return MatchRank::None;
+  }
+
+  std::string dos_name_;  // upper case
+  std::string spelling_;
+  std::string upper_spelling_;
+  EntryUse use_;
+  std::optional<std::string> alias_owner_;
+  MatchRank best_ = MatchRank::None;
+  std::string host_name_;
+};
+
+// The entry whose alias a DOS name is, if any.
+std::optional<std::string> AliasOwner(const std::vector<std::string>& names, const std::string& dos_name) {
+  for (const auto& [name, alias] : ShortAliases(names)) {
+    if (alias == dos_name) return name;
+  }
+  return std::nullopt;
+}
+
+// Shows a folder's entries to the matcher as they are read; the aliases,
+// which need all of them, are worked out only for a name that could be one.
+Condition MatchEntries(const HostFolder& folder, BestEntry& best) {
+  if (best.dos_name().find('~') == std::string::npos) {
+    return folder.ForEachEntry([&](const std::string& name) { best.Consider(name); });
+  }
+  std::vector<std::string> names;
+  Condition listed = folder.ForEachEntry([&](const std::string& name) { names.push_back(name); });
+  best.SetAliasOwner(AliasOwner(names, best.dos_name()));
+  for (const std::string& name : names) best.Consider(name);
+  return listed;
 }
 
 std::string LowerCaseAscii(std::string_view text) {
@@ -79,11 +115,11 @@ Condition FindHostEntry(const HostFolder& folder, std::string_view dos_name, con
     host_name = spelling;
     return Condition::Ok;
   }
-  std::vector<std::string> names;
-  Condition listed = folder.List(names);
+  BestEntry best(dos_name, spelling, use);
+  Condition listed = MatchEntries(folder, best);
   if (listed == Condition::AccessDenied) return EntryByCase(folder, spelling, host_name);
   if (listed != Condition::Ok) return listed;
-  return BestEntry(names, dos_name, spelling, use, host_name);
+  return best.Result(host_name);
 }
 
 // The host spelling of a component: as typed, or the DOS name itself when

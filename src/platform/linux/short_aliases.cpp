@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <compare>
+#include <cstdint>
 #include <set>
 #include <utility>
 
@@ -28,12 +29,10 @@ std::string AliasCharacters(std::string_view part) {
   return kept;
 }
 
-// What the aliases of one host name are made of; names with the same stem
-// compete for the same numbers.
+// What the aliases of one host name are made of.
 struct AliasStem {
   std::string name;
   std::string extension;
-  auto operator<=>(const AliasStem&) const = default;
 };
 
 AliasStem StemOf(std::string_view host_name) {
@@ -44,13 +43,55 @@ AliasStem StemOf(std::string_view host_name) {
           AliasCharacters(host_name.substr(point + 1)).substr(0, kExtensionLength)};
 }
 
-std::string NumberedAlias(const AliasStem& stem, unsigned number) {
-  std::string tail = "~" + std::to_string(number);
-  std::size_t kept = std::min(kKeptNameCharacters, kNameLength - std::min(kNameLength, tail.size()));
-  std::string alias = stem.name.substr(0, kept) + tail;
-  if (!stem.extension.empty()) alias += "." + stem.extension;
+// The aliases whose numbers have the same count of digits and whose names
+// keep the same characters: only names of one such class can want the same
+// alias, since the digits after the last "~" tell the class.
+struct AliasClass {
+  std::string kept;
+  std::string extension;
+  std::size_t digits = 0;
+  auto operator<=>(const AliasClass&) const = default;
+};
+
+AliasClass ClassOf(const AliasStem& stem, std::size_t digits) {
+  std::size_t tail = 1 + digits;  // "~" and the number
+  std::size_t kept = std::min(kKeptNameCharacters, kNameLength - std::min(kNameLength, tail));
+  return {stem.name.substr(0, kept), stem.extension, digits};
+}
+
+std::string AliasOf(const AliasClass& alias_class, std::uint64_t number) {
+  std::string alias = alias_class.kept + "~" + std::to_string(number);
+  if (!alias_class.extension.empty()) alias += "." + alias_class.extension;
   return alias;
 }
+
+// Gives out the lowest free number of each class. Every number of a class
+// below its next one is taken, and stays taken, so each search goes on
+// where the last one of its class stopped.
+class AliasNumbers {
+ public:
+  // The short names of the folder, upper case, are never given out.
+  explicit AliasNumbers(std::set<std::string> taken) : taken_(std::move(taken)) {}
+
+  std::string Take(const AliasStem& stem) {
+    std::uint64_t first = 1;
+    for (std::size_t digits = 1;; ++digits, first *= 10) {
+      AliasClass alias_class = ClassOf(stem, digits);
+      std::uint64_t& number = next_.try_emplace(alias_class, first).first->second;
+      for (; number < first * 10; ++number) {
+        std::string alias = AliasOf(alias_class, number);
+        if (taken_.insert(alias).second) {
+          ++number;
+          return alias;
+        }
+      }
+    }
+  }
+
+ private:
+  std::set<std::string> taken_;
+  std::map<AliasClass, std::uint64_t> next_;
+};
 
 }  // namespace
 
@@ -61,29 +102,20 @@ bool IsShortName(std::string_view host_name) {
   return FoldComponent(upper, folded) && folded == upper;
 }
 
-// Every number below a stem's next number is taken, and stays taken, so
-// the search for a stem's lowest free number goes on where it stopped.
 std::map<std::string, std::string> ShortAliases(const std::vector<std::string>& entry_names) {
-  std::set<std::string> taken;
+  std::set<std::string> short_names;
   std::vector<std::string> long_names;
   for (const std::string& name : entry_names) {
     if (IsShortName(name)) {
-      taken.insert(UpperCaseAscii(name));
+      short_names.insert(UpperCaseAscii(name));
     } else {
       long_names.push_back(name);
     }
   }
   std::sort(long_names.begin(), long_names.end());
-  std::map<AliasStem, unsigned> next_number;
+  AliasNumbers numbers(std::move(short_names));
   std::map<std::string, std::string> aliases;
-  for (const std::string& name : long_names) {
-    AliasStem stem = StemOf(name);
-    unsigned& number = next_number.try_emplace(stem, 1).first->second;
-    std::string alias = NumberedAlias(stem, number);
-    while (!taken.insert(alias).second) alias = NumberedAlias(stem, ++number);
-    ++number;
-    aliases.emplace(name, std::move(alias));
-  }
+  for (const std::string& name : long_names) aliases.emplace_hint(aliases.end(), name, numbers.Take(StemOf(name)));
   return aliases;
 }
 
