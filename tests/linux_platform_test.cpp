@@ -219,9 +219,8 @@ TEST_F(LinuxPlatformTest, FolderThatMayBePassedButNotReadGivesTheNamesTyped) {
   chmod(Host("locked/out.lst").c_str(), 0666);
   chmod(root_.c_str(), 0755);
   chmod(Host("locked").c_str(), 0711);
-  const std::vector<std::string> typed = {"prog.bas",  "PROG.BAS",  "upper.bas",      "Mixed.Bas",
-                                          "mixed.bas", "nosuch.bas", "Sub/inner.bas", "SUB/INNER.BAS",
-                                          "nosub/inner.bas"};
+  const std::vector<std::string> typed = {"prog.bas",   "PROG.BAS",      "upper.bas",     "Mixed.Bas",      "mixed.bas",
+                                          "nosuch.bas", "Sub/inner.bas", "SUB/INNER.BAS", "nosub/inner.bas"};
   std::string results = AsOrdinaryUser([&] {
     std::string text;
     for (const std::string& name : typed) text += ReadThrough(NormalizePath(Host("locked/" + name), *platform_)) + " ";

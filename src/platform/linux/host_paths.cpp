@@ -25,7 +25,10 @@ enum class MatchRank : std::uint8_t { Spelled, OtherCase, Alias, Folded, None };
 class BestEntry {
  public:
   BestEntry(std::string_view dos_name, std::string_view spelling, EntryUse use)
-      : dos_name_(UpperCaseAscii(dos_name)), spelling_(spelling), upper_spelling_(UpperCaseAscii(spelling)), use_(use) {}
+      : dos_name_(UpperCaseAscii(dos_name)),
+        spelling_(spelling),
+        upper_spelling_(UpperCaseAscii(spelling)),
+        use_(use) {}
 
   const std::string& dos_name() const { return dos_name_; }
   void SetAliasOwner(std::optional<std::string> owner) { alias_owner_ = std::move(owner); }
@@ -109,8 +112,8 @@ Condition EntryByCase(const HostFolder& folder, const std::string& spelling, std
 // The entry of a folder that a DOS component names, given the spelling it
 // was typed in: the spelling itself when it is there, else the best of the
 // folder's entries. FileNotFound when none matches.
-Condition FindHostEntry(const HostFolder& folder, std::string_view dos_name, const std::string& spelling,
-                        EntryUse use, std::string& host_name) {
+Condition FindHostEntry(const HostFolder& folder, std::string_view dos_name, const std::string& spelling, EntryUse use,
+                        std::string& host_name) {
   if (folder.Has(spelling) == Condition::Ok) {
     host_name = spelling;
     return Condition::Ok;
@@ -144,7 +147,8 @@ std::string FolderSpelling(const DosFileName& name, const std::vector<std::strin
 Condition StartOfWalk(const std::vector<std::string>& folders, HostFolder& folder, std::size_t& shared) {
   std::string working;
   std::vector<std::string> working_folders;
-  if (HostWorkingDirectory(working)) working_folders = SplitComponents(DosFormOfHostDirectory(working), kDosPathSeparators);
+  if (HostWorkingDirectory(working))
+    working_folders = SplitComponents(DosFormOfHostDirectory(working), kDosPathSeparators);
   shared = 0;
   while (shared < working_folders.size() && shared < folders.size() &&
          working_folders[shared] == UpperCaseAscii(folders[shared])) {
