@@ -34,10 +34,10 @@ std::string DosFormOfHostName(std::string_view host_name);
 // "/" gives "".
 std::string DosFormOfHostDirectory(std::string_view host_directory);
 
-// Read, a DOS name stands for every host entry that folds to it; written, only
-// for the entry spelled as typed, that spelling in another letter case, or the
-// entry it is the alias of, so that a new file never overwrites another one
-// that merely folds alike.
+// Read, a DOS name stands for every host entry that folds to it or that it
+// is the alias of; written, only for the entry spelled as typed, that
+// spelling in another letter case, or the entry it is the alias of, so that a
+// new file never overwrites another one that merely folds alike.
 enum class EntryUse : std::uint8_t { Reading, Writing };
 
 // Where the last component of a full DOS path ("C:\WORK\PROG.BAS") lies on
@@ -52,9 +52,9 @@ struct HostLocation {
 // order of those equal but for case, then the one the name is the alias of,
 // then the first in byte order of those that only fold to it. In a folder
 // that cannot be listed only the typed spelling, all upper case and all
-// lower case are tried. PathNotFound when a folder on the way is missing or is no folder,
-// AccessDenied for the root folder itself, FileNotFound when only the entry
-// is missing (location then tells where to create it).
+// lower case are tried. PathNotFound when a folder on the way is missing or
+// is no folder, AccessDenied for the root folder itself, FileNotFound when
+// only the entry is missing (location then tells where to create it).
 Condition LocateHostEntry(const DosFileName& name, EntryUse use, HostLocation& location, std::string& host_name);
 
 }  // namespace tav

@@ -1,13 +1,13 @@
-// Short aliases of long host names, given as DOS and Windows file systems
-// give them, so that a host entry whose name DOS cannot hold can still be
-// named: "my_long_program.bas" answers to MY_LON~1.BAS.
+// Short aliases of long host names, given the way file systems with long
+// names give them to DOS programs, so that a host entry whose name DOS cannot
+// hold can still be named: "my_long_program.bas" answers to MY_LON~1.BAS.
 //
 // An alias is up to six characters of the name (upper case, the part before
 // the last point, with points and characters DOS refuses dropped), "~" and a
 // number, and the first three such characters of the last extension; from ~10
 // on the name keeps fewer characters, so that its name part stays within
 // eight. Leading points do not start an extension (".profile" gives
-// PROFILE~1).
+// PROFIL~1).
 #pragma once
 
 #include <map>
