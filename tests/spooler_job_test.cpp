@@ -14,6 +14,7 @@
 #include "support/cups_scheduler.h"
 #include "support/job_rig.h"
 #include "support/socket_printer.h"
+#include "support/spooler_test.h"
 #include "support/temp_folder.h"
 
 namespace tav {
@@ -82,26 +83,13 @@ std::string PdfField(const std::string& info, const std::string& field) {
   return "<no " + field + ">";
 }
 
-class SpoolerJobTest : public ::testing::Test {
+class SpoolerJobTest : public testing::SpoolerTest {
  protected:
-  void SetUp() override {
-    std::string missing = CupsScheduler::Missing();
-    if (!missing.empty()) GTEST_SKIP() << "no CUPS scheduler for the spooler tests: " << missing;
-    scheduler_.emplace();
-    ASSERT_EQ(scheduler_->failure(), "");
-    ASSERT_TRUE(printer_.ok());
-  }
-
-  CupsScheduler& scheduler() { return *scheduler_; }
-
   SpoolerDestination Destination(int port) {
     std::optional<SpoolerDestination> found = FindSpoolerDestination(port);
     EXPECT_TRUE(found.has_value()) << "port " << port;
     return found.value_or(SpoolerDestination{"<none>", {}});
   }
-
-  std::optional<CupsScheduler> scheduler_;
-  SocketPrinter printer_;
 };
 
 TEST_F(SpoolerJobTest, BinSendsThePortsBytesUnchanged) {

@@ -25,6 +25,7 @@
 #include "support/cups_scheduler.h"
 #include "support/job_rig.h"
 #include "support/socket_printer.h"
+#include "support/spooler_test.h"
 #include "support/temp_folder.h"
 
 namespace tav::testing {
@@ -59,14 +60,11 @@ std::string PortBytes(const std::string& answers) {
   return rig.platform.PrinterBytes(1);
 }
 
-class SpoolerPrintingTest : public ::testing::Test {
+class SpoolerPrintingTest : public SpoolerTest {
  protected:
   void SetUp() override {
-    std::string missing = CupsScheduler::Missing();
-    if (!missing.empty()) GTEST_SKIP() << "no CUPS scheduler for the printing tests: " << missing;
-    scheduler_.emplace();
-    ASSERT_EQ(scheduler_->failure(), "");
-    ASSERT_TRUE(printer_.ok());
+    SpoolerTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(folder_.ok());
     folder_.Write("prog.bas", Source());
   }
@@ -77,8 +75,6 @@ class SpoolerPrintingTest : public ::testing::Test {
     return run;
   }
 
-  std::optional<CupsScheduler> scheduler_;
-  SocketPrinter printer_;
   TempFolder folder_;
 };
 

@@ -48,6 +48,14 @@ std::vector<std::string> SplitComponents(std::string_view path, std::string_view
   return components;
 }
 
+std::string LowerCaseAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
 std::string UpperCaseAscii(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) {

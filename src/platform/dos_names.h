@@ -25,6 +25,8 @@ std::vector<std::string> SplitComponents(std::string_view path, std::string_view
 
 // Raises a to z to A to Z and leaves every other byte as it is.
 std::string UpperCaseAscii(std::string_view text);
+// Lowers A to Z to a to z and leaves every other byte as it is.
+std::string LowerCaseAscii(std::string_view text);
 
 // Whether the last component of a DOS path (before any extension) is one of
 // the reserved device names CON, PRN, AUX, NUL, LPT1 to LPT3, COM1 to COM4,

@@ -86,14 +86,6 @@ Condition MatchEntries(const HostFolder& folder, BestEntry& best) {
   return listed;
 }
 
-std::string LowerCaseAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 // A folder that cannot be listed can only be asked for names: the spelling
 // in upper case, then in lower case (the order in which a listing would
 // prefer them).
