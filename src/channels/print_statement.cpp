@@ -6,6 +6,8 @@
 
 #include "channels/number_text.h"
 
+#include <algorithm>
+
 namespace tav {
 namespace {
 
@@ -30,33 +32,26 @@ void PrintStatement::Guarded(Step step) {
   }
 }
 
-void PrintStatement::Add(PrintItem item) {
-  if (item_count_ == kMaxItems) Flush(false);
-  items_[item_count_++] = item;
-}
-
 void PrintStatement::Flush(bool ends_statement) {
   const std::size_t count = item_count_;
   item_count_ = 0;
   Guarded([&] { channel_.Print(std::span<const PrintItem>(items_.data(), count), ends_statement); });
 }
 
-PrintStatement& PrintStatement::Text(std::string_view head, std::string_view tail) {
-  Add({head, tail});
-  return *this;
-}
-
 // The number's text lives in the statement until it is handed over.
 PrintStatement& PrintStatement::Number(float value) {
-  if (!number_text_.empty()) Flush(false);
-  number_text_ = NumberItemText(value);
-  Add({number_text_, {}});
+  if (holds_number_) Flush(false);
+  const std::string text = NumberItemText(value);
+  const std::size_t size = std::min(text.size(), number_text_.size());
+  std::copy_n(text.begin(), size, number_text_.begin());
+  holds_number_ = true;
+  Add({std::string_view(number_text_.data(), size), {}});
   return *this;
 }
 
 PrintStatement& PrintStatement::JumpToColumn(int column) {
   Flush(false);
-  number_text_.clear();
+  holds_number_ = false;
   Guarded([&] {
     const int width = channel_.Width();
     int n = column < 0 ? 0 : column;
@@ -72,7 +67,5 @@ PrintStatement& PrintStatement::JumpToColumn(int column) {
   });
   return *this;
 }
-
-void PrintStatement::End() { Flush(true); }
 
 }  // namespace tav

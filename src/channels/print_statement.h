@@ -22,15 +22,21 @@ class PrintStatement {
   PrintStatement(ChannelTable& table, int channel);
 
   // One text item: head, then tail.
-  PrintStatement& Text(std::string_view head, std::string_view tail = {});
+  PrintStatement& Text(std::string_view head, std::string_view tail = {}) {
+    Add({head, tail});
+    return *this;
+  }
   PrintStatement& Number(float value);
   PrintStatement& JumpToColumn(int column);
-  void End();
+  void End() { Flush(true); }
 
  private:
   static constexpr std::size_t kMaxItems = 3;  // as many as a footer has
 
-  void Add(PrintItem item);
+  void Add(PrintItem item) {
+    if (item_count_ == kMaxItems) Flush(false);
+    items_[item_count_++] = item;
+  }
   // Hands the gathered items to the channel.
   void Flush(bool ends_statement);
   template <typename Step>
@@ -41,7 +47,10 @@ class PrintStatement {
   Channel& channel_;
   std::array<PrintItem, kMaxItems> items_;
   std::size_t item_count_ = 0;
-  std::string number_text_;  // of the number item gathered, if any
+  // The text of the number item gathered, if any: at most a sign, seven
+  // digits, a point, an exponent of four and a blank.
+  std::array<char, 16> number_text_;
+  bool holds_number_ = false;
 };
 
 }  // namespace tav
