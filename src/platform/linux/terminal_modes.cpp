@@ -37,8 +37,9 @@ void PutBack(SavedMode& slot) {
   slot.in_use = 0;
 }
 
-constexpr std::array<int, 10> kFatalSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV,
-                                               SIGBUS,  SIGFPE, SIGILL,  SIGPIPE, SIGXCPU};
+// SIGPIPE and SIGXFSZ are not among them: the program ignores them.
+constexpr std::array<int, 9> kFatalSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV,
+                                              SIGBUS,  SIGFPE, SIGILL,  SIGXCPU};
 
 void RestoreAndRaise(int signal_number) {
   if (fatal_signal_output != nullptr) fatal_signal_output();
