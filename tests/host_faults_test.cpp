@@ -58,6 +58,19 @@ class HostFaultTest : public ::testing::Test {
 
   void MakeFifo(const std::string& name) { ASSERT_EQ(mkfifo(folder_.Path(name).c_str(), 0600), 0); }
 
+  // Ctrl-C as the terminal sends it; the run must then end at once, as after
+  // a break, with nothing written on the console after the break.
+  ProgramRun BreakAndFinish(StartedProgram& program) {
+    const std::string before = program.OutputSoFar();
+    EXPECT_EQ(kill(program.pid(), SIGINT), 0);
+    EXPECT_TRUE(program.EndsWithin(kEndLimit)) << "Ctrl-C did not end the run";
+    ProgramRun run = program.Finish();
+    EXPECT_EQ(run.exit_status, kExitBreak) << "killed by " << run.killed_by;
+    EXPECT_EQ(Beeps(run.output), 0);
+    EXPECT_EQ(run.errors, "");
+    return run;
+  }
+
   TempFolder folder_;
 };
 
@@ -145,7 +158,24 @@ TEST_F(HostFaultTest, RunningOutOfMemoryIsReportedAndKeepsTheListing) {
   EXPECT_TRUE(whole.starts_with(listing));
 }
 
-// --- FIFOs ---------------------------------------------------------------------
+// --- FIFOs as sources -------------------------------------------------------------
+
+// A FIFO source with no writer yet is waited on, as cat would; the listing
+// holds what the writer then brings.
+TEST_F(HostFaultTest, FifoSourceWaitsForItsWriter) {
+  MakeFifo("src.fifo");
+  std::unique_ptr<StartedProgram> program = Start("src.fifo\nout.lst\n");
+  ASSERT_TRUE(WaitUntil([&] { return folder_.Exists("out.lst"); }));
+  EXPECT_FALSE(program->EndsWithin(std::chrono::milliseconds(300))) << "the run did not wait for a writer";
+  int writer = open(folder_.Path("src.fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  const std::string source = "a\r\nb\r\n";
+  ASSERT_EQ(write(writer, source.data(), source.size()), static_cast<ssize_t>(source.size()));
+  close(writer);
+  ProgramRun run = program->Finish();
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(folder_.Read("out.lst"), ShortLinesListing({"a", "b"}, "src.fifo"));
+}
 
 // A FIFO named as the source and, through a link, as the destination is one
 // file opened twice: refused, and nothing waits for the other end.
@@ -155,6 +185,59 @@ TEST_F(HostFaultTest, FifoAsSourceAndDestinationIsAlreadyOpen) {
   ProgramRun run = RunProgram(TAVELORN_BINARY, {}, folder_.path(), "loop.fifo\nloop.lnk\n", kEndLimit);
   EXPECT_FALSE(run.timed_out);
   ExpectEndedWith(run, ErrorCode::FileAlreadyOpen);
+}
+
+// --- Ctrl-C wherever the run waits or loops ---------------------------------------
+
+// A source line that never ends: the read gives up at the break.
+TEST_F(HostFaultTest, BreakEndsALineThatNeverEnds) {
+  std::unique_ptr<StartedProgram> program = Start("/dev/./zero\nout.lst\n");
+  ASSERT_TRUE(WaitUntil([&] { return folder_.Exists("out.lst"); }));
+  BreakAndFinish(*program);
+  EXPECT_EQ(folder_.Read("out.lst"), Opening());
+}
+
+// A FIFO source whose writer stalls in mid-line, and one with no writer at
+// all: the lines that came are listed, and the wait ends at the break.
+TEST_F(HostFaultTest, BreakEndsTheWaitForAFifoSource) {
+  MakeFifo("stall.fifo");
+  int writer = open(folder_.Path("stall.fifo").c_str(), O_RDWR | O_CLOEXEC);  // a writer that never closes
+  ASSERT_GE(writer, 0);
+  const std::string source = "a\r\nb\r\nhalf a li";
+  ASSERT_EQ(write(writer, source.data(), source.size()), static_cast<ssize_t>(source.size()));
+  std::unique_ptr<StartedProgram> stalled = Start("stall.fifo\nstall.lst\n");
+  int unread = 0;
+  ASSERT_TRUE(WaitUntil([&] { return ioctl(writer, FIONREAD, &unread) == 0 && unread == 0; }));
+  BreakAndFinish(*stalled);
+  close(writer);
+  EXPECT_EQ(folder_.Read("stall.lst"), Opening() + Body("a") + Body("b"));
+
+  MakeFifo("none.fifo");
+  std::unique_ptr<StartedProgram> waiting = Start("none.fifo\nnone.lst\n");
+  ASSERT_TRUE(WaitUntil([&] { return folder_.Exists("none.lst"); }));
+  BreakAndFinish(*waiting);
+  EXPECT_EQ(folder_.Read("none.lst"), Opening());
+}
+
+// A destination that takes nothing more (a FIFO nobody reads) makes the
+// writes wait; the break ends the wait long before the device's patience.
+TEST_F(HostFaultTest, BreakEndsTheWaitForADestination) {
+  const std::vector<std::string> lines = NumberedLines(200000);
+  folder_.Write("big.bas", SourceOf(lines));
+  MakeFifo("out.fifo");
+  int reader = open(folder_.Path("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  std::unique_ptr<StartedProgram> program = Start("big.bas\nout.fifo\n");
+  // Full but for less than one print item, which then waits for room.
+  const int almost_full = fcntl(reader, F_GETPIPE_SZ) - 100;
+  int held = 0;
+  ASSERT_TRUE(WaitUntil([&] { return ioctl(reader, FIONREAD, &held) == 0 && held >= almost_full; }));
+  BreakAndFinish(*program);
+  std::string listed(static_cast<std::size_t>(held) + 100, '\0');
+  listed.resize(static_cast<std::size_t>(std::max<ssize_t>(read(reader, listed.data(), listed.size()), 0)));
+  close(reader);
+  EXPECT_GE(listed.size(), static_cast<std::size_t>(almost_full));
+  EXPECT_TRUE(ShortLinesListing(lines, "big.bas").starts_with(listed));
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 // The break key: Ctrl-C raises SIGINT, whose handler only notes it.
 #include "platform/linux/break_signal.h"
 
+#include <pthread.h>
+
+#include <cerrno>
+#include <ctime>
+
 namespace tav {
 namespace {
 
@@ -24,6 +29,29 @@ bool TakeBreak() {
   bool pressed = break_pressed != 0;
   break_pressed = 0;
   return pressed;
+}
+
+WaitResult WaitUnlessBreak(int fd, short events, int timeout_ms) {
+  sigset_t interrupt;
+  sigset_t previous;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &interrupt, &previous);
+  const timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+  WaitResult result = WaitResult::Failed;
+  for (;;) {
+    if (BreakPending()) {
+      result = WaitResult::Break;
+      break;
+    }
+    pollfd watched{fd, events, 0};
+    int ready = ppoll(&watched, 1, timeout_ms == kWaitForever ? nullptr : &timeout, &previous);
+    if (ready < 0 && errno == EINTR) continue;
+    result = ready > 0 ? WaitResult::Ready : ready == 0 ? WaitResult::TimedOut : WaitResult::Failed;
+    break;
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return result;
 }
 
 }  // namespace tav

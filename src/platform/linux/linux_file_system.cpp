@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/dos_names.h"
+#include "platform/linux/break_signal.h"
 #include "platform/linux/console_files.h"
 #include "platform/linux/device_io.h"
 #include "platform/linux/disk_file.h"
@@ -121,6 +122,8 @@ Condition LinuxFileSystem::OpenHostEntry(int folder_fd, const std::string& name,
   }
   if (S_ISREG(status.st_mode)) {
     handle = Keep(std::make_unique<DiskFile>(fd));
+  } else if (S_ISFIFO(status.st_mode)) {
+    handle = Keep(std::make_unique<FifoFile>(fd));
   } else {
     handle = Keep(std::make_unique<DeviceFile>(fd));
   }
@@ -142,10 +145,13 @@ HostFile* LinuxFileSystem::Find(Handle handle) {
 
 std::size_t LinuxFileSystem::BlockSize() { return kBlockSize; }
 
+// A break ends every read, so that a source whose data never ends (a device
+// that always has more, a line that never ends) cannot hold the run.
 Condition LinuxFileSystem::Read(Handle handle, char* buffer, std::size_t size, std::size_t& got) {
   got = 0;
   HostFile* file = Find(handle);
-  return file == nullptr ? Condition::InvalidHandle : file->Read(buffer, size, got);
+  if (file == nullptr) return Condition::InvalidHandle;
+  return BreakPending() ? Condition::Interrupted : file->Read(buffer, size, got);
 }
 
 Condition LinuxFileSystem::Write(Handle handle, const char* data, std::size_t size, std::size_t& written) {
