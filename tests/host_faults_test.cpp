@@ -114,13 +114,13 @@ TEST_F(HostFaultTest, FifoDestinationWhoseReaderLeavesIsADeviceError) {
 // --- Resource limits --------------------------------------------------------------
 
 // Past the file size limit a write fails as on a full disk: the file holds
-// what fit. The console stays far below the limit.
+// what fit. The console, a file too, stays far below the limit.
 TEST_F(HostFaultTest, FileSizeLimitIsAFullDisk) {
-  const std::vector<std::string> lines = NumberedLines(1000, std::string(64, 'x') + " ");
+  const std::vector<std::string> lines = NumberedLines(3000, std::string(64, 'x') + " ");
   folder_.Write("prog.bas", SourceOf(lines));
-  ProgramRun run = RunProgram("prlimit", {"--fsize=10000", TAVELORN_BINARY}, folder_.path(), "prog\nout.lst\n");
+  ProgramRun run = RunProgram("prlimit", {"--fsize=100000", TAVELORN_BINARY}, folder_.path(), "prog\nout.lst\n");
   ExpectEndedWith(run, ErrorCode::DiskFull);
-  EXPECT_EQ(folder_.Read("out.lst"), ShortLinesListing(lines, "prog.bas").substr(0, 10000));
+  EXPECT_EQ(folder_.Read("out.lst"), ShortLinesListing(lines, "prog.bas").substr(0, 100000));
 }
 
 ProgramRun RunWithAddressSpace(const TempFolder& folder, long bytes, const std::string& answers) {
