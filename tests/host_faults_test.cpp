@@ -158,6 +158,16 @@ TEST_F(HostFaultTest, RunningOutOfMemoryIsReportedAndKeepsTheListing) {
   EXPECT_TRUE(whole.starts_with(listing));
 }
 
+// --- Standard input shared ---------------------------------------------------------
+
+// CON as the source reads standard input through the answers' own reader:
+// the lines after the answers are listed, all of them at once in the pipe.
+TEST_F(HostFaultTest, ConsoleAsSourceListsTheInputAfterTheAnswers) {
+  ProgramRun run = RunProgram(TAVELORN_BINARY, {}, folder_.path(), "con\ncx.out\nA\r\nB\r\n", kEndLimit);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(folder_.Read("cx.out"), ShortLinesListing({"A", "B"}, "con.bas"));
+}
+
 // --- FIFOs as sources -------------------------------------------------------------
 
 // A FIFO source with no writer yet is waited on, as cat would; the listing
@@ -217,6 +227,18 @@ TEST_F(HostFaultTest, BreakEndsTheWaitForAFifoSource) {
   ASSERT_TRUE(WaitUntil([&] { return folder_.Exists("none.lst"); }));
   BreakAndFinish(*waiting);
   EXPECT_EQ(folder_.Read("none.lst"), Opening());
+}
+
+// An answer on redirected input that has not come whole: the break shows
+// after what came of it, as after typed text.
+TEST_F(HostFaultTest, BreakEndsTheWaitForARedirectedAnswer) {
+  std::unique_ptr<StartedProgram> program = Start("pr");
+  ASSERT_TRUE(WaitUntil([&] {
+    return program->OutputSoFar().ends_with("program? ") && program->InputUnread() == 0;
+  }));
+  ProgramRun run = BreakAndFinish(*program);
+  EXPECT_TRUE(run.output.ends_with("Enter the name of the program? pr*Break*\r\n")) << run.output;
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()), 0);
 }
 
 // A destination that takes nothing more (a FIFO nobody reads) makes the

@@ -267,6 +267,21 @@ TEST_F(TerminalSessionTest, CtrlCDuringTheListingKeepsWhatWasListed) {
   ExpectTerminalRestored();
 }
 
+// CON as the source on the terminal: the lines typed are listed, and Ctrl-C,
+// no longer a key once the answers are in, ends the wait for more. A line
+// is whole once the byte after its CR has come.
+TEST_F(TerminalSessionTest, CtrlCEndsTheWaitForTheConsoleAsSource) {
+  Answer("con");
+  Answer("out.lst");
+  Answer("abc");
+  Answer("def");
+  ASSERT_TRUE(WaitUntil([&] { return session_->Screen().at(0).starts_with("printing line # 1 "); })) << ScreenText();
+  session_->Press({"C-c"});
+  EXPECT_EQ(ExitStatus(), std::to_string(kExitBreak) + "\n");
+  EXPECT_EQ(folder_.Read("out.lst"), Opening() + Body("abc"));
+  ExpectTerminalRestored();
+}
+
 TEST_F(TerminalSessionTest, TerminationSignalRestoresTheTerminal) {
   // The prompt shows before the keyboard's raw mode is set: wait for the mode.
   std::string during;

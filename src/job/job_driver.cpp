@@ -82,11 +82,11 @@ int ListNamedSource(Console& console, ChannelTable& channels, ErrorTrap& trap) {
   JobState state;
   trap.EnterStep(RunStep::Names);
   GetNames(console, state);
-  // From here on Ctrl-C is the listing's break, also while a channel waits.
-  if (console.BreakRequested()) return trap.EndRun(kExitBreak);
   if (state.destination_name.empty()) state.destination_name = kDefaultDestination;
   if (state.source_name.empty()) return trap.EndRun(kExitSuccess);
   ApplyExtensionRule(state.source_name);
+  // From here on Ctrl-C is the listing's break, also while a channel waits.
+  if (console.BreakRequested()) return trap.EndRun(kExitBreak);
 
   trap.EnterStep(RunStep::Opening);
   channels.SetPrintTitle(state.source_name);

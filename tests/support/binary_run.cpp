@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,6 +87,11 @@ bool StartedProgram::Type(const std::string& bytes) { return input_ >= 0 && Writ
 void StartedProgram::CloseInput() {
   if (input_ >= 0) close(input_);
   input_ = -1;
+}
+
+int StartedProgram::InputUnread() const {
+  int unread = 0;
+  return input_ >= 0 && ioctl(input_, FIONREAD, &unread) == 0 ? unread : 0;
 }
 
 std::string StartedProgram::OutputSoFar() const { return WholeFile(output_); }

@@ -37,6 +37,8 @@ class StartedProgram {
   bool Type(const std::string& bytes);
   // The program sees the end of its input after what it was given.
   void CloseInput();
+  // How many bytes of its input the program has not read yet.
+  int InputUnread() const;
   // Standard output so far.
   std::string OutputSoFar() const;
   // Whether it has ended by itself within the limit.

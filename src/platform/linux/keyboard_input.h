@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/condition.h"
+#include "platform/console_io.h"
 #include "platform/key_decoder.h"
 #include "platform/keys.h"
 
@@ -28,19 +30,24 @@ class KeyboardInput : private KeySequenceBytes {
   // Waits for one key. Ctrl-C, also pressed before the wait, gives Break
   // and clears the break note.
   Key ReadKey();
-  // One byte of the input as it comes; -1 at its end or on an error.
+  // One byte of the input as it comes; kInputAtEnd at its end or on an
+  // error, kInputBreak when the break key ended the wait (and the break note
+  // is cleared).
   int ReadByte();
+  // The input as a file: up to size bytes, what was read ahead first, so
+  // that every byte is read once, whether by ReadKey, ReadByte or this; got
+  // == 0 at the end. Interrupted when the break key ended the wait (the note
+  // stays).
+  Condition ReadSome(char* buffer, std::size_t size, std::size_t& got);
   // Drops what has been typed and not yet read.
   void DiscardTypeAhead();
   // From now on Ctrl-C raises SIGINT, whose note BreakRequested reads.
   void ListenForBreak();
 
  private:
-  enum class Wait { Ready, TimedOut, Break, Failed };
   enum RawMode { Cooked = 0, Answering, Listing };
 
   void EnterRawMode(RawMode wanted);
-  Wait WaitForInput(int timeout_ms);
   bool Refill();
   int NextKeyByte(int timeout_ms);
   std::optional<unsigned char> NextInSequence() override;

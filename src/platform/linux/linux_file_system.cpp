@@ -104,11 +104,9 @@ Condition LinuxFileSystem::OpenReservedDevice(const std::string& device, bool wr
 Condition LinuxFileSystem::OpenConsole(bool writing, Handle& handle) {
   if (writing) {
     handle = Keep(std::make_unique<ConsoleOutput>(terminal_));
-    return Condition::Ok;
+  } else {
+    handle = Keep(std::make_unique<ConsoleInput>(terminal_));
   }
-  int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return ConditionForErrno(errno, HostStep::Open);
-  handle = Keep(std::make_unique<ConsoleInput>(fd));
   return Condition::Ok;
 }
 

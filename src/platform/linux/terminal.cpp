@@ -15,6 +15,11 @@ int Terminal::ReadInputByte() {
   return keyboard_.ReadByte();
 }
 
+Condition Terminal::ReadConsoleInput(char* buffer, std::size_t size, std::size_t& got) {
+  screen_.Flush();
+  return keyboard_.ReadSome(buffer, size, got);
+}
+
 void Terminal::Pause() {
   screen_.Flush();
   timespec tenth{0, 100 * 1000 * 1000};

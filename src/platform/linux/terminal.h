@@ -1,8 +1,8 @@
 // The console: the screen on one file descriptor, the keyboard on another.
 //
 // It keeps the order of things: gathered screen output is written out
-// before the program waits for a key or an input byte, and before a pause,
-// so that a prompt is always seen before its answer is read.
+// before the program waits for a key or for input, and before a pause, so
+// that a prompt is always seen before its answer is read.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +33,8 @@ class Terminal {
 
   Key ReadKey();
   int ReadInputByte();
+  // Standard input read as the file CON, through the keyboard's own reader.
+  Condition ReadConsoleInput(char* buffer, std::size_t size, std::size_t& got);
   void DiscardTypeAhead() { keyboard_.DiscardTypeAhead(); }
   void ListenForBreak() { keyboard_.ListenForBreak(); }
   // About a tenth of a second.
