@@ -10,6 +10,7 @@ namespace tav {
 namespace {
 
 volatile std::sig_atomic_t break_pressed = 0;
+volatile std::sig_atomic_t resumed = 0;
 
 void NoteBreak(int) { break_pressed = 1; }
 
@@ -31,17 +32,25 @@ bool TakeBreak() {
   return pressed;
 }
 
+void NoteResumed() { resumed = 1; }
+
 WaitResult WaitUnlessBreak(int fd, short events, int timeout_ms) {
-  sigset_t interrupt;
+  sigset_t noted;
   sigset_t previous;
-  sigemptyset(&interrupt);
-  sigaddset(&interrupt, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &interrupt, &previous);
+  sigemptyset(&noted);
+  sigaddset(&noted, SIGINT);
+  sigaddset(&noted, SIGCONT);
+  pthread_sigmask(SIG_BLOCK, &noted, &previous);
   const timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
   WaitResult result = WaitResult::Failed;
   for (;;) {
     if (BreakPending()) {
       result = WaitResult::Break;
+      break;
+    }
+    if (resumed) {
+      resumed = 0;
+      result = WaitResult::Resumed;
       break;
     }
     pollfd watched{fd, events, 0};

@@ -36,14 +36,15 @@ void RestAfterWait() {
 }
 
 // Waits for room to write, one step at a time: Ready to try again, TimedOut
-// once the deadline has passed, Break when the break key ended the wait.
+// once the deadline has passed, Break when the break key ended the wait,
+// Resumed when the program continues after a stop.
 WaitResult WaitWritable(int fd, Clock::time_point deadline) {
   auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
   if (left.count() <= 0) return WaitResult::TimedOut;
   WaitResult waited = WaitUnlessBreak(fd, POLLOUT, static_cast<int>(std::min(left, kPollStep).count()));
-  if (waited == WaitResult::Break) return waited;
+  if (waited == WaitResult::Break || waited == WaitResult::Resumed) return waited;
   if (waited == WaitResult::Ready) RestAfterWait();
-  return WaitResult::Ready;
+  return WaitResult::Ready;  // a step that timed out tries again
 }
 
 // The condition that a printer's status bits report, Ok when they report
@@ -94,7 +95,9 @@ WriteOutcome WriteAll(int fd, const char* data, std::size_t size, std::chrono::m
       break;
     } else if (errno == EAGAIN) {
       WaitResult waited = WaitWritable(fd, deadline);
-      if (waited != WaitResult::Ready) {
+      if (waited == WaitResult::Resumed) {
+        deadline = Clock::now() + patience;  // the time stopped is no time the device took
+      } else if (waited != WaitResult::Ready) {
         outcome.error = waited == WaitResult::Break ? EINTR : ETIMEDOUT;
         break;
       }
@@ -107,13 +110,15 @@ WriteOutcome WriteAll(int fd, const char* data, std::size_t size, std::chrono::m
 }
 
 Condition WaitReadable(int fd) {
-  switch (WaitUnlessBreak(fd, POLLIN, kWaitForever)) {
-    case WaitResult::Ready: return Condition::Ok;
-    case WaitResult::Break: return Condition::Interrupted;
-    case WaitResult::TimedOut:
-    case WaitResult::Failed: break;
+  for (;;) {
+    switch (WaitUnlessBreak(fd, POLLIN, kWaitForever)) {
+      case WaitResult::Ready: return Condition::Ok;
+      case WaitResult::Break: return Condition::Interrupted;
+      case WaitResult::Resumed: continue;
+      case WaitResult::TimedOut:
+      case WaitResult::Failed: return Condition::GeneralFailure;
+    }
   }
-  return Condition::GeneralFailure;
 }
 
 Condition MakeRawTerminal(int fd) {

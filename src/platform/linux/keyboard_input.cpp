@@ -88,7 +88,7 @@ void KeyboardInput::EnterRawMode(RawMode wanted) {
   mode.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
-  if (tcsetattr(fd_, TCSANOW, &mode) == 0) {
+  if (SetTerminalMode(fd_, mode) == 0) {
     raw_ = wanted;
   } else if (!raw_) {
     RestoreTerminalMode(fd_);
@@ -110,13 +110,17 @@ bool KeyboardInput::Refill() {
 }
 
 // The next byte of a key, or kTimedOut, kBreakPressed or kEndOfInput. The
-// wait comes before every read, so that a break always ends it.
+// wait comes before every read, so that a break always ends it; after a stop
+// and continue it begins again.
 int KeyboardInput::NextKeyByte(int timeout_ms) {
   while (next_ == pending_.size()) {
     switch (WaitUnlessBreak(fd_, POLLIN, timeout_ms)) {
       case WaitResult::Ready: break;
       case WaitResult::TimedOut: return kTimedOut;
       case WaitResult::Break: return kBreakPressed;
+      case WaitResult::Resumed:
+        if (when_resumed_) when_resumed_();
+        continue;
       case WaitResult::Failed: return kEndOfInput;
     }
     if (!Refill()) return kEndOfInput;

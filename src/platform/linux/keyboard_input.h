@@ -8,8 +8,10 @@
 // of an escape sequence may take 50 ms to come.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/condition.h"
 #include "platform/console_io.h"
@@ -43,6 +45,9 @@ class KeyboardInput : private KeySequenceBytes {
   void DiscardTypeAhead();
   // From now on Ctrl-C raises SIGINT, whose note BreakRequested reads.
   void ListenForBreak();
+  // What to do when the program continues after a stop while it waits for
+  // input (the terminal's settings are the program's again by then).
+  void WhenResumed(std::function<void()> action) { when_resumed_ = std::move(action); }
 
  private:
   enum RawMode { Cooked = 0, Answering, Listing };
@@ -58,6 +63,7 @@ class KeyboardInput : private KeySequenceBytes {
   RawMode raw_ = Cooked;
   std::string pending_;  // read from fd_, not yet used from next_ on
   std::size_t next_ = 0;
+  std::function<void()> when_resumed_;
 };
 
 }  // namespace tav

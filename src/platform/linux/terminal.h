@@ -2,12 +2,15 @@
 //
 // It keeps the order of things: gathered screen output is written out
 // before the program waits for a key or for input, and before a pause, so
-// that a prompt is always seen before its answer is read.
+// that a prompt is always seen before its answer is read. When the program
+// continues after a stop while it waits, the screen begins again, as at the
+// first output, and shows the row being answered as it was.
 #pragma once
 
 #include <cstddef>
 
 #include "platform/linux/keyboard_input.h"
+#include "platform/linux/row_replay.h"
 #include "platform/linux/screen_output.h"
 
 namespace tav {
@@ -16,14 +19,16 @@ class Terminal {
  public:
   // Both descriptors stay open and owned by the caller (the program passes
   // its standard input and output).
-  Terminal(int in_fd, int out_fd) : keyboard_(in_fd), screen_(out_fd) {}
+  Terminal(int in_fd, int out_fd);
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
 
   bool InputIsTerminal() const { return keyboard_.IsTerminal(); }
   bool OutputIsTerminal() const { return screen_.IsTerminal(); }
 
-  void ScreenWrite(const char* data, std::size_t size) { screen_.Write(data, size); }
-  void ShowStatusLine(const char* data, std::size_t size) { screen_.ShowStatusLine(data, size); }
-  void DirectWrite(const char* data, std::size_t size) { screen_.DirectWrite(data, size); }
+  void ScreenWrite(const char* data, std::size_t size);
+  void ShowStatusLine(const char* data, std::size_t size);
+  void DirectWrite(const char* data, std::size_t size);
   void RawWrite(const char* data, std::size_t size) { screen_.RawWrite(data, size); }
   int Width() const { return screen_.Width(); }
   int Column() const { return screen_.Column(); }
@@ -41,8 +46,13 @@ class Terminal {
   void Pause();
 
  private:
+  // At the top of the window, after what the shell wrote meanwhile has gone
+  // into the scrollback.
+  void ShowRowAgain();
+
   KeyboardInput keyboard_;  // declared first: the screen is flushed before the keyboard is restored
   ScreenOutput screen_;
+  RowReplay row_;
 };
 
 }  // namespace tav
