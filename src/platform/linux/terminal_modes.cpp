@@ -104,6 +104,7 @@ bool SaveTerminalMode(int fd) {
     if (tcgetattr(fd, &slot.mode) != 0) return false;
     slot.fd = fd;
     slot.saved_order = ++saves_so_far;
+    slot.has_own = 0;
     ArrangeRestoreOnExit();
     slot.in_use = 1;
     return true;
