@@ -17,8 +17,9 @@ bool EndsRow(char byte) {
 void RowReplay::Record(Way way, const char* data, std::size_t size) {
   const char* end = data + size;
   const char* last_end = std::find_if(std::make_reverse_iterator(end), std::make_reverse_iterator(data), EndsRow).base();
-  if (last_end != data) {
+  if (forgotten_ || last_end != data) {
     pieces_.clear();
+    forgotten_ = false;
     data = last_end;
   }
   if (data == end) return;

@@ -19,12 +19,15 @@ class RowReplay {
   enum class Way : unsigned char { Screen, Direct };
 
   void Record(Way way, const char* data, std::size_t size);
-  void Clear() { pieces_.clear(); }
-  bool Empty() const { return pieces_.empty(); }
+  // Forgets what was recorded. Once per source line while the listing runs,
+  // so it only notes it; the pieces go when the next is recorded.
+  void Clear() { forgotten_ = true; }
+  bool Empty() const { return forgotten_ || pieces_.empty(); }
 
   // Gives each recorded piece to write(way, data, size), in order.
   template <typename Write>
   void Replay(Write write) const {
+    if (forgotten_) return;
     for (const Piece& piece : pieces_) write(piece.way, piece.bytes.data(), piece.bytes.size());
   }
 
@@ -35,6 +38,7 @@ class RowReplay {
   };
 
   std::vector<Piece> pieces_;
+  bool forgotten_ = false;
 };
 
 }  // namespace tav

@@ -14,11 +14,6 @@ void Terminal::ScreenWrite(const char* data, std::size_t size) {
   row_.Record(RowReplay::Way::Screen, data, size);
 }
 
-void Terminal::ShowStatusLine(const char* data, std::size_t size) {
-  screen_.ShowStatusLine(data, size);
-  row_.Clear();
-}
-
 void Terminal::DirectWrite(const char* data, std::size_t size) {
   screen_.DirectWrite(data, size);
   row_.Record(RowReplay::Way::Direct, data, size);

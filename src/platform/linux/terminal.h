@@ -27,7 +27,12 @@ class Terminal {
   bool OutputIsTerminal() const { return screen_.IsTerminal(); }
 
   void ScreenWrite(const char* data, std::size_t size);
-  void ShowStatusLine(const char* data, std::size_t size);
+  // Once per source line while the listing runs: the row is forgotten first,
+  // so that the screen's own call comes last.
+  void ShowStatusLine(const char* data, std::size_t size) {
+    row_.Clear();
+    screen_.ShowStatusLine(data, size);
+  }
   void DirectWrite(const char* data, std::size_t size);
   void RawWrite(const char* data, std::size_t size) { screen_.RawWrite(data, size); }
   int Width() const { return screen_.Width(); }
