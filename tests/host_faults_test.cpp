@@ -241,6 +241,34 @@ TEST_F(HostFaultTest, BreakEndsTheWaitForARedirectedAnswer) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()), 0);
 }
 
+// A console that takes nothing more (its output a pipe nobody reads) makes
+// the run wait to write it; the break ends that wait too.
+TEST_F(HostFaultTest, BreakEndsTheWaitForTheConsole) {
+  const std::vector<std::string> lines = NumberedLines(200000);
+  folder_.Write("big.bas", SourceOf(lines));
+  MakeFifo("console.fifo");
+  int reader = open(folder_.Path("console.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  StartedProgram program("sh", {"-c", "exec \"$0\" > console.fifo", TAVELORN_BINARY}, folder_.path(),
+                         "big.bas\nbig.lst\n");
+  // The screen writes in large pieces, which leave the pipe's pages part
+  // filled: it is full once what it holds stops growing.
+  const int half = fcntl(reader, F_GETPIPE_SZ) / 2;
+  int held = 0;
+  int before = -1;
+  ASSERT_TRUE(WaitUntil([&] {
+    bool still = ioctl(reader, FIONREAD, &held) == 0 && held >= half && held == before;
+    before = held;
+    return still;
+  }));
+  ASSERT_EQ(kill(program.pid(), SIGINT), 0);
+  EXPECT_TRUE(program.EndsWithin(kEndLimit)) << "Ctrl-C did not end the run";
+  EXPECT_EQ(program.Finish().exit_status, kExitBreak);
+  close(reader);
+  const std::string listed = folder_.Read("big.lst");
+  EXPECT_TRUE(ShortLinesListing(lines, "big.bas").starts_with(listed) && listed.size() > Opening().size());
+}
+
 // A destination that takes nothing more (a FIFO nobody reads) makes the
 // writes wait; the break ends the wait long before the device's patience.
 TEST_F(HostFaultTest, BreakEndsTheWaitForADestination) {
