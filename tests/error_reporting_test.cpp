@@ -198,7 +198,7 @@ TEST(ErrorReporting, DefaultReportOfAFailingCloseUsesTheDefaultTexts) {
                         Case{Condition::NotReady, "Disk not ready"}}) {
     JobRig rig;
     rig.platform.AddFile("C:\\WORK\\PROG.BAS", "a\r\n");
-    rig.platform.RequestBreakAtCall(1);
+    rig.platform.RequestBreakAtCall(2);  // after the first line
     rig.files.FailWriteAtByte(1, c.condition);  // the write-out at the close
     EXPECT_EQ(rig.Run("prog\rprog.lst\r"), kExitDefaultReport);
     EXPECT_TRUE(rig.platform.StandardOutput().ends_with("\r\n" + c.text + " in line 0 of module TAVELORN at address " +

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -14,9 +15,11 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "channels/normalize_path.h"
+#include "platform/linux/break_signal.h"
 #include "platform/linux/device_io.h"
 #include "platform/linux/host_paths.h"
 #include "platform/linux/linux_console.h"
@@ -471,6 +474,44 @@ TEST(DeviceWriteTest, DeviceThatTakesNothingEndsTheWriteAsNotReady) {
   EXPECT_LT(outcome.written, lots.size());
   EXPECT_EQ(PrinterWriteCondition(fd, outcome.error), Condition::NotReady);
   close(fd);
+}
+
+// Ctrl-C a little later, sent to this thread as the terminal's SIGINT
+// would reach the program while it waits.
+class BreakSoon {
+ public:
+  BreakSoon()
+      : sender_([waiting = pthread_self()] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          pthread_kill(waiting, SIGINT);
+        }) {}
+  ~BreakSoon() { sender_.join(); }
+
+ private:
+  std::thread sender_;
+};
+
+// A printer that takes nothing makes the write wait; the break ends the
+// wait long before the device's patience runs out, and it is no failure.
+TEST_F(LinuxPlatformTest, BreakEndsTheWaitForAPrinter) {
+  PseudoTerminal printer;  // nobody reads the master: the slave's buffer fills
+  ASSERT_TRUE(printer.ok());
+  fs::create_symlink(printer.SlavePath(), DeviceFolder() + "/lp0");
+  Handle handle = -1;
+  ASSERT_EQ(platform_->OpenPrinter(1, false, handle), Condition::Ok);
+  ASSERT_EQ(platform_->SetRawMode(handle), Condition::Ok);
+  InstallBreakHandler();
+  const std::string lots(1 << 20, 'x');
+  std::size_t written = 0;
+  Condition condition = Condition::Ok;
+  {
+    BreakSoon ctrl_c;
+    condition = platform_->Write(handle, lots.data(), lots.size(), written);
+  }
+  EXPECT_EQ(condition, Condition::Interrupted);
+  EXPECT_LT(written, lots.size());
+  EXPECT_TRUE(TakeBreak());
+  EXPECT_EQ(platform_->Close(handle), Condition::Ok);
 }
 
 TEST(SerialModeTest, SettingsBecomeTermiosFlags) {

@@ -3,7 +3,9 @@
 // port and on a system device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "job/error_trap.h"
 #include "job/subroutine_index.h"
@@ -180,12 +182,55 @@ TEST(Listing, ProgressRowShowsTheLastLineNumber) {
 
 // Ctrl-C while the listing runs: the line in progress is finished, then
 // the run ends as usual, keeping what was written, without the index page.
+// The first check comes once the names are known, then one per line.
 TEST(Listing, BreakStopsAfterTheLineInProgress) {
   JobRig rig;
-  rig.platform.RequestBreakAtCall(3);
+  rig.platform.RequestBreakAtCall(4);
   EXPECT_EQ(rig.ListToFile(Lines(10)), Opening() + Body("line 1") + Body("line 2") + Body("line 3"));
   EXPECT_EQ(rig.last_status, kExitBreak);
   EXPECT_EQ(rig.platform.OpenHandleCount(), 0);
+}
+
+// A break pressed before the names are known ends the run before anything
+// is opened.
+TEST(Listing, BreakBeforeTheOpeningOpensNothing) {
+  JobRig rig;
+  rig.platform.RequestBreakAtCall(1);
+  rig.ListToFile(Lines(3));
+  EXPECT_EQ(rig.last_status, kExitBreak);
+  EXPECT_FALSE(rig.platform.Exists("C:\\WORK\\PROG.LST"));
+  EXPECT_EQ(rig.files.CallCount(), 0);
+}
+
+// A channel operation that the break key ended (a read of the source, a
+// write that waited for the device) gives up without an error code: no
+// message, no beep; the run ends as after a break, keeping what was written.
+TEST(Listing, OperationEndedByTheBreakKeyEndsTheRunAsABreak) {
+  auto run = [](long failing_call, std::vector<std::string>* calls) {
+    JobRig rig;
+    rig.platform.AddCharacterDevice("LPT1");
+    rig.platform.AddFile("C:\\WORK\\PROG.BAS", Lines(3));
+    if (failing_call != 0) rig.files.FailCall(failing_call, Condition::Interrupted);
+    int status = rig.Run("prog\rlpt1\r");
+    if (calls != nullptr) *calls = rig.files.CallLog();
+    EXPECT_EQ(rig.platform.StandardOutput().find('\a'), std::string::npos) << failing_call;
+    EXPECT_EQ(rig.platform.OpenHandleCount(), 0) << failing_call;
+    return std::make_pair(status, rig.platform.DeviceOutput("LPT1"));
+  };
+  std::vector<std::string> calls;
+  const std::string whole = run(0, &calls).second;
+  for (const std::string method : {"Read", "Write"}) {
+    for (int nth : {1, 2}) {
+      long call = 0;
+      for (long i = 0, seen = 0; i < static_cast<long>(calls.size()) && call == 0; ++i) {
+        if (calls[i] == method && ++seen == nth) call = i + 1;
+      }
+      ASSERT_NE(call, 0) << method << nth;
+      auto [status, listed] = run(call, nullptr);
+      EXPECT_EQ(status, kExitBreak) << method << nth;
+      EXPECT_TRUE(whole.starts_with(listed) && listed.size() < whole.size()) << method << nth;
+    }
+  }
 }
 
 TEST(Listing, IndexLinesForPagesOfOneToFiveDigits) {

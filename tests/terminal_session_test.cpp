@@ -5,14 +5,18 @@
 // The pane runs a small shell script that notes the terminal settings,
 // starts the program (noting its process id), then notes its exit status
 // and the settings again. The script takes SIGINT itself, so a Ctrl-C
-// meant for the program does not end the script.
+// meant for the program does not end the script. For stopping and
+// continuing the program, the pane runs an interactive shell instead, which
+// is given commands as a user types them.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -53,22 +57,16 @@ bool HasWord(const std::string& text, const std::string& word) {
   return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-class TerminalSessionTest : public ::testing::Test {
+// A tmux pane and what it shows, in a folder of the test's own.
+class PaneTest : public ::testing::Test {
  protected:
-  void SetUp() override {
+  // Starts `sh script` in the pane, the script written into the folder.
+  void StartPane(const std::string& script) {
     if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
     ASSERT_TRUE(folder_.ok());
-    folder_.Write("prog.bas", "a\r\nb\r\nc\r\n");
-    folder_.Write("run.sh",
-                  "trap : INT\n"
-                  "stty -a > before.txt\n"
-                  "sh -c 'echo $$ > pid.txt; exec \"$0\"' '" TAVELORN_BINARY "'\n"
-                  "echo $? > status.txt\n"
-                  "stty -a > after.tmp && mv after.tmp after.txt\n"
-                  "exec sleep 600\n");
-    session_ = std::make_unique<TmuxSession>(folder_.path(), "run.sh");
+    folder_.Write("pane.sh", script);
+    session_ = std::make_unique<TmuxSession>(folder_.path(), "pane.sh");
     ASSERT_TRUE(session_->ok());
-    ASSERT_TRUE(ShowsRow(kSourcePrompt)) << ScreenText();
   }
 
   std::string ScreenText() {
@@ -98,6 +96,35 @@ class TerminalSessionTest : public ::testing::Test {
     });
   }
 
+  void Answer(const std::string& text) {
+    session_->Type(text);
+    session_->Press({"Enter"});
+  }
+
+  void ExpectSettingsAsBefore(const std::string& noted) {
+    std::string before = folder_.Read("before.txt");
+    EXPECT_TRUE(HasWord(before, "icanon") && HasWord(before, "echo")) << before;
+    EXPECT_EQ(folder_.Read(noted), before) << noted;
+  }
+
+  TempFolder folder_;
+  std::unique_ptr<TmuxSession> session_;
+};
+
+class TerminalSessionTest : public PaneTest {
+ protected:
+  void SetUp() override {
+    StartPane("trap : INT\n"
+              "stty -a > before.txt\n"
+              "sh -c 'echo $$ > pid.txt; exec \"$0\"' '" TAVELORN_BINARY "'\n"
+              "echo $? > status.txt\n"
+              "stty -a > after.tmp && mv after.tmp after.txt\n"
+              "exec sleep 600\n");
+    if (IsSkipped() || HasFatalFailure()) return;
+    folder_.Write("prog.bas", "a\r\nb\r\nc\r\n");
+    ASSERT_TRUE(ShowsRow(kSourcePrompt)) << ScreenText();
+  }
+
   bool Ended() { return folder_.Exists("after.txt"); }
 
   // The program's exit status as the script noted it, once it has ended.
@@ -106,19 +133,7 @@ class TerminalSessionTest : public ::testing::Test {
     return folder_.Read("status.txt");
   }
 
-  void ExpectTerminalRestored() {
-    std::string before = folder_.Read("before.txt");
-    EXPECT_TRUE(HasWord(before, "icanon") && HasWord(before, "echo")) << before;
-    EXPECT_EQ(folder_.Read("after.txt"), before);
-  }
-
-  void Answer(const std::string& text) {
-    session_->Type(text);
-    session_->Press({"Enter"});
-  }
-
-  TempFolder folder_;
-  std::unique_ptr<TmuxSession> session_;
+  void ExpectTerminalRestored() { ExpectSettingsAsBefore("after.txt"); }
 };
 
 TEST_F(TerminalSessionTest, EditingKeysMakeTheAnswers) {
@@ -267,6 +282,21 @@ TEST_F(TerminalSessionTest, CtrlCDuringTheListingKeepsWhatWasListed) {
   ExpectTerminalRestored();
 }
 
+// CON as the source on the terminal: the lines typed are listed, and Ctrl-C,
+// no longer a key once the answers are in, ends the wait for more. A line
+// is whole once the byte after its CR has come.
+TEST_F(TerminalSessionTest, CtrlCEndsTheWaitForTheConsoleAsSource) {
+  Answer("con");
+  Answer("out.lst");
+  Answer("abc");
+  Answer("def");
+  ASSERT_TRUE(WaitUntil([&] { return session_->Screen().at(0).starts_with("printing line # 1 "); })) << ScreenText();
+  session_->Press({"C-c"});
+  EXPECT_EQ(ExitStatus(), std::to_string(kExitBreak) + "\n");
+  EXPECT_EQ(folder_.Read("out.lst"), Opening() + Body("abc"));
+  ExpectTerminalRestored();
+}
+
 TEST_F(TerminalSessionTest, TerminationSignalRestoresTheTerminal) {
   // The prompt shows before the keyboard's raw mode is set: wait for the mode.
   std::string during;
@@ -362,6 +392,140 @@ TEST_F(ScrollbackTest, CtrlCAtAPromptStaysAboveThePrompt) {
   }));
   ExpectShellLineBelow("Hit any key to return to system");
 }
+
+// --- Stopped and continued from an interactive shell ------------------------------
+
+struct Shell {
+  const char* name;
+  const char* start;  // the pane's script
+};
+
+void PrintTo(const Shell& shell, std::ostream* out) { *out << shell.name; }
+
+std::string ShellName(const ::testing::TestParamInfo<Shell>& info) { return info.param.name; }
+
+// The shell runs the program as a job of its own: Ctrl-Z (or kill -TSTP)
+// stops it and `fg` continues it.
+class JobControlTest : public PaneTest, public ::testing::WithParamInterface<Shell> {
+ protected:
+  void SetUp() override {
+    if (RunProgram("sh", {"-c", std::string("command -v ") + GetParam().name}, "/", "").exit_status != 0) {
+      GTEST_SKIP() << GetParam().name << " is not installed";
+    }
+    StartPane(GetParam().start);
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(ShowsRow("$")) << ScreenText();
+    Note("stty -a", "before.txt");
+  }
+
+  // Types a command at the shell's prompt that writes its output into the
+  // file, and waits for the file.
+  void Note(const std::string& command, const std::string& file) {
+    Answer(command + " > " + file + ".tmp && mv " + file + ".tmp " + file);
+    EXPECT_TRUE(WaitUntil([&] { return folder_.Exists(file); })) << command << "\n" << ScreenText();
+  }
+
+  void StartProgram() {
+    Answer(TAVELORN_BINARY);
+    ASSERT_TRUE(ShowsRow(kSourcePrompt)) << ScreenText();
+  }
+
+  // The program, the one child of the shell.
+  pid_t ProgramId() {
+    const std::string shell = session_->PanePid();
+    std::string children;
+    WaitUntil([&] {
+      std::ifstream("/proc/" + shell + "/task/" + shell + "/children") >> children;
+      return !children.empty();
+    });
+    return children.empty() ? 0 : std::stoi(children);
+  }
+
+  // While the program is stopped the terminal is the shell's again, so the
+  // shell can run a command as usual; `fg` continues the program.
+  void ExpectStoppedThenContinue() {
+    EXPECT_TRUE(WaitUntil([&] { return ScreenText().find("Stopped") != std::string::npos; })) << ScreenText();
+    Note("stty -a", "stopped.txt");
+    ExpectSettingsAsBefore("stopped.txt");
+    Answer("fg");
+  }
+
+  // After the program has ended: its status, and the terminal as it was.
+  void ExpectEndedWithTheTerminalAsBefore() {
+    Note("echo $?", "status.txt");
+    Note("stty -a", "after.txt");
+    EXPECT_EQ(folder_.Read("status.txt"), "0\n");
+    ExpectSettingsAsBefore("after.txt");
+  }
+};
+
+// Stopped at a prompt and continued, the program shows the prompt and the
+// answer typed so far again, the cursor where it was, and takes keys as keys.
+TEST_P(JobControlTest, StoppedAtAPromptShowsTheAnswerAgainOnContinuing) {
+  folder_.Write("prog.bas", "a\r\nb\r\nc\r\n");
+  StartProgram();
+  session_->Type("pXog");
+  session_->Press({"Left", "Left", "Left"});
+  ASSERT_TRUE(ShowsRow(kSourcePrompt + " pXog")) << ScreenText();
+  const pid_t program = ProgramId();
+  ASSERT_GT(program, 0);
+  ASSERT_EQ(kill(program, SIGTSTP), 0);
+  ExpectStoppedThenContinue();
+  // The shell's lines have gone into the history, and the answer's row
+  // tops the window again.
+  ASSERT_TRUE(WaitUntil([&] { return RightTrimmed(session_->Screen().at(0)) == kSourcePrompt + " pXog"; }))
+      << ScreenText();
+  session_->Type("r");
+  session_->Press({"End", "Enter"});
+  EXPECT_TRUE(ShowsRows(kSourcePrompt + " prog", kDestinationPrompt)) << ScreenText();
+  Answer("out.lst");
+  ASSERT_TRUE(WaitUntil([&] { return folder_.Exists("out.lst"); }));
+  ExpectEndedWithTheTerminalAsBefore();
+  EXPECT_EQ(folder_.Read("out.lst"), ShortLinesListing({"a", "b", "c"}, "prog.bas"));
+}
+
+// Ctrl-Z while the listing waits for its destination: the listing goes on
+// where it was once continued, and nothing is lost or written twice.
+TEST_P(JobControlTest, StoppedDuringTheListingGoesOnWhereItWas) {
+  std::vector<std::string> lines;
+  std::string source;
+  for (int i = 1; i <= 100000; ++i) {
+    lines.push_back("line " + std::to_string(i));
+    source += lines.back() + "\r\n";
+  }
+  folder_.Write("big.bas", source);
+  ASSERT_EQ(mkfifo(folder_.Path("out.fifo").c_str(), 0600), 0);
+  int reader = open(folder_.Path("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  StartProgram();
+  Answer("big");
+  Answer("out.fifo");
+  const int almost_full = fcntl(reader, F_GETPIPE_SZ) - 100;
+  int held = 0;
+  ASSERT_TRUE(WaitUntil([&] { return ioctl(reader, FIONREAD, &held) == 0 && held >= almost_full; }));
+  session_->Press({"C-z"});
+  ExpectStoppedThenContinue();
+  // The listing's own settings are back while it waits (noflsh is theirs
+  // alone): typed keys neither show nor reach the shell.
+  EXPECT_TRUE(WaitUntil([&] {
+    return HasWord(RunProgram("stty", {"-a", "-F", session_->PaneTty()}, "/", "").output, "noflsh");
+  }));
+  std::string listed;
+  EXPECT_TRUE(WaitUntil([&] {
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = read(reader, buffer, sizeof buffer)) > 0) listed.append(buffer, static_cast<std::size_t>(n));
+    return n == 0;
+  }));
+  close(reader);
+  EXPECT_TRUE(listed == ShortLinesListing(lines, "big.bas")) << listed.size() << " bytes listed";
+  ExpectEndedWithTheTerminalAsBefore();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shells, JobControlTest,
+                         ::testing::Values(Shell{"bash", "PS1='$ ' exec bash --norc --noprofile -i\n"},
+                                           Shell{"dash", "PS1='$ ' exec dash -i\n"}),
+                         ShellName);
 
 }  // namespace
 }  // namespace tav::testing

@@ -137,7 +137,7 @@ std::unique_ptr<Channel> ChannelTable::OpenSerial(int port, std::string_view opt
   Handle handle = 0;
   Condition condition = files_.OpenSerial(port, settings, handle);
   if (condition != Condition::Ok) {
-    RaiseError(CodeForCondition(condition, ChannelUse::OpenDevice, true), Operation::Open);
+    RaiseForCondition(condition, ChannelUse::OpenDevice, true, Operation::Open);
   }
   return std::make_unique<SerialPort>(files_, handle, port, mode, settings);
 }
@@ -162,7 +162,7 @@ Handle ChannelTable::OpenForInput(const DosFileName& name) {
   Handle handle = 0;
   Condition condition = files_.OpenForReading(name, handle);
   if (condition != Condition::Ok) {
-    RaiseError(CodeForCondition(condition, ChannelUse::OpenInput, false), Operation::Open);
+    RaiseForCondition(condition, ChannelUse::OpenInput, false, Operation::Open);
   }
   return handle;
 }
@@ -171,7 +171,7 @@ Handle ChannelTable::OpenForOutput(const DosFileName& name, bool& existed) {
   Handle handle = 0;
   Condition condition = files_.OpenForWriting(name, handle, existed);
   if (condition != Condition::Ok) {
-    RaiseError(CodeForCondition(condition, ChannelUse::OpenOutput, false), Operation::Open);
+    RaiseForCondition(condition, ChannelUse::OpenOutput, false, Operation::Open);
   }
   return handle;
 }

@@ -41,8 +41,6 @@ ErrorCode OpenOutputCode(Condition condition) {
   }
 }
 
-}  // namespace
-
 ErrorCode CodeForCondition(Condition condition, ChannelUse use, bool character_device) {
   if (std::optional<ErrorCode> code = CriticalCode(condition, character_device)) return *code;
   switch (use) {
@@ -60,6 +58,13 @@ ErrorCode CodeForCondition(Condition condition, ChannelUse use, bool character_d
     case ChannelUse::CloseData: return ErrorCode::DeviceIoError;
   }
   return ErrorCode::DeviceIoError;
+}
+
+}  // namespace
+
+void RaiseForCondition(Condition condition, ChannelUse use, bool character_device, Operation operation) {
+  if (condition == Condition::Interrupted) throw BreakDuringListing{};
+  RaiseError(CodeForCondition(condition, use, character_device), operation);
 }
 
 }  // namespace tav

@@ -36,4 +36,9 @@ struct Failure : std::exception {
 // Raises the failure; never returns to the operation that failed.
 [[noreturn]] void RaiseError(ErrorCode code, Operation operation);
 
+// What a channel operation raises when the break key ended it: a wait for a
+// device, or a read of a device whose data has no end. It is no failure and
+// carries no error code; the run ends as after any break while it lists.
+struct BreakDuringListing {};
+
 }  // namespace tav

@@ -25,9 +25,9 @@ class HandleChannel : public Channel {
   void Close() override { Check(files_.Close(handle_), ChannelUse::CloseData, Operation::Close); }
 
  protected:
-  // Raises the code of a condition other than Ok, as the use meets it.
+  // Raises what a condition other than Ok means, as the use meets it.
   void Check(Condition condition, ChannelUse use, Operation operation) const {
-    if (condition != Condition::Ok) RaiseError(CodeForCondition(condition, use, character_device_), operation);
+    if (condition != Condition::Ok) RaiseForCondition(condition, use, character_device_, operation);
   }
   // Up to size bytes; 0 at the end of the data.
   std::size_t ReadSome(char* buffer, std::size_t size);

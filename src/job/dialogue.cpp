@@ -52,7 +52,12 @@ std::string Dialogue::ReadRedirectedAnswer() {
       continue;
     }
     skip_line_feed_ = false;
-    if (byte < 0) RaiseError(ErrorCode::InputPastEndOfFile, Operation::Console);
+    if (byte == kInputBreak) {
+      console_.Write(answer);
+      console_.Write(kBreakText);
+      throw BreakDuringAnswer{};
+    }
+    if (byte == kInputAtEnd) RaiseError(ErrorCode::InputPastEndOfFile, Operation::Console);
     if (byte == '\r' || byte == '\n') {
       skip_line_feed_ = byte == '\r';
       break;

@@ -12,8 +12,10 @@ namespace tav {
 
 constexpr std::size_t kMaxAnswerLength = 255;
 
-// Ctrl-C or Ctrl-Break while an answer is typed: the program stops at once.
+// Ctrl-C or Ctrl-Break while an answer is typed: the program stops at once,
+// with this right after the text typed so far.
 struct BreakDuringAnswer {};
+constexpr const char* kBreakText = "*Break*";
 
 // The command tail as a name: leading blanks dropped, the rest up to the
 // first NUL or CR, a to z raised to upper case.
@@ -33,7 +35,8 @@ class Dialogue {
   // terminal, or one line of redirected input) and returns its value; a
   // refused answer gets an empty line and "Redo from start", and the prompt
   // again. Raises 62 when redirected input ends before an answer is
-  // complete; throws BreakDuringAnswer on Ctrl-C.
+  // complete; throws BreakDuringAnswer on Ctrl-C, also while redirected
+  // input has not come.
   std::string AskName(std::string_view prompt);
 
  private:

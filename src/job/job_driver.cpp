@@ -85,6 +85,8 @@ int ListNamedSource(Console& console, ChannelTable& channels, ErrorTrap& trap) {
   if (state.destination_name.empty()) state.destination_name = kDefaultDestination;
   if (state.source_name.empty()) return trap.EndRun(kExitSuccess);
   ApplyExtensionRule(state.source_name);
+  // From here on Ctrl-C is the listing's break, also while a channel waits.
+  if (console.BreakRequested()) return trap.EndRun(kExitBreak);
 
   trap.EnterStep(RunStep::Opening);
   channels.SetPrintTitle(state.source_name);
@@ -118,6 +120,8 @@ int RunListingJob(Console& console, ChannelTable& channels) {
     return trap.ReportError(failure.code);
   } catch (const std::bad_alloc&) {
     return trap.ReportError(ErrorCode::OutOfMemory);
+  } catch (const BreakDuringListing&) {
+    return trap.EndRun(kExitBreak);
   } catch (const BreakDuringAnswer&) {
     if (console.InputRedirected() || console.OutputRedirected()) {
       console.WriteLine("");

@@ -42,7 +42,7 @@ std::string LineEditor::Read() {
         return text_;
       case KeyKind::Break:
         MoveTo(text_.size());
-        console_.Write("*Break*");
+        console_.Write(kBreakText);
         throw BreakDuringAnswer{};
       case KeyKind::EndOfInput: RaiseError(ErrorCode::InputPastEndOfFile, Operation::Console);
       case KeyKind::Other: break;

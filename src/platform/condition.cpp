@@ -21,6 +21,7 @@ const char* ConditionName(Condition condition) {
     case Condition::UnknownMedia: return "UnknownMedia";
     case Condition::InvalidHandle: return "InvalidHandle";
     case Condition::GeneralFailure: return "GeneralFailure";
+    case Condition::Interrupted: return "Interrupted";
   }
   return "?";
 }

@@ -27,6 +27,7 @@ enum class Condition : std::uint8_t {
   UnknownMedia,
   InvalidHandle,
   GeneralFailure,    // any other device or disk failure
+  Interrupted,       // the break key ended a wait, or a read that had no end: no failure
 };
 
 // The condition's name, for test output and diagnostics.

@@ -8,6 +8,10 @@
 
 namespace tav {
 
+// What ReadInputByte gives besides bytes.
+constexpr int kInputAtEnd = -1;
+constexpr int kInputBreak = -2;
+
 class ConsoleIo {
  public:
   virtual ~ConsoleIo() = default;
@@ -40,7 +44,8 @@ class ConsoleIo {
   virtual void StandardOutputWrite(const char* data, std::size_t size) = 0;
   virtual bool StandardInputRedirected() = 0;
   virtual bool StandardOutputRedirected() = 0;
-  // One byte of redirected standard input; -1 at its end.
+  // One byte of redirected standard input; kInputAtEnd at its end, and
+  // kInputBreak when the break key ended the wait for it.
   virtual int ReadInputByte() = 0;
 
   // --- Keyboard (standard input not redirected) ------------------------------

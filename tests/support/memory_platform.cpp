@@ -462,7 +462,7 @@ void MemoryPlatform::SetInput(std::string bytes) {
 }
 
 int MemoryPlatform::ReadInputByte() {
-  if (input_read_ == input_.size()) return -1;
+  if (input_read_ == input_.size()) return kInputAtEnd;
   return static_cast<unsigned char>(input_[input_read_++]);
 }
 

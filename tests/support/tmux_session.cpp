@@ -70,6 +70,8 @@ std::vector<std::string> TmuxSession::History() { return Rows(Tmux({"capture-pan
 
 std::string TmuxSession::PaneTty() { return Shown("#{pane_tty}"); }
 
+std::string TmuxSession::PanePid() { return Shown("#{pane_pid}"); }
+
 std::string TmuxSession::Shown(const std::string& format) {
   std::string text = Tmux({"display-message", "-p", format});
   while (!text.empty() && text.back() == '\n') text.pop_back();

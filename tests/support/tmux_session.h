@@ -33,6 +33,8 @@ class TmuxSession {
   // The rows scrolled off the top, oldest first, then the screen's.
   std::vector<std::string> History();
   std::string PaneTty();
+  // The process id of what the pane runs, as text.
+  std::string PanePid();
 
  private:
   std::string Tmux(std::vector<std::string> arguments);

@@ -1,10 +1,16 @@
 // The break key: Ctrl-C raises SIGINT, whose handler only notes it.
 #include "platform/linux/break_signal.h"
 
+#include <pthread.h>
+
+#include <cerrno>
+#include <ctime>
+
 namespace tav {
 namespace {
 
 volatile std::sig_atomic_t break_pressed = 0;
+volatile std::sig_atomic_t resumed = 0;
 
 void NoteBreak(int) { break_pressed = 1; }
 
@@ -24,6 +30,37 @@ bool TakeBreak() {
   bool pressed = break_pressed != 0;
   break_pressed = 0;
   return pressed;
+}
+
+void NoteResumed() { resumed = 1; }
+
+WaitResult WaitUnlessBreak(int fd, short events, int timeout_ms) {
+  sigset_t noted;
+  sigset_t previous;
+  sigemptyset(&noted);
+  sigaddset(&noted, SIGINT);
+  sigaddset(&noted, SIGCONT);
+  pthread_sigmask(SIG_BLOCK, &noted, &previous);
+  const timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+  WaitResult result = WaitResult::Failed;
+  for (;;) {
+    if (BreakPending()) {
+      result = WaitResult::Break;
+      break;
+    }
+    if (resumed) {
+      resumed = 0;
+      result = WaitResult::Resumed;
+      break;
+    }
+    pollfd watched{fd, events, 0};
+    int ready = ppoll(&watched, 1, timeout_ms == kWaitForever ? nullptr : &timeout, &previous);
+    if (ready < 0 && errno == EINTR) continue;
+    result = ready > 0 ? WaitResult::Ready : ready == 0 ? WaitResult::TimedOut : WaitResult::Failed;
+    break;
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return result;
 }
 
 }  // namespace tav

@@ -1,8 +1,14 @@
-// The break key: Ctrl-C raises SIGINT, whose handler only notes it.
+// The break key: Ctrl-C raises SIGINT, whose handler only notes it, and the
+// one way the program waits for a descriptor, which the break key ends.
 //
-// The handler is installed without SA_RESTART, so a wait for a key ends when
-// Ctrl-C is pressed and the reader can report the break at once.
+// The handler is installed without SA_RESTART, so a wait ends when Ctrl-C is
+// pressed and the waiting operation can give up at once. A read that never
+// has to wait (a device that always has data) checks the note instead. The
+// program's continuing after a stop (SIGCONT) is noted too, and ends a wait
+// in the same way, so that the console can show its row again.
 #pragma once
+
+#include <poll.h>
 
 #include <csignal>
 
@@ -15,5 +21,21 @@ bool BreakPending();
 
 // Whether Ctrl-C was pressed since the last TakeBreak; the note is cleared.
 bool TakeBreak();
+
+// Notes that the program continues after a stop; safe in a signal handler.
+void NoteResumed();
+
+constexpr int kWaitForever = -1;
+
+enum class WaitResult { Ready, TimedOut, Break, Resumed, Failed };
+
+// Waits until fd is ready for events (POLLIN, POLLOUT) or has met its end or
+// an error, for at most timeout_ms (kWaitForever: no limit). A break noted
+// before or during the wait gives Break, and the note stays; a continue
+// after a stop gives Resumed, and that note is cleared. SIGINT and SIGCONT
+// are blocked but for the wait itself, so that neither can slip in between
+// the check and the wait; another signal that cuts the wait short restarts
+// it.
+WaitResult WaitUnlessBreak(int fd, short events, int timeout_ms);
 
 }  // namespace tav

@@ -1,21 +1,30 @@
-// The console as a file, CON: read, it is standard input; written, it is the
-// screen, through the console's own output so that its bytes keep their
-// place among the screen's.
+// The console as a file, CON: read, it is standard input, through the
+// console's own reader, which the answers use too, so that every byte is read
+// once, by whoever asks first; written, it is the screen, through the
+// console's own output so that its bytes keep their place among the screen's.
+// The terminal's own settings are never changed through either.
 #pragma once
 
-#include "platform/linux/device_file.h"
+#include "platform/linux/host_file.h"
 #include "platform/linux/terminal.h"
 
 namespace tav {
 
-// A duplicate of standard input; the terminal's own settings are never
-// changed through it.
-class ConsoleInput : public DeviceFile {
+class ConsoleInput : public HostFile {
  public:
-  using DeviceFile::DeviceFile;
+  explicit ConsoleInput(Terminal& terminal) : terminal_(terminal) {}
 
-  Condition SetRawMode() override { return Condition::Ok; }
-  std::optional<FileId> Identity() const override { return std::nullopt; }
+  Condition Read(char* buffer, std::size_t size, std::size_t& got) override {
+    return terminal_.ReadConsoleInput(buffer, size, got);
+  }
+  Condition Write(const char*, std::size_t, std::size_t& written) override {
+    written = 0;
+    return Condition::AccessDenied;
+  }
+  Condition Close() override { return Condition::Ok; }
+
+ private:
+  Terminal& terminal_;
 };
 
 class ConsoleOutput : public HostFile {

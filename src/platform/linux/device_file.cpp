@@ -22,7 +22,7 @@ Condition DeviceFile::Read(char* buffer, std::size_t size, std::size_t& got) {
       return Condition::Ok;
     }
     if (errno == EAGAIN) {
-      WaitReadable(fd());
+      if (Condition waited = WaitReadable(fd()); waited != Condition::Ok) return waited;
     } else if (errno != EINTR) {
       return ConditionForErrno(errno, HostStep::Read);
     }
@@ -42,5 +42,15 @@ Condition DeviceFile::Close() {
 }
 
 Condition DeviceFile::SetRawMode() { return MakeRawTerminal(fd()); }
+
+// The end of the data before any writer has come is no end: the pipe is
+// waited on until a writer brings data or has come and gone. A second end
+// right after such a wait is the end.
+Condition FifoFile::Read(char* buffer, std::size_t size, std::size_t& got) {
+  Condition condition = DeviceFile::Read(buffer, size, got);
+  if (condition != Condition::Ok || got > 0) return condition;
+  if (Condition waited = WaitReadable(fd()); waited != Condition::Ok) return waited;
+  return DeviceFile::Read(buffer, size, got);
+}
 
 }  // namespace tav

@@ -1,6 +1,7 @@
 // A host file that is no regular file: a character device, a FIFO or a
-// socket. Reads wait for data; writes wait for room, up to a limit; raw
-// mode on a terminal is put back when the handle closes.
+// socket. Reads wait for data; writes wait for room, up to a limit; the
+// break key ends either wait. Raw mode on a terminal is put back when the
+// handle closes.
 #pragma once
 
 #include "platform/linux/descriptor.h"
@@ -26,6 +27,16 @@ class DeviceFile : public HostFile {
 
  private:
   Descriptor descriptor_;
+};
+
+// A FIFO read as a source waits for a writer, as a reader that opens it
+// without O_NONBLOCK would: the end of its data is the moment the writers
+// have come and gone.
+class FifoFile : public DeviceFile {
+ public:
+  using DeviceFile::DeviceFile;
+
+  Condition Read(char* buffer, std::size_t size, std::size_t& got) override;
 };
 
 }  // namespace tav

@@ -3,7 +3,6 @@
 #include "platform/linux/device_io.h"
 
 #include <linux/lp.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -13,6 +12,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/linux/break_signal.h"
 #include "platform/linux/errno_conditions.h"
 #include "platform/linux/terminal_modes.h"
 
@@ -35,14 +35,16 @@ void RestAfterWait() {
   nanosleep(&rest, nullptr);
 }
 
-// Waits for room to write, one step at a time; false once the deadline has
-// passed.
-bool WaitWritable(int fd, Clock::time_point deadline) {
+// Waits for room to write, one step at a time: Ready to try again, TimedOut
+// once the deadline has passed, Break when the break key ended the wait,
+// Resumed when the program continues after a stop.
+WaitResult WaitWritable(int fd, Clock::time_point deadline) {
   auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-  if (left.count() <= 0) return false;
-  pollfd writable{fd, POLLOUT, 0};
-  if (poll(&writable, 1, static_cast<int>(std::min(left, kPollStep).count())) > 0) RestAfterWait();
-  return true;
+  if (left.count() <= 0) return WaitResult::TimedOut;
+  WaitResult waited = WaitUnlessBreak(fd, POLLOUT, static_cast<int>(std::min(left, kPollStep).count()));
+  if (waited == WaitResult::Break || waited == WaitResult::Resumed) return waited;
+  if (waited == WaitResult::Ready) RestAfterWait();
+  return WaitResult::Ready;  // a step that timed out tries again
 }
 
 // The condition that a printer's status bits report, Ok when they report
@@ -92,8 +94,11 @@ WriteOutcome WriteAll(int fd, const char* data, std::size_t size, std::chrono::m
       outcome.error = ENOSPC;
       break;
     } else if (errno == EAGAIN) {
-      if (!WaitWritable(fd, deadline)) {
-        outcome.error = ETIMEDOUT;
+      WaitResult waited = WaitWritable(fd, deadline);
+      if (waited == WaitResult::Resumed) {
+        deadline = Clock::now() + patience;  // the time stopped is no time the device took
+      } else if (waited != WaitResult::Ready) {
+        outcome.error = waited == WaitResult::Break ? EINTR : ETIMEDOUT;
         break;
       }
     } else if (errno != EINTR) {
@@ -104,9 +109,16 @@ WriteOutcome WriteAll(int fd, const char* data, std::size_t size, std::chrono::m
   return outcome;
 }
 
-void WaitReadable(int fd) {
-  pollfd readable{fd, POLLIN, 0};
-  poll(&readable, 1, -1);
+Condition WaitReadable(int fd) {
+  for (;;) {
+    switch (WaitUnlessBreak(fd, POLLIN, kWaitForever)) {
+      case WaitResult::Ready: return Condition::Ok;
+      case WaitResult::Break: return Condition::Interrupted;
+      case WaitResult::Resumed: continue;
+      case WaitResult::TimedOut:
+      case WaitResult::Failed: return Condition::GeneralFailure;
+    }
+  }
 }
 
 Condition MakeRawTerminal(int fd) {

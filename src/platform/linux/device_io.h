@@ -27,20 +27,25 @@ std::string SerialDevicePath(const std::string& device_folder, int port);
 void AskPrinterNotToWait(int fd);
 
 // The condition of a printer write that failed with the given errno: the
-// printer's own status when the driver reports one, else the errno's.
+// printer's own status when the driver reports one, else the errno's (a
+// wait that the break key ended, EINTR, is Interrupted).
 Condition PrinterWriteCondition(int fd, int error);
 
 struct WriteOutcome {
   std::size_t written = 0;
-  int error = 0;  // 0 when everything was written; ETIMEDOUT when patience ran out
+  // 0 when everything was written; ETIMEDOUT when patience ran out, EINTR
+  // when the break key ended a wait for room.
+  int error = 0;
 };
 
 // Writes all bytes to a descriptor opened with O_NONBLOCK. A device that
-// takes nothing for `patience` on end gives up the write.
+// takes nothing for `patience` on end gives up the write, and so does one
+// that is waited for when the break key is pressed.
 WriteOutcome WriteAll(int fd, const char* data, std::size_t size, std::chrono::milliseconds patience);
 
-// Waits until a descriptor opened with O_NONBLOCK has something to read.
-void WaitReadable(int fd);
+// Waits until a descriptor opened with O_NONBLOCK has something to read, or
+// has met its end: Ok, or Interrupted when the break key ended the wait.
+Condition WaitReadable(int fd);
 
 // Raw mode on a terminal: no processing of input or output, so the bytes
 // pass unchanged. The old settings are saved for when the handle is closed.

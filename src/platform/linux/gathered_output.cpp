@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "platform/linux/break_signal.h"
+
 namespace tav {
 namespace {
 
 // One write that takes some of the bytes, waiting while the descriptor is
-// busy; the count it took, 0 when it takes none.
+// busy; the count it took, 0 when it takes none or the break key ended the
+// wait.
 std::size_t WriteSome(int fd, const char* data, std::size_t size) {
   for (;;) {
     ssize_t n = write(fd, data, size);
@@ -19,7 +22,7 @@ std::size_t WriteSome(int fd, const char* data, std::size_t size) {
     if (n < 0 && errno == EAGAIN) {
       pollfd writable{fd, POLLOUT, 0};
       poll(&writable, 1, -1);
-    } else if (n == 0 || errno != EINTR) {
+    } else if (n == 0 || errno != EINTR || BreakPending()) {
       return 0;
     }
   }
@@ -29,13 +32,17 @@ std::size_t WriteSome(int fd, const char* data, std::size_t size) {
 
 // What a write has taken is noted at once, so that a signal handler that
 // runs WriteOut meanwhile goes on from there instead of writing it twice.
+// A write that the break key cut short gives the descriptor up for the rest
+// of the run: a screen that takes nothing more (a pipe nobody reads) must not
+// hold the run after a break, nor at its end.
 void GatheredOutput::WriteOut() {
   const std::size_t size = size_.load(std::memory_order_acquire);
-  for (std::size_t done = written_.load(std::memory_order_relaxed); done < size;) {
+  for (std::size_t done = written_.load(std::memory_order_relaxed); done < size && !given_up_;) {
     std::size_t n = WriteSome(fd_, bytes_.get() + done, size - done);
-    if (n == 0) break;
     done += n;
     written_.store(done, std::memory_order_release);
+    if (done < size && BreakPending()) given_up_ = true;
+    if (n == 0) break;
   }
   size_.store(0, std::memory_order_release);
   written_.store(0, std::memory_order_release);

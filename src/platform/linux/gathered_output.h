@@ -42,7 +42,9 @@ class GatheredOutput {
   bool full() const { return size_.load(std::memory_order_relaxed) == kCapacity; }
 
   // Writes out everything gathered. A descriptor that takes no more bytes
-  // (the screen is gone) drops them: there is no one left to tell.
+  // (the screen is gone) drops them: there is no one left to tell. One that
+  // was still taking them when the break key was pressed drops them from
+  // then on.
   void WriteOut();
 
  private:
@@ -52,6 +54,7 @@ class GatheredOutput {
   std::unique_ptr<char[]> bytes_;
   std::atomic<std::size_t> size_{0};
   std::atomic<std::size_t> written_{0};  // of size_, while WriteOut runs
+  volatile bool given_up_ = false;
 };
 
 }  // namespace tav

@@ -2,12 +2,12 @@
 #include "platform/linux/keyboard_input.h"
 
 #include <poll.h>
-#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <csignal>
+#include <cstring>
 
 #include "platform/linux/break_signal.h"
 #include "platform/linux/terminal_modes.h"
@@ -15,7 +15,6 @@
 namespace tav {
 namespace {
 
-constexpr int kForever = -1;
 // How long the rest of an escape sequence may take; an ESC with nothing
 // after it within this time is the Esc key.
 constexpr int kSequenceWaitMs = 50;
@@ -36,7 +35,7 @@ KeyboardInput::~KeyboardInput() {
 
 Key KeyboardInput::ReadKey() {
   EnterRawMode(RawMode::Answering);
-  int byte = NextKeyByte(kForever);
+  int byte = NextKeyByte(kWaitForever);
   if (byte == kBreakPressed) {
     TakeBreak();
     return Key{KeyKind::Break, 0};
@@ -46,8 +45,25 @@ Key KeyboardInput::ReadKey() {
 }
 
 int KeyboardInput::ReadByte() {
-  if (next_ == pending_.size() && !Refill()) return -1;
-  return static_cast<unsigned char>(pending_[next_++]);
+  int byte = NextKeyByte(kWaitForever);
+  if (byte == kBreakPressed) {
+    TakeBreak();
+    return kInputBreak;
+  }
+  return byte < 0 ? kInputAtEnd : byte;
+}
+
+Condition KeyboardInput::ReadSome(char* buffer, std::size_t size, std::size_t& got) {
+  got = 0;
+  int first = NextKeyByte(kWaitForever);
+  if (first == kBreakPressed) return Condition::Interrupted;
+  if (first < 0) return Condition::Ok;
+  buffer[got++] = static_cast<char>(first);
+  std::size_t more = std::min(size - got, pending_.size() - next_);
+  std::memcpy(buffer + got, pending_.data() + next_, more);
+  next_ += more;
+  got += more;
+  return Condition::Ok;
 }
 
 void KeyboardInput::DiscardTypeAhead() {
@@ -72,7 +88,7 @@ void KeyboardInput::EnterRawMode(RawMode wanted) {
   mode.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
-  if (tcsetattr(fd_, TCSANOW, &mode) == 0) {
+  if (SetTerminalMode(fd_, mode) == 0) {
     raw_ = wanted;
   } else if (!raw_) {
     RestoreTerminalMode(fd_);
@@ -83,62 +99,32 @@ void KeyboardInput::ListenForBreak() {
   if (raw_) EnterRawMode(RawMode::Listing);
 }
 
-// Waits until input is there. SIGINT is blocked but for the wait itself, so
-// a Ctrl-C can never slip in between the check and the wait.
-KeyboardInput::Wait KeyboardInput::WaitForInput(int timeout_ms) {
-  sigset_t interrupt;
-  sigset_t previous;
-  sigemptyset(&interrupt);
-  sigaddset(&interrupt, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &interrupt, &previous);
-  Wait result = Wait::Failed;
-  for (;;) {
-    if (BreakPending()) {
-      result = Wait::Break;
-      break;
-    }
-    pollfd readable{fd_, POLLIN, 0};
-    timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
-    int ready = ppoll(&readable, 1, timeout_ms == kForever ? nullptr : &timeout, &previous);
-    if (ready < 0 && errno == EINTR) continue;
-    result = ready > 0 ? Wait::Ready : ready == 0 ? Wait::TimedOut : Wait::Failed;
-    break;
-  }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-  return result;
-}
-
-// Reads what is there into pending_; false at the end of the input.
+// Reads what is there into pending_; false at the end of the input. A read
+// that finds nothing after all leaves pending_ empty for another wait.
 bool KeyboardInput::Refill() {
   pending_.resize(kReadSize);
   next_ = 0;
-  for (;;) {
-    ssize_t n = read(fd_, pending_.data(), pending_.size());
-    if (n > 0) {
-      pending_.resize(static_cast<std::size_t>(n));
-      return true;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno == EAGAIN) {
-      pollfd readable{fd_, POLLIN, 0};
-      poll(&readable, 1, -1);
-      continue;
-    }
-    pending_.clear();
-    return false;
-  }
+  ssize_t n = read(fd_, pending_.data(), pending_.size());
+  pending_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return n > 0 || (n < 0 && (errno == EINTR || errno == EAGAIN));
 }
 
-// The next byte of a key, or kTimedOut, kBreakPressed or kEndOfInput.
+// The next byte of a key, or kTimedOut, kBreakPressed or kEndOfInput. The
+// wait comes before every read, so that a break always ends it; after a stop
+// and continue it begins again.
 int KeyboardInput::NextKeyByte(int timeout_ms) {
-  if (next_ < pending_.size()) return static_cast<unsigned char>(pending_[next_++]);
-  switch (WaitForInput(timeout_ms)) {
-    case Wait::Ready: break;
-    case Wait::TimedOut: return kTimedOut;
-    case Wait::Break: return kBreakPressed;
-    case Wait::Failed: return kEndOfInput;
+  while (next_ == pending_.size()) {
+    switch (WaitUnlessBreak(fd_, POLLIN, timeout_ms)) {
+      case WaitResult::Ready: break;
+      case WaitResult::TimedOut: return kTimedOut;
+      case WaitResult::Break: return kBreakPressed;
+      case WaitResult::Resumed:
+        if (when_resumed_) when_resumed_();
+        continue;
+      case WaitResult::Failed: return kEndOfInput;
+    }
+    if (!Refill()) return kEndOfInput;
   }
-  if (!Refill()) return kEndOfInput;
   return static_cast<unsigned char>(pending_[next_++]);
 }
 

@@ -8,9 +8,13 @@
 // of an escape sequence may take 50 ms to come.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "platform/condition.h"
+#include "platform/console_io.h"
 #include "platform/key_decoder.h"
 #include "platform/keys.h"
 
@@ -28,19 +32,27 @@ class KeyboardInput : private KeySequenceBytes {
   // Waits for one key. Ctrl-C, also pressed before the wait, gives Break
   // and clears the break note.
   Key ReadKey();
-  // One byte of the input as it comes; -1 at its end or on an error.
+  // One byte of the input as it comes; kInputAtEnd at its end or on an
+  // error, kInputBreak when the break key ended the wait (and the break note
+  // is cleared).
   int ReadByte();
+  // The input as a file: up to size bytes, what was read ahead first, so
+  // that every byte is read once, whether by ReadKey, ReadByte or this; got
+  // == 0 at the end. Interrupted when the break key ended the wait (the note
+  // stays).
+  Condition ReadSome(char* buffer, std::size_t size, std::size_t& got);
   // Drops what has been typed and not yet read.
   void DiscardTypeAhead();
   // From now on Ctrl-C raises SIGINT, whose note BreakRequested reads.
   void ListenForBreak();
+  // What to do when the program continues after a stop while it waits for
+  // input (the terminal's settings are the program's again by then).
+  void WhenResumed(std::function<void()> action) { when_resumed_ = std::move(action); }
 
  private:
-  enum class Wait { Ready, TimedOut, Break, Failed };
   enum RawMode { Cooked = 0, Answering, Listing };
 
   void EnterRawMode(RawMode wanted);
-  Wait WaitForInput(int timeout_ms);
   bool Refill();
   int NextKeyByte(int timeout_ms);
   std::optional<unsigned char> NextInSequence() override;
@@ -51,6 +63,7 @@ class KeyboardInput : private KeySequenceBytes {
   RawMode raw_ = Cooked;
   std::string pending_;  // read from fd_, not yet used from next_ on
   std::size_t next_ = 0;
+  std::function<void()> when_resumed_;
 };
 
 }  // namespace tav

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/linux/break_signal.h"
+#include "platform/linux/host_signals.h"
 #include "platform/linux/terminal_modes.h"
 
 namespace tav {
@@ -18,7 +19,7 @@ LinuxConsole* volatile console_to_finish = nullptr;
 }  // namespace
 
 LinuxConsole::LinuxConsole() : terminal_(STDIN_FILENO, STDOUT_FILENO) {
-  InstallBreakHandler();
+  TakeHostSignals();
   static const bool finish_arranged = std::atexit(FinishScreen) == 0;
   (void)finish_arranged;
   console_to_finish = this;

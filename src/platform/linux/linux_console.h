@@ -9,9 +9,10 @@ namespace tav {
 
 class LinuxConsole : public ConsoleIo {
  public:
-  // Installs the break handler, and arranges for the screen to be finished
-  // (its gathered output written out, the cursor below all it wrote)
-  // however the program ends: here, at exit, or on a fatal signal.
+  // Takes the host's signals (the break key among them), and arranges for
+  // the screen to be finished (its gathered output written out, the cursor
+  // below all it wrote) however the program ends: here, at exit, or on a
+  // fatal signal.
   LinuxConsole();
   ~LinuxConsole() override;
   LinuxConsole(const LinuxConsole&) = delete;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/dos_names.h"
+#include "platform/linux/break_signal.h"
 #include "platform/linux/console_files.h"
 #include "platform/linux/device_io.h"
 #include "platform/linux/disk_file.h"
@@ -103,11 +104,9 @@ Condition LinuxFileSystem::OpenReservedDevice(const std::string& device, bool wr
 Condition LinuxFileSystem::OpenConsole(bool writing, Handle& handle) {
   if (writing) {
     handle = Keep(std::make_unique<ConsoleOutput>(terminal_));
-    return Condition::Ok;
+  } else {
+    handle = Keep(std::make_unique<ConsoleInput>(terminal_));
   }
-  int fd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return ConditionForErrno(errno, HostStep::Open);
-  handle = Keep(std::make_unique<ConsoleInput>(fd));
   return Condition::Ok;
 }
 
@@ -121,6 +120,8 @@ Condition LinuxFileSystem::OpenHostEntry(int folder_fd, const std::string& name,
   }
   if (S_ISREG(status.st_mode)) {
     handle = Keep(std::make_unique<DiskFile>(fd));
+  } else if (S_ISFIFO(status.st_mode)) {
+    handle = Keep(std::make_unique<FifoFile>(fd));
   } else {
     handle = Keep(std::make_unique<DeviceFile>(fd));
   }
@@ -142,10 +143,13 @@ HostFile* LinuxFileSystem::Find(Handle handle) {
 
 std::size_t LinuxFileSystem::BlockSize() { return kBlockSize; }
 
+// A break ends every read, so that a source whose data never ends (a device
+// that always has more, a line that never ends) cannot hold the run.
 Condition LinuxFileSystem::Read(Handle handle, char* buffer, std::size_t size, std::size_t& got) {
   got = 0;
   HostFile* file = Find(handle);
-  return file == nullptr ? Condition::InvalidHandle : file->Read(buffer, size, got);
+  if (file == nullptr) return Condition::InvalidHandle;
+  return BreakPending() ? Condition::Interrupted : file->Read(buffer, size, got);
 }
 
 Condition LinuxFileSystem::Write(Handle handle, const char* data, std::size_t size, std::size_t& written) {

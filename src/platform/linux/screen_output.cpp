@@ -161,6 +161,15 @@ void ScreenOutput::Finish() {
   out_.WriteOut();
 }
 
+void ScreenOutput::BeginAgain() {
+  if (!terminal_) return;
+  SettleStatusLine();
+  begun_ = false;
+  column_ = 0;
+  row_ = 1;
+  lowest_written_ = 0;
+}
+
 // Plain printable bytes show as themselves, here and on a terminal alike.
 void ScreenOutput::PutPlainRun(const char* data, std::size_t size) {
   out_.Append(data, size);

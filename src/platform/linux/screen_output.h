@@ -58,6 +58,11 @@ class ScreenOutput {
   // allocates nothing, so a signal handler may call it; anything written
   // after it is shown where the cursor then stands.
   void Finish();
+  // After the program was stopped and continued: the shell has written in
+  // the window meanwhile, so the screen begins again as at its first output,
+  // with the window scrolled into the scrollback and the cursor at row 1,
+  // column 1. The kept column stays for what is written next to set.
+  void BeginAgain();
 
   bool IsTerminal() const { return terminal_; }
   int Width() const { return width_; }

@@ -1,6 +1,9 @@
 // Terminal settings that the program changes, put back on every way out.
 #include "platform/linux/terminal_modes.h"
 
+#include <pthread.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -14,7 +17,9 @@ struct SavedMode {
   volatile std::sig_atomic_t in_use = 0;
   int fd = -1;
   unsigned long saved_order = 0;  // later saves have higher numbers
-  termios mode{};
+  termios mode{};                 // as found
+  volatile std::sig_atomic_t has_own = 0;
+  termios own{};                  // as the program set it last
 };
 
 // A fixed table, so that a signal handler can walk it without allocating.
@@ -37,8 +42,30 @@ void PutBack(SavedMode& slot) {
   slot.in_use = 0;
 }
 
-constexpr std::array<int, 10> kFatalSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV,
-                                               SIGBUS,  SIGFPE, SIGILL,  SIGPIPE, SIGXCPU};
+// Visits the slots in use in the order they were saved, or the latest first.
+template <typename Visit>
+void ForEachSaved(bool latest_first, Visit visit) {
+  auto before = [latest_first](unsigned long a, unsigned long b) { return latest_first ? a > b : a < b; };
+  SavedMode* last_visited = nullptr;
+  for (;;) {
+    SavedMode* next = nullptr;
+    for (SavedMode& slot : saved_modes) {
+      if (!slot.in_use || (last_visited != nullptr && !before(last_visited->saved_order, slot.saved_order))) continue;
+      if (next == nullptr || before(slot.saved_order, next->saved_order)) next = &slot;
+    }
+    if (next == nullptr) return;
+    visit(*next);
+    last_visited = next;
+  }
+}
+
+// Whether fd is the terminal that the program's job runs in the foreground
+// of: the one the shell handed over, and takes back while the job is stopped.
+bool InForeground(int fd) { return tcgetpgrp(fd) == getpgrp(); }
+
+// SIGPIPE and SIGXFSZ are not among them: the program ignores them.
+constexpr std::array<int, 9> kFatalSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV,
+                                              SIGBUS,  SIGFPE, SIGILL,  SIGXCPU};
 
 void RestoreAndRaise(int signal_number) {
   if (fatal_signal_output != nullptr) fatal_signal_output();
@@ -77,6 +104,7 @@ bool SaveTerminalMode(int fd) {
     if (tcgetattr(fd, &slot.mode) != 0) return false;
     slot.fd = fd;
     slot.saved_order = ++saves_so_far;
+    slot.has_own = 0;
     ArrangeRestoreOnExit();
     slot.in_use = 1;
     return true;
@@ -84,11 +112,28 @@ bool SaveTerminalMode(int fd) {
   return false;
 }
 
+int SetTerminalMode(int fd, const termios& mode) {
+  SavedMode* slot = LatestSaved(fd);
+  if (slot == nullptr) return EIO;
+  sigset_t job_control;
+  sigset_t previous;
+  sigemptyset(&job_control);
+  sigaddset(&job_control, SIGTSTP);
+  sigaddset(&job_control, SIGCONT);
+  pthread_sigmask(SIG_BLOCK, &job_control, &previous);
+  int error = tcsetattr(fd, TCSANOW, &mode) == 0 ? 0 : errno;
+  if (error == 0) {
+    slot->own = mode;
+    slot->has_own = 1;
+  }
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  return error;
+}
+
 int ReplaceTerminalMode(int fd, const termios& mode) {
   if (!SaveTerminalMode(fd)) return EIO;
-  if (tcsetattr(fd, TCSANOW, &mode) == 0) return 0;
-  int error = errno;
-  RestoreTerminalMode(fd);
+  int error = SetTerminalMode(fd, mode);
+  if (error != 0) RestoreTerminalMode(fd);
   return error;
 }
 
@@ -104,6 +149,18 @@ void RestoreAllTerminalModes() {
 void SetFatalSignalOutput(void (*write_out)()) {
   fatal_signal_output = write_out;
   ArrangeRestoreOnExit();
+}
+
+void HandTerminalToShell() {
+  ForEachSaved(true, [](SavedMode& slot) {
+    if (InForeground(slot.fd)) tcsetattr(slot.fd, TCSANOW, &slot.mode);
+  });
+}
+
+void TakeTerminalBack() {
+  ForEachSaved(false, [](SavedMode& slot) {
+    if (slot.has_own && InForeground(slot.fd)) tcsetattr(slot.fd, TCSANOW, &slot.own);
+  });
 }
 
 }  // namespace tav

@@ -1,0 +1,56 @@
+// The host's signals as the program takes them.
+#include "platform/linux/host_signals.h"
+
+#include <pthread.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "platform/linux/break_signal.h"
+#include "platform/linux/terminal_modes.h"
+
+namespace tav {
+namespace {
+
+void Continued(int) {
+  int saved_errno = errno;
+  TakeTerminalBack();
+  NoteResumed();
+  errno = saved_errno;
+}
+
+void Install(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
+
+// The terminal goes back to the shell's settings, then the stop takes its
+// default action; the program goes on here once it is continued.
+void Stop(int signal_number) {
+  int saved_errno = errno;
+  HandTerminalToShell();
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);  // held until it is let through below
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, signal_number);
+  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+  Install(signal_number, Stop);
+  TakeTerminalBack();  // also when the stop was not carried out (an orphaned job)
+  errno = saved_errno;
+}
+
+}  // namespace
+
+void TakeHostSignals() {
+  InstallBreakHandler();
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  Install(SIGTSTP, Stop);
+  Install(SIGCONT, Continued);
+}
+
+}  // namespace tav

@@ -1,0 +1,294 @@
+// The built program against what the host itself does to a run: pipes whose
+// reader leaves, resource limits, reads and writes that block, FIFOs, and
+// Ctrl-C (SIGINT, as the terminal sends it) wherever the run waits or loops.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "job/error_trap.h"
+#include "support/binary_run.h"
+#include "support/listing_bytes.h"
+#include "support/temp_folder.h"
+#include "support/tmux_session.h"
+
+namespace tav::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Long enough to be running when a test acts, short enough to list quickly.
+constexpr auto kEndLimit = std::chrono::seconds(5);
+
+std::vector<std::string> NumberedLines(int count, const std::string& prefix = "line ") {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= count; ++i) lines.push_back(prefix + std::to_string(i));
+  return lines;
+}
+
+std::string SourceOf(const std::vector<std::string>& lines) {
+  std::string source;
+  for (const std::string& line : lines) source += line + "\r\n";
+  return source;
+}
+
+long Beeps(const std::string& output) { return std::count(output.begin(), output.end(), '\a'); }
+
+// The run ended with the code's message, its beep, and the code as status.
+void ExpectEndedWith(const ProgramRun& run, ErrorCode code) {
+  EXPECT_EQ(run.exit_status, CodeNumber(code)) << "killed by " << run.killed_by;
+  EXPECT_TRUE(run.output.ends_with(ErrorMessage(code) + "\r\n\a")) << ::testing::PrintToString(run.output);
+  EXPECT_EQ(Beeps(run.output), 1);
+}
+
+class HostFaultTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(folder_.ok()); }
+
+  std::unique_ptr<StartedProgram> Start(const std::string& answers) {
+    return std::make_unique<StartedProgram>(TAVELORN_BINARY, std::vector<std::string>{}, folder_.path(), answers);
+  }
+
+  void MakeFifo(const std::string& name) { ASSERT_EQ(mkfifo(folder_.Path(name).c_str(), 0600), 0); }
+
+  // Ctrl-C as the terminal sends it; the run must then end at once, as after
+  // a break, with nothing written on the console after the break.
+  ProgramRun BreakAndFinish(StartedProgram& program) {
+    const std::string before = program.OutputSoFar();
+    EXPECT_EQ(kill(program.pid(), SIGINT), 0);
+    EXPECT_TRUE(program.EndsWithin(kEndLimit)) << "Ctrl-C did not end the run";
+    ProgramRun run = program.Finish();
+    EXPECT_EQ(run.exit_status, kExitBreak) << "killed by " << run.killed_by;
+    EXPECT_EQ(Beeps(run.output), 0);
+    EXPECT_EQ(run.errors, "");
+    return run;
+  }
+
+  TempFolder folder_;
+};
+
+// --- Pipes whose reader leaves --------------------------------------------------
+
+// The console's reader leaves early: the listing still runs to its end.
+TEST_F(HostFaultTest, ConsoleReaderThatLeavesNeverStopsTheListing) {
+  const std::vector<std::string> lines = NumberedLines(20000);
+  folder_.Write("big.bas", SourceOf(lines));
+  ProgramRun run = RunProgram("bash",
+                              {"-c", "printf 'big.bas\\nhp.out\\n' | \"$0\" | head -c 10 >/dev/null; "
+                                     "echo \"${PIPESTATUS[1]}\"",
+                               TAVELORN_BINARY},
+                              folder_.path(), "");
+  EXPECT_EQ(run.output, "0\n");
+  EXPECT_EQ(folder_.Read("hp.out"), ShortLinesListing(lines, "big.bas"));
+}
+
+// A FIFO destination whose reader leaves refuses the next write: the
+// device's error, one message, and what was listed before it stays listed.
+TEST_F(HostFaultTest, FifoDestinationWhoseReaderLeavesIsADeviceError) {
+  const std::vector<std::string> lines = NumberedLines(200000);
+  folder_.Write("big.bas", SourceOf(lines));
+  MakeFifo("out.fifo");
+  int reader = open(folder_.Path("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  std::unique_ptr<StartedProgram> program = Start("big.bas\nout.fifo\n");
+  std::string listed;
+  ASSERT_TRUE(WaitUntil([&] {
+    char buffer[4096];
+    ssize_t n = read(reader, buffer, sizeof buffer);
+    if (n > 0) listed.append(buffer, static_cast<std::size_t>(n));
+    return listed.size() >= 1000;
+  }));
+  close(reader);
+  ProgramRun run = program->Finish();
+  ExpectEndedWith(run, ErrorCode::DeviceIoError);
+  EXPECT_TRUE(ShortLinesListing(lines, "big.bas").starts_with(listed));
+}
+
+// --- Resource limits --------------------------------------------------------------
+
+// Past the file size limit a write fails as on a full disk: the file holds
+// what fit. The console, a file too, stays far below the limit.
+TEST_F(HostFaultTest, FileSizeLimitIsAFullDisk) {
+  const std::vector<std::string> lines = NumberedLines(3000, std::string(64, 'x') + " ");
+  folder_.Write("prog.bas", SourceOf(lines));
+  ProgramRun run = RunProgram("prlimit", {"--fsize=100000", TAVELORN_BINARY}, folder_.path(), "prog\nout.lst\n");
+  ExpectEndedWith(run, ErrorCode::DiskFull);
+  EXPECT_EQ(folder_.Read("out.lst"), ShortLinesListing(lines, "prog.bas").substr(0, 100000));
+}
+
+ProgramRun RunWithAddressSpace(const TempFolder& folder, long bytes, const std::string& answers) {
+  return RunProgram("prlimit", {"--as=" + std::to_string(bytes), TAVELORN_BINARY}, folder.path(), answers);
+}
+
+// With an address-space limit a little above what a small listing needs, a
+// source of many definitions (each one an index entry) runs out of memory:
+// Out of memory with its message, the channels closed as after any failure,
+// the destination holding every line listed before, its buffered end too.
+TEST_F(HostFaultTest, RunningOutOfMemoryIsReportedAndKeepsTheListing) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs far more address space than any limit here";
+#endif
+  folder_.Write("small.bas", SourceOf(NumberedLines(3)));
+  long enough = 0;
+  for (long bytes = 2 << 20; bytes <= 256 << 20 && enough == 0; bytes += 128 << 10) {
+    if (RunWithAddressSpace(folder_, bytes, "small\nsmall.lst\n").exit_status == 0) enough = bytes;
+  }
+  ASSERT_NE(enough, 0);
+  const std::vector<std::string> lines = NumberedLines(30000, "SUB s");
+  folder_.Write("prog.bas", SourceOf(lines));
+  ASSERT_EQ(RunProgram(TAVELORN_BINARY, {}, folder_.path(), "prog\nwhole.lst\n").exit_status, 0);
+  const std::string whole = folder_.Read("whole.lst");
+  ProgramRun run = RunWithAddressSpace(folder_, enough + (1 << 20), "prog\nout.lst\n");
+  ExpectEndedWith(run, ErrorCode::OutOfMemory);
+  const std::string progress = "printing line # ";
+  const std::size_t last = run.output.rfind(progress);
+  ASSERT_NE(last, std::string::npos) << run.output;
+  const int failed_at = std::stoi(run.output.substr(last + progress.size()));
+  ASSERT_GT(failed_at, 1);
+  const std::string listing = folder_.Read("out.lst");
+  const std::string before = Body("SUB s" + std::to_string(failed_at - 1));
+  EXPECT_GE(listing.size(), whole.find(before) + before.size()) << "line " << failed_at;
+  EXPECT_TRUE(whole.starts_with(listing));
+}
+
+// --- Standard input shared ---------------------------------------------------------
+
+// CON as the source reads standard input through the answers' own reader:
+// the lines after the answers are listed, all of them at once in the pipe.
+TEST_F(HostFaultTest, ConsoleAsSourceListsTheInputAfterTheAnswers) {
+  ProgramRun run = RunProgram(TAVELORN_BINARY, {}, folder_.path(), "con\ncx.out\nA\r\nB\r\n", kEndLimit);
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(folder_.Read("cx.out"), ShortLinesListing({"A", "B"}, "con.bas"));
+}
+
+// --- FIFOs as sources -------------------------------------------------------------
+
+// A FIFO source with no writer yet is waited on, as cat would; the listing
+// holds what the writer then brings.
+TEST_F(HostFaultTest, FifoSourceWaitsForItsWriter) {
+  MakeFifo("src.fifo");
+  std::unique_ptr<StartedProgram> program = Start("src.fifo\nout.lst\n");
+  ASSERT_TRUE(WaitUntil([&] { return folder_.Exists("out.lst"); }));
+  EXPECT_FALSE(program->EndsWithin(std::chrono::milliseconds(300))) << "the run did not wait for a writer";
+  int writer = open(folder_.Path("src.fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  const std::string source = "a\r\nb\r\n";
+  ASSERT_EQ(write(writer, source.data(), source.size()), static_cast<ssize_t>(source.size()));
+  close(writer);
+  ProgramRun run = program->Finish();
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(folder_.Read("out.lst"), ShortLinesListing({"a", "b"}, "src.fifo"));
+}
+
+// A FIFO named as the source and, through a link, as the destination is one
+// file opened twice: refused, and nothing waits for the other end.
+TEST_F(HostFaultTest, FifoAsSourceAndDestinationIsAlreadyOpen) {
+  MakeFifo("loop.fifo");
+  fs::create_symlink("loop.fifo", folder_.Path("loop.lnk"));
+  ProgramRun run = RunProgram(TAVELORN_BINARY, {}, folder_.path(), "loop.fifo\nloop.lnk\n", kEndLimit);
+  EXPECT_FALSE(run.timed_out);
+  ExpectEndedWith(run, ErrorCode::FileAlreadyOpen);
+}
+
+// --- Ctrl-C wherever the run waits or loops ---------------------------------------
+
+// A source line that never ends: the read gives up at the break.
+TEST_F(HostFaultTest, BreakEndsALineThatNeverEnds) {
+  std::unique_ptr<StartedProgram> program = Start("/dev/./zero\nout.lst\n");
+  ASSERT_TRUE(WaitUntil([&] { return folder_.Exists("out.lst"); }));
+  BreakAndFinish(*program);
+  EXPECT_EQ(folder_.Read("out.lst"), Opening());
+}
+
+// A FIFO source whose writer stalls in mid-line, and one with no writer at
+// all: the lines that came are listed, and the wait ends at the break.
+TEST_F(HostFaultTest, BreakEndsTheWaitForAFifoSource) {
+  MakeFifo("stall.fifo");
+  int writer = open(folder_.Path("stall.fifo").c_str(), O_RDWR | O_CLOEXEC);  // a writer that never closes
+  ASSERT_GE(writer, 0);
+  const std::string source = "a\r\nb\r\nhalf a li";
+  ASSERT_EQ(write(writer, source.data(), source.size()), static_cast<ssize_t>(source.size()));
+  std::unique_ptr<StartedProgram> stalled = Start("stall.fifo\nstall.lst\n");
+  int unread = 0;
+  ASSERT_TRUE(WaitUntil([&] { return ioctl(writer, FIONREAD, &unread) == 0 && unread == 0; }));
+  BreakAndFinish(*stalled);
+  close(writer);
+  EXPECT_EQ(folder_.Read("stall.lst"), Opening() + Body("a") + Body("b"));
+
+  MakeFifo("none.fifo");
+  std::unique_ptr<StartedProgram> waiting = Start("none.fifo\nnone.lst\n");
+  ASSERT_TRUE(WaitUntil([&] { return folder_.Exists("none.lst"); }));
+  BreakAndFinish(*waiting);
+  EXPECT_EQ(folder_.Read("none.lst"), Opening());
+}
+
+// An answer on redirected input that has not come whole: the break shows
+// after what came of it, as after typed text.
+TEST_F(HostFaultTest, BreakEndsTheWaitForARedirectedAnswer) {
+  std::unique_ptr<StartedProgram> program = Start("pr");
+  ASSERT_TRUE(WaitUntil([&] {
+    return program->OutputSoFar().ends_with("program? ") && program->InputUnread() == 0;
+  }));
+  ProgramRun run = BreakAndFinish(*program);
+  EXPECT_TRUE(run.output.ends_with("Enter the name of the program? pr*Break*\r\n")) << run.output;
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()), 0);
+}
+
+// A console that takes nothing more (its output a pipe nobody reads) makes
+// the run wait to write it; the break ends that wait too.
+TEST_F(HostFaultTest, BreakEndsTheWaitForTheConsole) {
+  const std::vector<std::string> lines = NumberedLines(200000);
+  folder_.Write("big.bas", SourceOf(lines));
+  MakeFifo("console.fifo");
+  int reader = open(folder_.Path("console.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  StartedProgram program("sh", {"-c", "exec \"$0\" > console.fifo", TAVELORN_BINARY}, folder_.path(),
+                         "big.bas\nbig.lst\n");
+  // The screen writes in large pieces, which leave the pipe's pages part
+  // filled: it is full once what it holds stops growing.
+  const int half = fcntl(reader, F_GETPIPE_SZ) / 2;
+  int held = 0;
+  int before = -1;
+  ASSERT_TRUE(WaitUntil([&] {
+    bool still = ioctl(reader, FIONREAD, &held) == 0 && held >= half && held == before;
+    before = held;
+    return still;
+  }));
+  ASSERT_EQ(kill(program.pid(), SIGINT), 0);
+  EXPECT_TRUE(program.EndsWithin(kEndLimit)) << "Ctrl-C did not end the run";
+  EXPECT_EQ(program.Finish().exit_status, kExitBreak);
+  close(reader);
+  const std::string listed = folder_.Read("big.lst");
+  EXPECT_TRUE(ShortLinesListing(lines, "big.bas").starts_with(listed) && listed.size() > Opening().size());
+}
+
+// A destination that takes nothing more (a FIFO nobody reads) makes the
+// writes wait; the break ends the wait long before the device's patience.
+TEST_F(HostFaultTest, BreakEndsTheWaitForADestination) {
+  const std::vector<std::string> lines = NumberedLines(200000);
+  folder_.Write("big.bas", SourceOf(lines));
+  MakeFifo("out.fifo");
+  int reader = open(folder_.Path("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  std::unique_ptr<StartedProgram> program = Start("big.bas\nout.fifo\n");
+  // Full but for less than one print item, which then waits for room.
+  const int almost_full = fcntl(reader, F_GETPIPE_SZ) - 100;
+  int held = 0;
+  ASSERT_TRUE(WaitUntil([&] { return ioctl(reader, FIONREAD, &held) == 0 && held >= almost_full; }));
+  BreakAndFinish(*program);
+  std::string listed(static_cast<std::size_t>(held) + 100, '\0');
+  listed.resize(static_cast<std::size_t>(std::max<ssize_t>(read(reader, listed.data(), listed.size()), 0)));
+  close(reader);
+  EXPECT_GE(listed.size(), static_cast<std::size_t>(almost_full));
+  EXPECT_TRUE(ShortLinesListing(lines, "big.bas").starts_with(listed));
+}
+
+}  // namespace
+}  // namespace tav::testing
