@@ -11,7 +11,7 @@
 #include "support/binary_run.h"
 #include "support/temp_folder.h"
 
-namespace tav::testing {
+namespace tav::test {
 namespace {
 
 std::vector<std::string> Words(const std::string& text) {
@@ -91,4 +91,4 @@ TEST_F(CommandLineTest, EveryOtherCommandLineNamesTheSource) {
 }
 
 }  // namespace
-}  // namespace tav::testing
+}  // namespace tav::test

@@ -19,7 +19,7 @@
 #include "support/listing_bytes.h"
 #include "support/temp_folder.h"
 
-namespace tav::testing {
+namespace tav::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -329,4 +329,4 @@ TEST(EndToEndSources, LongAnswersKeep255Characters) {
 }
 
 }  // namespace
-}  // namespace tav::testing
+}  // namespace tav::test

@@ -287,7 +287,7 @@ class LinuxFaultTest : public ::testing::Test {
 
   static constexpr int kLines = 5000;  // a listing of several host blocks
   const std::string kOldListing = std::string(10000, '#');
-  tav::testing::TempFolder folder_;
+  tav::test::TempFolder folder_;
   std::filesystem::path previous_;
   Terminal terminal_{STDIN_FILENO, STDOUT_FILENO};
 };

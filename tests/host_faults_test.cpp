@@ -19,7 +19,7 @@
 #include "support/temp_folder.h"
 #include "support/tmux_session.h"
 
-namespace tav::testing {
+namespace tav::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -291,4 +291,4 @@ TEST_F(HostFaultTest, BreakEndsTheWaitForADestination) {
 }
 
 }  // namespace
-}  // namespace tav::testing
+}  // namespace tav::test

@@ -12,7 +12,7 @@
 #include "support/binary_run.h"
 #include "support/temp_folder.h"
 
-namespace tav::testing {
+namespace tav::test {
 namespace {
 
 const std::string kManualPage = std::string(TAVELORN_SOURCE_DIR) + "/doc/tavelorn.1";
@@ -64,4 +64,4 @@ TEST(ManualPageTest, HeaderNamesTheBannersReleaseAndVersion) {
 }
 
 }  // namespace
-}  // namespace tav::testing
+}  // namespace tav::test

@@ -12,8 +12,8 @@
 namespace tav {
 namespace {
 
-using testing::DecodeBursts;
-using testing::DecodedKey;
+using test::DecodeBursts;
+using test::DecodedKey;
 
 struct Case {
   std::vector<std::string> bursts;

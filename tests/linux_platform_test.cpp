@@ -33,7 +33,7 @@ namespace tav {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::PseudoTerminal;
+using test::PseudoTerminal;
 
 class LinuxPlatformTest : public ::testing::Test {
  protected:
@@ -344,11 +344,11 @@ TEST_F(WorkingDirectoryTest, ClimbingStaysOnTheWorkingDirectorysOwnPath) {
 // Names relative to a working directory whose host path is longer than the
 // host takes are found and created, and its DOS form is known.
 TEST_F(WorkingDirectoryTest, WorkingDirectoryDeeperThanTheHostPathLimit) {
-  testing::DeepFolder deep(root_, 25);
+  test::DeepFolder deep(root_, 25);
   ASSERT_TRUE(deep.ok());
   ASSERT_GT(deep.path_length(), 4096u);
-  testing::WriteAt(deep.fd(), "prog.bas", "deep");
-  testing::WriteAt(deep.parent_fd(), "upper.bas", "up");
+  test::WriteAt(deep.fd(), "prog.bas", "deep");
+  test::WriteAt(deep.parent_fd(), "upper.bas", "up");
   ASSERT_EQ(fchdir(deep.fd()), 0);
   std::string directory;
   ASSERT_EQ(platform_->CurrentDirectory('C', directory), Condition::Ok);
@@ -357,7 +357,7 @@ TEST_F(WorkingDirectoryTest, WorkingDirectoryDeeperThanTheHostPathLimit) {
   EXPECT_EQ(ReadThrough(NormalizePath("..\\upper.bas", *platform_)), "up");
   EXPECT_EQ(ReadThrough("C:\\" + directory + "\\PROG.BAS"), "deep");
   EXPECT_EQ(WriteCondition(NormalizePath("New.Lst", *platform_)), Condition::Ok);
-  EXPECT_EQ(testing::ReadAt(deep.fd(), "New.Lst"), "");
+  EXPECT_EQ(test::ReadAt(deep.fd(), "New.Lst"), "");
 }
 
 TEST_F(WorkingDirectoryTest, DeletedWorkingDirectoryIsNotFound) {

@@ -15,14 +15,14 @@
 namespace tav {
 namespace {
 
-using testing::Body;
-using testing::Fillers;
-using testing::FormFeed;
-using testing::IndexHead;
-using testing::IndexLine;
-using testing::L;
-using testing::Opening;
-using testing::PageBreak;
+using test::Body;
+using test::Fillers;
+using test::FormFeed;
+using test::IndexHead;
+using test::IndexLine;
+using test::L;
+using test::Opening;
+using test::PageBreak;
 
 std::string Lines(int count, const std::string& prefix = "line ") {
   std::string source;

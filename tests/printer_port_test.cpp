@@ -23,7 +23,7 @@
 #include "support/listing_bytes.h"
 #include "support/temp_folder.h"
 
-namespace tav::testing {
+namespace tav::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -117,4 +117,4 @@ TEST(PrinterPort, CommandTailListsToTheFirstPort) {
 }
 
 }  // namespace
-}  // namespace tav::testing
+}  // namespace tav::test

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace tav::testing {
+namespace tav::test {
 
 class PseudoTerminal {
  public:
@@ -125,4 +125,4 @@ class PseudoTerminal {
   int slave_ = -1;
 };
 
-}  // namespace tav::testing
+}  // namespace tav::test

@@ -21,9 +21,9 @@ namespace tav {
 
 namespace {
 
-using testing::CupsScheduler;
-using testing::SocketPrinter;
-using testing::TempFolder;
+using test::CupsScheduler;
+using test::SocketPrinter;
+using test::TempFolder;
 
 constexpr const char* kPdfDriver = "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd";
 constexpr int kJobCanceled = 7;
@@ -83,7 +83,7 @@ std::string PdfField(const std::string& info, const std::string& field) {
   return "<no " + field + ">";
 }
 
-class SpoolerJobTest : public testing::SpoolerTest {
+class SpoolerJobTest : public test::SpoolerTest {
  protected:
   SpoolerDestination Destination(int port) {
     std::optional<SpoolerDestination> found = FindSpoolerDestination(port);
@@ -135,7 +135,7 @@ TEST_P(TextOnPaperTest, EachListingPageIsOneSheet) {
   ASSERT_EQ(jobs.size(), 1u);
   TempFolder folder;
   folder.Write("listing.pdf", jobs[0]);
-  testing::ProgramRun info = testing::RunProgram("pdfinfo", {"listing.pdf"}, folder.path(), "");
+  test::ProgramRun info = test::RunProgram("pdfinfo", {"listing.pdf"}, folder.path(), "");
   ASSERT_EQ(info.exit_status, 0) << info.errors;
   std::size_t pages = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\f')) + 1;
   EXPECT_EQ(PdfField(info.output, "Pages"), std::to_string(pages));

@@ -28,7 +28,7 @@
 #include "support/spooler_test.h"
 #include "support/temp_folder.h"
 
-namespace tav::testing {
+namespace tav::test {
 namespace {
 
 constexpr const char* kPdfDriver = "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd";
@@ -191,4 +191,4 @@ TEST_F(SpoolerPrintingTest, DeviceFileWinsOverAQueue) {
 }
 
 }  // namespace
-}  // namespace tav::testing
+}  // namespace tav::test

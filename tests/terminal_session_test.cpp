@@ -30,7 +30,7 @@
 #include "support/temp_folder.h"
 #include "support/tmux_session.h"
 
-namespace tav::testing {
+namespace tav::test {
 namespace {
 
 const std::string kSourcePrompt = "Enter the name of the program?";
@@ -528,4 +528,4 @@ INSTANTIATE_TEST_SUITE_P(Shells, JobControlTest,
                          ShellName);
 
 }  // namespace
-}  // namespace tav::testing
+}  // namespace tav::test

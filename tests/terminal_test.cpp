@@ -20,7 +20,7 @@
 namespace tav {
 namespace {
 
-using testing::PseudoTerminal;
+using test::PseudoTerminal;
 
 // What the first output sends: the cursor to the last row, a line feed for
 // each row, and home, so that all the window showed goes to the scrollback.

@@ -20,7 +20,7 @@ namespace {
 using tav::Key;
 using tav::KeyKind;
 using tav::fuzz::Check;
-using tav::testing::DecodedKey;
+using tav::test::DecodedKey;
 
 bool PauseBefore(std::size_t position, unsigned char pauses) { return (pauses >> (position % 8)) & 1; }
 
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const unsigned char pauses = data[0];
   const std::string typed = tav::fuzz::Bytes(data + 1, size - 1);
-  const std::vector<DecodedKey> keys = tav::testing::DecodeBursts(Bursts(typed, pauses));
+  const std::vector<DecodedKey> keys = tav::test::DecodeBursts(Bursts(typed, pauses));
   const std::vector<const Key*> starting = KeysByStart(keys, typed.size());
 
   Context context = Context::KeyStart;

@@ -11,7 +11,7 @@
 
 #include <thread>
 
-namespace tav::testing {
+namespace tav::test {
 namespace {
 
 // An unnamed file for one of the child's outputs.
@@ -136,4 +136,4 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   return started.Finish(limit);
 }
 
-}  // namespace tav::testing
+}  // namespace tav::test

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace tav::testing {
+namespace tav::test {
 
 struct ProgramRun {
   int exit_status = -1;    // -1 when it did not exit by itself
@@ -60,4 +60,4 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
                       const std::string& folder, const std::string& answers,
                       std::chrono::milliseconds limit = std::chrono::seconds(20));
 
-}  // namespace tav::testing
+}  // namespace tav::test

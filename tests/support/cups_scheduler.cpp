@@ -18,7 +18,7 @@
 #include "support/binary_run.h"
 #include "support/tmux_session.h"
 
-namespace tav::testing {
+namespace tav::test {
 namespace {
 
 constexpr std::chrono::seconds kStartLimit{15};
@@ -233,4 +233,4 @@ bool CupsScheduler::WaitForLastJobState(const std::string& queue, int state,
       limit);
 }
 
-}  // namespace tav::testing
+}  // namespace tav::test

@@ -13,7 +13,7 @@
 
 #include "support/temp_folder.h"
 
-namespace tav::testing {
+namespace tav::test {
 
 struct QueueJob {
   int id = 0;
@@ -73,4 +73,4 @@ class CupsScheduler {
   std::optional<std::string> saved_printer_;
 };
 
-}  // namespace tav::testing
+}  // namespace tav::test

@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace tav::testing {
+namespace tav::test {
 namespace {
 
 const std::string kLevelName(200, 'd');
@@ -73,4 +73,4 @@ void WriteAt(int folder_fd, const std::string& name, const std::string& bytes) {
   close(fd);
 }
 
-}  // namespace tav::testing
+}  // namespace tav::test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tav::testing {
+namespace tav::test {
 
 class DeepFolder {
  public:
@@ -36,4 +36,4 @@ class DeepFolder {
 std::string ReadAt(int folder_fd, const std::string& name);
 void WriteAt(int folder_fd, const std::string& name, const std::string& bytes);
 
-}  // namespace tav::testing
+}  // namespace tav::test

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace tav::testing {
+namespace tav::test {
 
 inline std::string L(const std::string& text) { return text + "\r\n"; }
 inline std::string Body(const std::string& text) { return L("  " + text); }
@@ -42,4 +42,4 @@ inline std::string ShortLinesListing(const std::vector<std::string>& lines, cons
   return bytes + FormFeed() + IndexHead(name);
 }
 
-}  // namespace tav::testing
+}  // namespace tav::test

@@ -10,7 +10,7 @@
 
 #include <cerrno>
 
-namespace tav::testing {
+namespace tav::test {
 namespace {
 
 // Waits until fd can be read or the stop pipe has been closed; true for fd.
@@ -90,4 +90,4 @@ std::size_t SocketPrinter::Connections() {
   return connections_;
 }
 
-}  // namespace tav::testing
+}  // namespace tav::test

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace tav::testing {
+namespace tav::test {
 
 class SocketPrinter {
  public:
@@ -42,4 +42,4 @@ class SocketPrinter {
   std::thread thread_;
 };
 
-}  // namespace tav::testing
+}  // namespace tav::test

@@ -11,7 +11,7 @@
 #include "support/cups_scheduler.h"
 #include "support/socket_printer.h"
 
-namespace tav::testing {
+namespace tav::test {
 
 class SpoolerTest : public ::testing::Test {
  protected:
@@ -29,4 +29,4 @@ class SpoolerTest : public ::testing::Test {
   SocketPrinter printer_;
 };
 
-}  // namespace tav::testing
+}  // namespace tav::test

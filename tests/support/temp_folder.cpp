@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace tav::testing {
+namespace tav::test {
 
 namespace fs = std::filesystem;
 
@@ -39,4 +39,4 @@ bool TempFolder::Exists(const std::string& relative) const {
   return fs::exists(fs::symlink_status(Path(relative), ignored));
 }
 
-}  // namespace tav::testing
+}  // namespace tav::test

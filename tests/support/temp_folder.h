@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tav::testing {
+namespace tav::test {
 
 class TempFolder {
  public:
@@ -26,4 +26,4 @@ class TempFolder {
   std::string path_;
 };
 
-}  // namespace tav::testing
+}  // namespace tav::test

@@ -11,7 +11,7 @@
 
 #include "support/binary_run.h"
 
-namespace tav::testing {
+namespace tav::test {
 
 bool TmuxAvailable() { return RunProgram("tmux", {"-V"}, "/", "", std::chrono::seconds(10)).exit_status == 0; }
 
@@ -78,4 +78,4 @@ std::string TmuxSession::Shown(const std::string& format) {
   return text;
 }
 
-}  // namespace tav::testing
+}  // namespace tav::test

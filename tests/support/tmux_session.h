@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tav::testing {
+namespace tav::test {
 
 bool TmuxAvailable();
 
@@ -46,4 +46,4 @@ class TmuxSession {
   bool started_ = false;
 };
 
-}  // namespace tav::testing
+}  // namespace tav::test

@@ -7,7 +7,7 @@
 
 #include "platform/key_decoder.h"
 
-namespace tav::testing {
+namespace tav::test {
 namespace {
 
 class BurstBytes : public KeySequenceBytes {
@@ -63,4 +63,4 @@ std::vector<DecodedKey> DecodeBursts(const std::vector<std::string>& bursts) {
   return keys;
 }
 
-}  // namespace tav::testing
+}  // namespace tav::test

@@ -9,7 +9,7 @@
 
 #include "platform/keys.h"
 
-namespace tav::testing {
+namespace tav::test {
 
 struct DecodedKey {
   Key key;
@@ -20,4 +20,4 @@ struct DecodedKey {
 // byte it did not take, which would make a reader step before its buffer.
 std::vector<DecodedKey> DecodeBursts(const std::vector<std::string>& bursts);
 
-}  // namespace tav::testing
+}  // namespace tav::test

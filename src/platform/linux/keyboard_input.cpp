@@ -30,7 +30,7 @@ constexpr int kEndOfInput = -3;
 KeyboardInput::KeyboardInput(int fd) : fd_(fd), terminal_(isatty(fd) == 1) {}
 
 KeyboardInput::~KeyboardInput() {
-  if (raw_) RestoreTerminalMode(fd_);
+  if (IsRaw()) RestoreTerminalMode(fd_);
 }
 
 Key KeyboardInput::ReadKey() {
@@ -76,7 +76,7 @@ void KeyboardInput::DiscardTypeAhead() {
 // Listing, it raises SIGINT again, and what was typed ahead stays.
 void KeyboardInput::EnterRawMode(RawMode wanted) {
   if (!terminal_ || raw_ == wanted) return;
-  if (!raw_ && !SaveTerminalMode(fd_)) return;
+  if (!IsRaw() && !SaveTerminalMode(fd_)) return;
   termios mode{};
   if (tcgetattr(fd_, &mode) != 0) return;
   mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
@@ -90,13 +90,13 @@ void KeyboardInput::EnterRawMode(RawMode wanted) {
   mode.c_cc[VTIME] = 0;
   if (SetTerminalMode(fd_, mode) == 0) {
     raw_ = wanted;
-  } else if (!raw_) {
+  } else if (!IsRaw()) {
     RestoreTerminalMode(fd_);
   }
 }
 
 void KeyboardInput::ListenForBreak() {
-  if (raw_) EnterRawMode(RawMode::Listing);
+  if (IsRaw()) EnterRawMode(RawMode::Listing);
 }
 
 // Reads what is there into pending_; false at the end of the input. A read

@@ -8,6 +8,7 @@
 // of an escape sequence may take 50 ms to come.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -50,7 +51,7 @@ class KeyboardInput : private KeySequenceBytes {
   void WhenResumed(std::function<void()> action) { when_resumed_ = std::move(action); }
 
  private:
-  enum RawMode { Cooked = 0, Answering, Listing };
+  enum class RawMode : std::uint8_t { Cooked, Answering, Listing };
 
   void EnterRawMode(RawMode wanted);
   bool Refill();
@@ -60,7 +61,8 @@ class KeyboardInput : private KeySequenceBytes {
 
   int fd_;
   bool terminal_;
-  RawMode raw_ = Cooked;
+  RawMode raw_ = RawMode::Cooked;
+  bool IsRaw() const { return raw_ != RawMode::Cooked; }
   std::string pending_;  // read from fd_, not yet used from next_ on
   std::size_t next_ = 0;
   std::function<void()> when_resumed_;
