@@ -116,6 +116,9 @@ std::string CupsScheduler::Missing() {
     if (ProgramPath(program).empty()) return std::string(program) + " is not installed";
   }
   if (access("/usr/lib/cups/backend/socket", X_OK) != 0) return "the socket backend is not installed";
+  // The scheduler runs its filters and backends as the user lp, which only
+  // a scheduler started by root can do.
+  if (geteuid() != 0) return "the tests do not run as root";
   return "";
 }
 

@@ -27,8 +27,8 @@ class CupsScheduler {
   // -o printer-op-policy=.
   static constexpr const char* kRefusingPolicy = "refusing";
 
-  // Why no scheduler can run on this machine (cupsd, lpadmin or the socket
-  // backend missing), or empty when one can.
+  // Why no scheduler can run here (cupsd, lpadmin or the socket backend
+  // missing, or the tests not run by root), or empty when one can.
   static std::string Missing();
 
   // Starts the scheduler and waits until it answers. While it lives,
