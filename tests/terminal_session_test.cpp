@@ -325,21 +325,11 @@ std::optional<std::size_t> RowReading(const std::vector<std::string>& rows, cons
 // then a line of the shell's own, where its prompt would come. The
 // terminal does not echo, so that a key typed for the program that comes
 // after it has ended shows nowhere.
-class ScrollbackTest : public ::testing::Test {
+class ScrollbackTest : public PaneTest {
  protected:
   void Start(const std::string& program_line) {
-    if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
-    ASSERT_TRUE(folder_.ok());
     folder_.Write("prog.bas", "a\r\nb\r\nc\r\n");
-    folder_.Write("run.sh", "trap : INT\nstty -echo\nseq 1 30\n" + program_line + "\necho " + kShellLine + "\nexec sleep 600\n");
-    session_ = std::make_unique<TmuxSession>(folder_.path(), "run.sh");
-    ASSERT_TRUE(session_->ok());
-  }
-
-  std::string ScreenText() {
-    std::string text;
-    for (const std::string& row : session_->Screen()) text += "|" + row + "|\n";
-    return text;
+    StartPane("trap : INT\nstty -echo\nseq 1 30\n" + program_line + "\necho " + kShellLine + "\nexec sleep 600\n");
   }
 
   // Once the shell's line shows: it is right below the lowest row the
@@ -360,9 +350,6 @@ class ScrollbackTest : public ::testing::Test {
     ASSERT_LE(*one + 30 + screen.size(), history.size());
     for (std::size_t i = 0; i < 30; ++i) EXPECT_EQ(RightTrimmed(history[*one + i]), std::to_string(i + 1));
   }
-
-  TempFolder folder_;
-  std::unique_ptr<TmuxSession> session_;
 };
 
 TEST_F(ScrollbackTest, ListingKeepsEarlierOutputAndLeavesThePromptBelow) {
