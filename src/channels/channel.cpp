@@ -6,8 +6,8 @@ namespace tav {
 void Channel::Print(std::span<const PrintItem> items, bool ends_statement) {
   for (const PrintItem& item : items) {
     RoomCheck(item.size());
-    Write(item.head);
-    if (!item.tail.empty()) Write(item.tail);
+    Write(item.head());
+    if (!item.tail().empty()) Write(item.tail());
   }
   if (ends_statement) WriteLineEnd();
 }

@@ -31,11 +31,23 @@ enum class ChannelKind : std::uint8_t {
 
 // One text or number item of a print statement: its bytes are head, then
 // tail, so that a margin and a line's text are one item without being
-// copied together first.
-struct PrintItem {
-  std::string_view head;
-  std::string_view tail;
-  std::size_t size() const { return head.size() + tail.size(); }
+// copied together first. Plain members, so that a statement's room for
+// items costs nothing to set up.
+class PrintItem {
+ public:
+  PrintItem() = default;
+  PrintItem(std::string_view head, std::string_view tail)
+      : head_(head.data()), head_size_(head.size()), tail_(tail.data()), tail_size_(tail.size()) {}
+
+  std::string_view head() const { return {head_, head_size_}; }
+  std::string_view tail() const { return {tail_, tail_size_}; }
+  std::size_t size() const { return head_size_ + tail_size_; }
+
+ private:
+  const char* head_;
+  std::size_t head_size_;
+  const char* tail_;
+  std::size_t tail_size_;
 };
 
 // Width that means no limit: nothing is ever broken.

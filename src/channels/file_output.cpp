@@ -54,15 +54,15 @@ void FileOutput::Print(std::span<const PrintItem> items, bool ends_statement) {
     return;
   }
   for (const PrintItem& item : items) {
-    Buffer(item.head);
-    Buffer(item.tail);
+    Buffer(item.head());
+    Buffer(item.tail());
   }
   if (ends_statement) {
     Buffer(kLineEnd);
     column_ = 0;
     return;
   }
-  for (const PrintItem& item : items) column_ = ColumnAfter(ColumnAfter(column_, item.head), item.tail);
+  for (const PrintItem& item : items) column_ = ColumnAfter(ColumnAfter(column_, item.head()), item.tail());
 }
 
 // A statement and its line end that fit in the buffer with room to spare
@@ -73,8 +73,8 @@ bool FileOutput::CopyWhole(std::span<const PrintItem> items) {
   if (size >= capacity_ - used_) return false;
   char* at = buffer_.get() + used_;
   for (const PrintItem& item : items) {
-    at = CopyPiece(item.head, at);
-    at = CopyPiece(item.tail, at);
+    at = CopyPiece(item.head(), at);
+    at = CopyPiece(item.tail(), at);
   }
   CopyPiece(kLineEnd, at);
   used_ += size;
