@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kQueue = "bench";
 
-testing::CupsScheduler* scheduler = nullptr;
+test::CupsScheduler* scheduler = nullptr;
 
 // A byte pattern like a listing's: printable runs and line ends.
 char ByteAt(std::size_t i) { return i % 80 == 78 ? '\r' : i % 80 == 79 ? '\n' : static_cast<char>('a' + i % 26); }
@@ -86,12 +86,12 @@ BENCHMARK_CAPTURE(SpoolerJobWrite, Text, SpoolerFormat::Text)
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  std::string missing = tav::testing::CupsScheduler::Missing();
+  std::string missing = tav::test::CupsScheduler::Missing();
   if (!missing.empty()) {
     std::fprintf(stderr, "spooler_bench: %s\n", missing.c_str());
     return 1;
   }
-  tav::testing::CupsScheduler own;
+  tav::test::CupsScheduler own;
   std::string failure = own.failure();
   if (failure.empty()) failure = own.Run("lpadmin", {"-p", tav::kQueue, "-E", "-v", "file:///dev/null"});
   if (!failure.empty()) {
