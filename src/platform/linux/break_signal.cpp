@@ -1,10 +1,10 @@
 // The break key: Ctrl-C raises SIGINT, whose handler only notes it.
 #include "platform/linux/break_signal.h"
 
-#include <pthread.h>
-
 #include <cerrno>
 #include <ctime>
+
+#include "platform/linux/signals_held.h"
 
 namespace tav {
 namespace {
@@ -35,12 +35,7 @@ bool TakeBreak() {
 void NoteResumed() { resumed = 1; }
 
 WaitResult WaitUnlessBreak(int fd, short events, int timeout_ms) {
-  sigset_t noted;
-  sigset_t previous;
-  sigemptyset(&noted);
-  sigaddset(&noted, SIGINT);
-  sigaddset(&noted, SIGCONT);
-  pthread_sigmask(SIG_BLOCK, &noted, &previous);
+  const SignalsHeld noted(SIGINT, SIGCONT);
   const timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
   WaitResult result = WaitResult::Failed;
   for (;;) {
@@ -54,12 +49,11 @@ WaitResult WaitUnlessBreak(int fd, short events, int timeout_ms) {
       break;
     }
     pollfd watched{fd, events, 0};
-    int ready = ppoll(&watched, 1, timeout_ms == kWaitForever ? nullptr : &timeout, &previous);
+    int ready = ppoll(&watched, 1, timeout_ms == kWaitForever ? nullptr : &timeout, &noted.before());
     if (ready < 0 && errno == EINTR) continue;
     result = ready > 0 ? WaitResult::Ready : ready == 0 ? WaitResult::TimedOut : WaitResult::Failed;
     break;
   }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   return result;
 }
 

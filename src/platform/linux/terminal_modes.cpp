@@ -1,14 +1,14 @@
 // Terminal settings that the program changes, put back on every way out.
 #include "platform/linux/terminal_modes.h"
 
-#include <pthread.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 
-#include <array>
+#include "platform/linux/signals_held.h"
 
 namespace tav {
 namespace {
@@ -115,18 +115,12 @@ bool SaveTerminalMode(int fd) {
 int SetTerminalMode(int fd, const termios& mode) {
   SavedMode* slot = LatestSaved(fd);
   if (slot == nullptr) return EIO;
-  sigset_t job_control;
-  sigset_t previous;
-  sigemptyset(&job_control);
-  sigaddset(&job_control, SIGTSTP);
-  sigaddset(&job_control, SIGCONT);
-  pthread_sigmask(SIG_BLOCK, &job_control, &previous);
+  const SignalsHeld job_control(SIGTSTP, SIGCONT);
   int error = tcsetattr(fd, TCSANOW, &mode) == 0 ? 0 : errno;
   if (error == 0) {
     slot->own = mode;
     slot->has_own = 1;
   }
-  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   return error;
 }
 
