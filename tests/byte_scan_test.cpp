@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "channels/byte_scan.h"
+#include "platform/byte_scan.h"
 
 namespace tav {
 namespace {

@@ -10,7 +10,7 @@
 
 #include <new>
 
-#include "channels/byte_scan.h"
+#include "platform/byte_scan.h"
 #include "platform/control_codes.h"
 
 namespace tav {

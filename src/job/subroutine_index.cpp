@@ -2,7 +2,7 @@
 // page each is printed on, and the index page at the end of the listing.
 #include "job/subroutine_index.h"
 
-#include "channels/byte_scan.h"
+#include "platform/byte_scan.h"
 #include "channels/failure.h"
 #include "channels/number_text.h"
 #include "channels/print_statement.h"

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <string_view>
 
+#include "platform/byte_scan.h"
 #include "platform/code_page_437.h"
 #include "platform/control_codes.h"
 
@@ -37,31 +37,8 @@ bool IsLineEnd(unsigned char byte) { return byte == kLineFeed || byte == kCarria
 
 bool IsPlainPrintable(unsigned char byte) { return byte >= 32 && byte < 127; }
 
-// Whether one word of eight bytes holds a byte below 32 or above 126: the
-// subtraction borrows into, or the addition carries into, a top bit only
-// where such a byte is (or below one).
-bool HasNonPlainByte(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kTops = kOnes * 0x80;
-  const std::uint64_t below = (word - kOnes * 32) & ~word & kTops;
-  const std::uint64_t above = ((word + kOnes * (127 - 126)) | word) & kTops;
-  return (below | above) != 0;
-}
-
-// Eight bytes at a time, the last eight perhaps overlapping the ones
-// before; a text shorter than that is filled up with a plain letter.
-bool IsPlainText(const char* data, std::size_t size) {
-  std::uint64_t word = 0x0101010101010101 * 'a';
-  if (size < sizeof word) {
-    std::memcpy(&word, data, size);
-    return !HasNonPlainByte(word);
-  }
-  for (std::size_t i = 0; i + sizeof word < size; i += sizeof word) {
-    std::memcpy(&word, data + i, sizeof word);
-    if (HasNonPlainByte(word)) return false;
-  }
-  std::memcpy(&word, data + size - sizeof word, sizeof word);
-  return !HasNonPlainByte(word);
+bool IsPlainText(std::string_view text) {
+  return FindFirst(text, 0, [](ByteChunk bytes) { return (bytes < 32) | (bytes > 126); }) == text.size();
 }
 
 // A clock of a few milliseconds' resolution, cheap enough to read at every
@@ -104,7 +81,7 @@ void ScreenOutput::Write(const char* data, std::size_t size) {
 void ScreenOutput::ShowStatusLine(const char* data, std::size_t size) {
   if (data == nullptr) data = "";  // an empty text may come without bytes
   BeginOutput();
-  if (!IsPlainText(data, size) || (terminal_ && !FitsStatusImage(size))) {
+  if (!IsPlainText(std::string_view(data, size)) || (terminal_ && !FitsStatusImage(size))) {
     Home();
     Write(data, size);
     Write("\r", 1);

@@ -1,6 +1,7 @@
 // Finding the first of a few bytes that matter in a text (line ends for the
-// reader, the first letters of the words of the definition test) sixteen
-// bytes at a time, so that the bytes in between cost a fraction each.
+// reader, the first letters of the words of the definition test, bytes the
+// status line cannot hold back) sixteen bytes at a time, so that the bytes
+// in between cost a fraction each.
 //
 // The sixteen bytes are a vector of the compiler's vector extension, which
 // g++ and clang turn into the host's vector instructions (or plain ones
