@@ -14,7 +14,6 @@ constexpr std::size_t kMaxPathLength = 129;
 // The most characters a current directory could have under MS-DOS; a longer
 // host working directory counts as this many for the length limit.
 constexpr std::size_t kMaxCurrentDirectoryLength = 64;
-constexpr std::string_view kForbidden = "\"+,:;<=>[]|*?";
 
 [[noreturn]] void BadName() { RaiseError(ErrorCode::BadFileName, Operation::Open); }
 
@@ -22,7 +21,7 @@ bool IsSeparator(char c) { return kDosPathSeparators.find(c) != std::string_view
 
 void CheckCharacters(std::string_view typed) {
   for (char c : typed) {
-    if (static_cast<unsigned char>(c) < 32 || kForbidden.find(c) != std::string_view::npos) BadName();
+    if (IsForbiddenInDosName(c)) BadName();
   }
 }
 

@@ -33,6 +33,11 @@ bool FoldComponent(std::string_view component, std::string& folded) {
   return true;
 }
 
+bool IsForbiddenInDosName(char c) {
+  constexpr std::string_view kForbidden = "\"+,:;<=>[]|*?";
+  return static_cast<unsigned char>(c) < 32 || kForbidden.find(c) != std::string_view::npos;
+}
+
 std::vector<std::string> SplitComponents(std::string_view path, std::string_view separators) {
   std::vector<std::string> components;
   std::string current;

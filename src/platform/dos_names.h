@@ -17,6 +17,10 @@ namespace tav {
 // here; the caller resolves them.
 bool FoldComponent(std::string_view component, std::string& folded);
 
+// Whether DOS refuses the character in a name: a code below 32, one of
+// "+,:;<=>[]| and the wildcards * and ?.
+bool IsForbiddenInDosName(char c);
+
 // Both separate the components of a DOS path.
 constexpr std::string_view kDosPathSeparators = "\\/";
 

@@ -15,9 +15,10 @@ namespace {
 constexpr std::size_t kNameLength = 8;
 constexpr std::size_t kKeptNameCharacters = 6;
 constexpr std::size_t kExtensionLength = 3;
-constexpr std::string_view kRefused = " \\\"+,:;<=>[]|*?";
 
-bool IsRefused(char c) { return static_cast<unsigned char>(c) < 32 || kRefused.find(c) != std::string_view::npos; }
+// An alias holds no blank and no backslash either: a blank is not taken in
+// a short name, and a backslash separates components.
+bool IsRefused(char c) { return c == ' ' || c == '\\' || IsForbiddenInDosName(c); }
 
 // The characters of part of a host name that an alias keeps: upper case,
 // without points and without the characters DOS refuses.
