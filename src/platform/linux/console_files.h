@@ -17,10 +17,6 @@ class ConsoleInput : public HostFile {
   Condition Read(char* buffer, std::size_t size, std::size_t& got) override {
     return terminal_.ReadConsoleInput(buffer, size, got);
   }
-  Condition Write(const char*, std::size_t, std::size_t& written) override {
-    written = 0;
-    return Condition::AccessDenied;
-  }
   Condition Close() override { return Condition::Ok; }
 
  private:
@@ -31,10 +27,6 @@ class ConsoleOutput : public HostFile {
  public:
   explicit ConsoleOutput(Terminal& terminal) : terminal_(terminal) {}
 
-  Condition Read(char*, std::size_t, std::size_t& got) override {
-    got = 0;
-    return Condition::AccessDenied;
-  }
   Condition Write(const char* data, std::size_t size, std::size_t& written) override {
     terminal_.DirectWrite(data, size);
     written = size;

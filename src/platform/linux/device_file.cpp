@@ -30,10 +30,7 @@ Condition DeviceFile::Read(char* buffer, std::size_t size, std::size_t& got) {
 }
 
 Condition DeviceFile::Write(const char* data, std::size_t size, std::size_t& written) {
-  WriteOutcome outcome = WriteAll(fd(), data, size, kDevicePatience);
-  written = outcome.written;
-  if (outcome.error == 0 || IsDiskFullErrno(outcome.error)) return Condition::Ok;
-  return ConditionForErrno(outcome.error, HostStep::Write);
+  return WriteTakingWhatFits(fd(), data, size, written);
 }
 
 Condition DeviceFile::Close() {

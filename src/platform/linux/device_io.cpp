@@ -82,6 +82,13 @@ Condition PrinterWriteCondition(int fd, int error) {
   return ConditionForErrno(error, HostStep::PrinterWrite);
 }
 
+Condition WriteTakingWhatFits(int fd, const char* data, std::size_t size, std::size_t& written) {
+  WriteOutcome outcome = WriteAll(fd, data, size, kDevicePatience);
+  written = outcome.written;
+  if (outcome.error == 0 || IsDiskFullErrno(outcome.error)) return Condition::Ok;
+  return ConditionForErrno(outcome.error, HostStep::Write);
+}
+
 WriteOutcome WriteAll(int fd, const char* data, std::size_t size, std::chrono::milliseconds patience) {
   WriteOutcome outcome;
   Clock::time_point deadline = Clock::now() + patience;

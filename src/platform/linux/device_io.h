@@ -43,6 +43,10 @@ struct WriteOutcome {
 // that is waited for when the break key is pressed.
 WriteOutcome WriteAll(int fd, const char* data, std::size_t size, std::chrono::milliseconds patience);
 
+// Writes all bytes as WriteAll does, with the device patience. A disk or
+// device that fills takes what fits: Ok with the smaller count.
+Condition WriteTakingWhatFits(int fd, const char* data, std::size_t size, std::size_t& written);
+
 // Waits until a descriptor opened with O_NONBLOCK has something to read, or
 // has met its end: Ok, or Interrupted when the break key ended the wait.
 Condition WaitReadable(int fd);

@@ -24,10 +24,7 @@ Condition DiskFile::Read(char* buffer, std::size_t size, std::size_t& got) {
 // A full disk (or a file size limit) takes what fits and reports the count,
 // not a condition.
 Condition DiskFile::Write(const char* data, std::size_t size, std::size_t& written) {
-  WriteOutcome outcome = WriteAll(descriptor_.fd(), data, size, kDevicePatience);
-  written = outcome.written;
-  if (outcome.error == 0 || IsDiskFullErrno(outcome.error)) return Condition::Ok;
-  return ConditionForErrno(outcome.error, HostStep::Write);
+  return WriteTakingWhatFits(descriptor_.fd(), data, size, written);
 }
 
 Condition DiskFile::Truncate() {

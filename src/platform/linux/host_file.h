@@ -20,10 +20,18 @@ class HostFile {
   HostFile(const HostFile&) = delete;
   HostFile& operator=(const HostFile&) = delete;
 
-  // got == 0 with Ok at the end of the data.
-  virtual Condition Read(char* buffer, std::size_t size, std::size_t& got) = 0;
-  // A disk that fills takes what fits: Ok with the smaller count.
-  virtual Condition Write(const char* data, std::size_t size, std::size_t& written) = 0;
+  // got == 0 with Ok at the end of the data. A handle that only takes
+  // bytes refuses.
+  virtual Condition Read(char*, std::size_t, std::size_t& got) {
+    got = 0;
+    return Condition::AccessDenied;
+  }
+  // A disk that fills takes what fits: Ok with the smaller count. A handle
+  // that only gives bytes refuses.
+  virtual Condition Write(const char*, std::size_t, std::size_t& written) {
+    written = 0;
+    return Condition::AccessDenied;
+  }
   // Only a disk file has something to cut or a position to move.
   virtual Condition Truncate() { return Condition::Ok; }
   virtual Condition SeekToEnd() { return Condition::Ok; }

@@ -11,10 +11,6 @@ class SpoolerPrinter : public HostFile {
   SpoolerPrinter(SpoolerDestination destination, const std::string& title, bool raw)
       : job_(std::move(destination), title, raw ? SpoolerFormat::Raw : SpoolerFormat::Text) {}
 
-  Condition Read(char*, std::size_t, std::size_t& got) override {
-    got = 0;
-    return Condition::AccessDenied;
-  }
   Condition Write(const char* data, std::size_t size, std::size_t& written) override {
     return job_.Write(data, size, written);
   }
