@@ -27,18 +27,6 @@ namespace fs = std::filesystem;
 // Long enough to be running when a test acts, short enough to list quickly.
 constexpr auto kEndLimit = std::chrono::seconds(5);
 
-std::vector<std::string> NumberedLines(int count, const std::string& prefix = "line ") {
-  std::vector<std::string> lines;
-  for (int i = 1; i <= count; ++i) lines.push_back(prefix + std::to_string(i));
-  return lines;
-}
-
-std::string SourceOf(const std::vector<std::string>& lines) {
-  std::string source;
-  for (const std::string& line : lines) source += line + "\r\n";
-  return source;
-}
-
 long Beeps(const std::string& output) { return std::count(output.begin(), output.end(), '\a'); }
 
 // The run ended with the code's message, its beep, and the code as status.

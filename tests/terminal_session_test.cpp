@@ -174,13 +174,8 @@ TEST_F(TerminalSessionTest, AnswerWithACommaIsAskedAgain) {
 }
 
 TEST_F(TerminalSessionTest, ProgressRowShowsTheLastLine) {
-  std::vector<std::string> lines;
-  std::string source;
-  for (int i = 1; i <= 500; ++i) {
-    lines.push_back("line " + std::to_string(i));
-    source += lines.back() + "\r\n";
-  }
-  folder_.Write("big.bas", source);
+  const std::vector<std::string> lines = NumberedLines(500);
+  folder_.Write("big.bas", SourceOf(lines));
   Answer("big");
   Answer("big.lst");
   EXPECT_EQ(ExitStatus(), "0\n");
@@ -238,13 +233,8 @@ TEST_F(TerminalSessionTest, SequenceWithAHugeNumberIsNoKey) {
 // The destination is a named pipe that the test stops reading, so the
 // listing is surely still running when Ctrl-C comes.
 TEST_F(TerminalSessionTest, CtrlCDuringTheListingKeepsWhatWasListed) {
-  std::vector<std::string> lines;
-  std::string source;
-  for (int i = 1; i <= 100000; ++i) {
-    lines.push_back("line " + std::to_string(i));
-    source += lines.back() + "\r\n";
-  }
-  folder_.Write("big.bas", source);
+  const std::vector<std::string> lines = NumberedLines(100000);
+  folder_.Write("big.bas", SourceOf(lines));
   ASSERT_EQ(mkfifo(folder_.Path("out.fifo").c_str(), 0600), 0);
   int pipe_end = open(folder_.Path("out.fifo").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(pipe_end, 0);
@@ -474,13 +464,8 @@ TEST_P(JobControlTest, StoppedAtAPromptShowsTheAnswerAgainOnContinuing) {
 // Ctrl-Z while the listing waits for its destination: the listing goes on
 // where it was once continued, and nothing is lost or written twice.
 TEST_P(JobControlTest, StoppedDuringTheListingGoesOnWhereItWas) {
-  std::vector<std::string> lines;
-  std::string source;
-  for (int i = 1; i <= 100000; ++i) {
-    lines.push_back("line " + std::to_string(i));
-    source += lines.back() + "\r\n";
-  }
-  folder_.Write("big.bas", source);
+  const std::vector<std::string> lines = NumberedLines(100000);
+  folder_.Write("big.bas", SourceOf(lines));
   ASSERT_EQ(mkfifo(folder_.Path("out.fifo").c_str(), 0600), 0);
   int reader = open(folder_.Path("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(reader, 0);

@@ -30,6 +30,20 @@ inline std::string IndexLine(int page, const std::string& text) {
   return L("  " + field);
 }
 
+// Source lines that tell their place: "line 1", "line 2", ...
+inline std::vector<std::string> NumberedLines(int count, const std::string& prefix = "line ") {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= count; ++i) lines.push_back(prefix + std::to_string(i));
+  return lines;
+}
+
+// The source of the lines, each ended by CR LF.
+inline std::string SourceOf(const std::vector<std::string>& lines) {
+  std::string source;
+  for (const std::string& line : lines) source += line + "\r\n";
+  return source;
+}
+
 // The whole listing of lines that are neither definitions nor longer than
 // 76 characters, on a disk file or a system device.
 inline std::string ShortLinesListing(const std::vector<std::string>& lines, const std::string& name) {
