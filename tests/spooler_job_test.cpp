@@ -29,23 +29,9 @@ constexpr const char* kPdfDriver = "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.
 constexpr int kJobCanceled = 7;
 constexpr std::size_t kBlock = 64 * 1024;
 
-// What the listing job sends to printer port 1 for a source: three pages and
-// the index page. Page 1 holds seven lines of 300 characters, each printed
-// as a body line and three continuation lines, so it fills 79 lines of the
-// sheet; the source has a line whose continuation is exactly 80 characters,
-// definitions, and box-drawing characters of the PC character set.
+// What the listing job sends to printer port 1 for the printing source.
 std::string PortBytesOfListing() {
-  std::string source;
-  auto add = [&](const std::string& line) { source += line + "\r\n"; };
-  for (char c = 'a'; c < 'h'; ++c) add("' " + std::string(298, c));
-  for (int i = 0; i < 40; ++i) add("PRINT " + std::to_string(i) + " ' \xC9\xCD\xCD\xBB \xB3");
-  add("SUB Main");
-  add("  x = 1 ' " + std::string(145, 'x'));
-  for (int i = 0; i < 20; ++i) add("  PRINT " + std::to_string(i));
-  add("END SUB");
-  add("FUNCTION Area! (r!)");
-  for (int i = 0; i < 70; ++i) add("  Area! = r! * r! * " + std::to_string(i));
-  add("END FUNCTION");
+  const std::string source = test::PrintingSource();
   JobRig rig;
   rig.platform.InstallPrinter(1);
   rig.platform.AddFile("C:\\WORK\\PROG.BAS", source);

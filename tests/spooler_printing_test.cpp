@@ -33,28 +33,13 @@ namespace {
 
 constexpr const char* kPdfDriver = "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd";
 
-// Long lines, one whose continuation is exactly 80 characters, definitions
-// and PC box-drawing characters: three pages and the index page.
-std::string Source() {
-  std::string source;
-  auto add = [&](const std::string& line) { source += line + "\r\n"; };
-  for (char c = 'a'; c < 'f'; ++c) add("' " + std::string(298, c));
-  for (int i = 0; i < 30; ++i) add("PRINT " + std::to_string(i) + " ' \xC9\xCD\xBB");
-  add("SUB Main");
-  add("  x = 1 ' " + std::string(145, 'x'));
-  add("END SUB");
-  add("FUNCTION Area! (r!)");
-  add("END FUNCTION");
-  return source;
-}
-
 // The bytes printer port 1 receives for the source, as the in-memory
 // platform's port takes them: given the answers, or the command tail when
 // there are none.
 std::string PortBytes(const std::string& answers) {
   JobRig rig;
   rig.platform.InstallPrinter(1);
-  rig.platform.AddFile("C:\\WORK\\PROG.BAS", Source());
+  rig.platform.AddFile("C:\\WORK\\PROG.BAS", PrintingSource());
   if (answers.empty()) rig.platform.SetCommandTail(" prog");
   rig.Run(answers);
   return rig.platform.PrinterBytes(1);
@@ -66,7 +51,7 @@ class SpoolerPrintingTest : public SpoolerTest {
     SpoolerTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(folder_.ok());
-    folder_.Write("prog.bas", Source());
+    folder_.Write("prog.bas", PrintingSource());
   }
 
   ProgramRun Run(const std::string& answers, const std::vector<std::string>& arguments = {}) {
