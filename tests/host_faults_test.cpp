@@ -45,6 +45,11 @@ class HostFaultTest : public ::testing::Test {
   }
 
   void MakeFifo(const std::string& name) { ASSERT_EQ(mkfifo(folder_.Path(name).c_str(), 0600), 0); }
+  // A new FIFO with the test reading it, without waiting; -1 on failure.
+  int ReadFifo(const std::string& name) {
+    if (mkfifo(folder_.Path(name).c_str(), 0600) != 0) return -1;
+    return open(folder_.Path(name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  }
 
   // Ctrl-C as the terminal sends it; the run must then end at once, as after
   // a break, with nothing written on the console after the break.
@@ -82,8 +87,7 @@ TEST_F(HostFaultTest, ConsoleReaderThatLeavesNeverStopsTheListing) {
 TEST_F(HostFaultTest, FifoDestinationWhoseReaderLeavesIsADeviceError) {
   const std::vector<std::string> lines = NumberedLines(200000);
   folder_.Write("big.bas", SourceOf(lines));
-  MakeFifo("out.fifo");
-  int reader = open(folder_.Path("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int reader = ReadFifo("out.fifo");
   ASSERT_GE(reader, 0);
   std::unique_ptr<StartedProgram> program = Start("big.bas\nout.fifo\n");
   std::string listed;
@@ -234,8 +238,7 @@ TEST_F(HostFaultTest, BreakEndsTheWaitForARedirectedAnswer) {
 TEST_F(HostFaultTest, BreakEndsTheWaitForTheConsole) {
   const std::vector<std::string> lines = NumberedLines(200000);
   folder_.Write("big.bas", SourceOf(lines));
-  MakeFifo("console.fifo");
-  int reader = open(folder_.Path("console.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int reader = ReadFifo("console.fifo");
   ASSERT_GE(reader, 0);
   StartedProgram program("sh", {"-c", "exec \"$0\" > console.fifo", TAVELORN_BINARY}, folder_.path(),
                          "big.bas\nbig.lst\n");
@@ -262,8 +265,7 @@ TEST_F(HostFaultTest, BreakEndsTheWaitForTheConsole) {
 TEST_F(HostFaultTest, BreakEndsTheWaitForADestination) {
   const std::vector<std::string> lines = NumberedLines(200000);
   folder_.Write("big.bas", SourceOf(lines));
-  MakeFifo("out.fifo");
-  int reader = open(folder_.Path("out.fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int reader = ReadFifo("out.fifo");
   ASSERT_GE(reader, 0);
   std::unique_ptr<StartedProgram> program = Start("big.bas\nout.fifo\n");
   // Full but for less than one print item, which then waits for room.
