@@ -120,6 +120,32 @@ TEST_F(EndToEndTest, DestinationNeverReusesAnotherEntryThatFoldsAlike) {
   }
 }
 
+// A folder on a destination's path is matched as the destination itself is:
+// one that only folds alike is not the folder typed, so the run ends with
+// Path not found and the file in that other folder is left as it was. A
+// source is still read through a folder that folds alike.
+TEST_F(EndToEndTest, DestinationFolderNeverReusesAnotherFolderThatFoldsAlike) {
+  folder_.Write("s.bas", kThreeLines);
+  fs::create_directory(folder_.Path("listing_2025"));
+  folder_.Write("listing_2025/out.txt", "PRECIOUS");
+  folder_.Write("listing_2025/in.bas", kThreeLines);
+  for (const std::string separator : {"\\", "/"}) {
+    ProgramRun run = RunIn(folder_, "s.bas\nlisting_2024_final" + separator + "out.txt\n");
+    EXPECT_EQ(run.exit_status, 76) << separator;
+    EXPECT_TRUE(run.output.ends_with("Path not found\r\n\a")) << separator;
+    EXPECT_EQ(folder_.Read("listing_2025/out.txt"), "PRECIOUS") << separator;
+    EXPECT_FALSE(folder_.Exists("listing_2024_final")) << separator;
+  }
+  // The folder typed in another letter case, or as its alias, is that folder.
+  for (const std::string typed : {"LISTING_2025/out.txt", "LISTIN~1\\out.txt"}) {
+    folder_.Write("listing_2025/out.txt", "PRECIOUS");
+    EXPECT_EQ(RunIn(folder_, "s.bas\n" + typed + "\n").exit_status, 0) << typed;
+    EXPECT_EQ(folder_.Read("listing_2025/out.txt"), ShortLinesListing({"a", "b", "c"}, "s.bas")) << typed;
+  }
+  EXPECT_EQ(RunIn(folder_, "listing_2024_final\\in.bas\nout.lst\n").exit_status, 0);
+  EXPECT_EQ(folder_.Read("out.lst"), ShortLinesListing({"a", "b", "c"}, "listing_2024_final\\in.bas"));
+}
+
 // A final point only says that a name has no extension: noext. lists the
 // file noext (it has a point, so no ".bas" is added), and out. is created as
 // out.

@@ -341,6 +341,22 @@ TEST_F(WorkingDirectoryTest, ClimbingStaysOnTheWorkingDirectorysOwnPath) {
   EXPECT_EQ(ReadThrough(NormalizePath("..\\prog.bas", *platform_)), "b");
 }
 
+// A typed folder that folds like the working directory is not taken for it
+// when a name is written: from listing_2025, ..\listing_2024_final\out.txt
+// has the DOS path of listing_2025\out.txt but names no folder there. Read,
+// the same name still reaches the working directory's file.
+TEST_F(WorkingDirectoryTest, TypedFolderThatFoldsLikeTheWorkingDirectoryIsNotIt) {
+  fs::create_directories(Host("listing_2025"));
+  MakeFile("listing_2025/out.txt", "PRECIOUS");
+  fs::current_path(Host("listing_2025"));
+  DosFileName typed = NormalizePath("..\\listing_2024_final\\out.txt", *platform_);
+  EXPECT_EQ(typed.dos_path, NormalizePath("out.txt", *platform_).dos_path);
+  EXPECT_EQ(WriteCondition(typed), Condition::PathNotFound);
+  EXPECT_EQ(HostContent("listing_2025/out.txt"), "PRECIOUS");
+  EXPECT_EQ(ReadThrough(typed), "PRECIOUS");
+  EXPECT_EQ(WriteCondition(NormalizePath("..\\Listing_2025\\out.txt", *platform_)), Condition::Ok);
+}
+
 // Names relative to a working directory whose host path is longer than the
 // host takes are found and created, and its DOS form is known.
 TEST_F(WorkingDirectoryTest, WorkingDirectoryDeeperThanTheHostPathLimit) {

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <utility>
@@ -136,13 +137,19 @@ std::string FolderSpelling(const DosFileName& name, const std::vector<std::strin
 // reached by climbing from the working directory, so that the host path of
 // the working directory is never needed and a sibling that folds alike is
 // never taken for it; at the root when the path shares no folder with it.
-Condition StartOfWalk(const std::vector<std::string>& folders, HostFolder& folder, std::size_t& shared) {
+// Only the folders that came from the working directory are climbed; a
+// folder the user typed is always looked up by its name, so a typed folder
+// that merely folds like the working directory is not taken for it, and a
+// full path never reads the working directory at all.
+Condition StartOfWalk(const DosFileName& name, const std::vector<std::string>& folders, HostFolder& folder,
+                      std::size_t& shared) {
+  const std::size_t untyped = folders.size() - std::min(folders.size(), name.typed_folders.size());
   std::string working;
   std::vector<std::string> working_folders;
-  if (HostWorkingDirectory(working))
+  if (untyped > 0 && HostWorkingDirectory(working))
     working_folders = SplitComponents(DosFormOfHostDirectory(working), kDosPathSeparators);
   shared = 0;
-  while (shared < working_folders.size() && shared < folders.size() &&
+  while (shared < working_folders.size() && shared < untyped &&
          working_folders[shared] == UpperCaseAscii(folders[shared])) {
     ++shared;
   }
@@ -154,12 +161,15 @@ Condition StartOfWalk(const std::vector<std::string>& folders, HostFolder& folde
   return condition;
 }
 
-Condition WalkFolders(const DosFileName& name, const std::vector<std::string>& folders, HostFolder& folder) {
+// Each folder is matched as the last component is for the same use: written,
+// a folder that only folds alike is not that folder.
+Condition WalkFolders(const DosFileName& name, const std::vector<std::string>& folders, EntryUse use,
+                      HostFolder& folder) {
   std::size_t first = 0;
-  Condition condition = StartOfWalk(folders, folder, first);
+  Condition condition = StartOfWalk(name, folders, folder, first);
   for (std::size_t i = first; condition == Condition::Ok && i < folders.size(); ++i) {
     std::string host_name;
-    condition = FindHostEntry(folder, folders[i], FolderSpelling(name, folders, i), EntryUse::Reading, host_name);
+    condition = FindHostEntry(folder, folders[i], FolderSpelling(name, folders, i), use, host_name);
     if (condition == Condition::Ok) condition = folder.Enter(host_name);
   }
   return condition == Condition::FileNotFound ? Condition::PathNotFound : condition;
@@ -199,7 +209,7 @@ Condition LocateHostEntry(const DosFileName& name, EntryUse use, HostLocation& l
   if (folders.empty()) return Condition::AccessDenied;
   std::string dos_name = folders.back();
   folders.pop_back();
-  Condition condition = WalkFolders(name, folders, location.folder);
+  Condition condition = WalkFolders(name, folders, use, location.folder);
   if (condition != Condition::Ok) return condition;
   location.spelling = SpellingOf(name.typed_name, dos_name);
   return FindHostEntry(location.folder, dos_name, location.spelling, use, host_name);

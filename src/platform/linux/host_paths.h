@@ -5,12 +5,13 @@
 // reach the host file "prog.bas" and a long host name is reached when typed
 // in full; a long name also answers to its short alias ("my_long_program.bas"
 // to MY_LON~1.BAS). A path is walked folder by folder, each held open, so
-// that no host path is ever longer than one name. Where the path begins with
-// the DOS form of the working directory or of one of its ancestors, the walk
-// climbs there from the real working directory (whatever its host names look
-// like, however long its host path), else it starts at the root. The name as
-// typed is tried first, so a folder that may be passed but not read still
-// gives the entries whose names are typed.
+// that no host path is ever longer than one name. The folders that came
+// from the working directory are reached by climbing from the real working
+// directory (whatever its host names look like, however long its host path);
+// a path typed in full starts at the root. The folders typed are matched by
+// the rule of the last component's use. The name as typed is tried first, so
+// a folder that may be passed but not read still gives the entries whose
+// names are typed.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +38,8 @@ std::string DosFormOfHostDirectory(std::string_view host_directory);
 // Read, a DOS name stands for every host entry that folds to it or that it
 // is the alias of; written, only for the entry spelled as typed, that
 // spelling in another letter case, or the entry it is the alias of, so that a
-// new file never overwrites another one that merely folds alike.
+// new file never overwrites another one that merely folds alike. The same
+// holds for each typed folder on the way.
 enum class EntryUse : std::uint8_t { Reading, Writing };
 
 // Where the last component of a full DOS path ("C:\WORK\PROG.BAS") lies on
