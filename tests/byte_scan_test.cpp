@@ -5,7 +5,7 @@
 
 #include "platform/byte_scan.h"
 
-namespace tav {
+namespace tav::test {
 namespace {
 
 constexpr auto kIsNulOrX = [](ByteChunk bytes) { return (bytes == 0) | (bytes == 'x'); };
@@ -39,4 +39,4 @@ TEST(ByteScan, FindsTheFirstOfSeveral) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::test

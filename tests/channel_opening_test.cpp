@@ -12,7 +12,7 @@
 #include "support/faulty_file_system.h"
 #include "support/memory_platform.h"
 
-namespace tav {
+namespace tav::test {
 namespace {
 
 TEST(NormalizePath, CanonicalPaths) {
@@ -339,4 +339,4 @@ TEST(SerialOptions, FieldsDefaultsAndRefusals) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::test

@@ -12,7 +12,7 @@
 #include "support/faulty_file_system.h"
 #include "support/memory_platform.h"
 
-namespace tav {
+namespace tav::test {
 namespace {
 
 // One item of a print statement.
@@ -308,4 +308,4 @@ TEST(ChannelOutput, FailingCloseStillReleasesTheChannel) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::test

@@ -11,7 +11,7 @@
 #include "job/error_trap.h"
 #include "support/job_rig.h"
 
-namespace tav {
+namespace tav::test {
 namespace {
 
 TEST(Dialogue, CommandTail) {
@@ -216,4 +216,4 @@ TEST(Dialogue, BannerComesFirst) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::test

@@ -10,7 +10,7 @@
 #include "job/error_trap.h"
 #include "support/job_rig.h"
 
-namespace tav {
+namespace tav::test {
 namespace {
 
 // The console text after the dialogue: what the run wrote once the second
@@ -222,4 +222,4 @@ TEST(ErrorReporting, PageNumberOverflowEndsWithoutTheIndexPage) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::test

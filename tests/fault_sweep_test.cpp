@@ -18,7 +18,7 @@
 #include "support/job_rig.h"
 #include "support/temp_folder.h"
 
-namespace tav {
+namespace tav::test {
 namespace {
 
 const std::map<std::string, std::vector<Condition>> kConditions = {
@@ -215,22 +215,28 @@ void Sweep(const SweepJob& job, SweepCounts& counts) {
   }
 }
 
+// The size of a sweep goes into the test report, not onto the output.
+void RecordCounts(const SweepCounts& counts) {
+  ::testing::Test::RecordProperty("call_positions", counts.positions);
+  ::testing::Test::RecordProperty("faulty_runs", counts.runs);
+}
+
 TEST(FaultSweep, EveryCallOfAListingToANewDiskFile) {
   SweepCounts counts;
   Sweep({"prog.lst", 150, ""}, counts);
-  std::printf("new disk file: %d call positions, %d faulty runs\n", counts.positions, counts.runs);
+  RecordCounts(counts);
 }
 
 TEST(FaultSweep, EveryCallOfAListingOverAnExistingFile) {
   SweepCounts counts;
   Sweep({"prog.lst", 150, std::string(10000, '#')}, counts);
-  std::printf("existing disk file: %d call positions, %d faulty runs\n", counts.positions, counts.runs);
+  RecordCounts(counts);
 }
 
 TEST(FaultSweep, EveryCallOfAListingToAPrinterPort) {
   SweepCounts counts;
   Sweep({"lpt1:", 60, ""}, counts);
-  std::printf("printer port: %d call positions, %d faulty runs\n", counts.positions, counts.runs);
+  RecordCounts(counts);
 }
 
 // On a printer every byte is its own write: the paper holds exactly the
@@ -330,4 +336,4 @@ TEST_F(LinuxFaultTest, AFailingCallEndsTheRunWithTheFileHoldingWhatWasWritten) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::test

@@ -13,7 +13,7 @@
 #include "support/line_reading.h"
 #include "support/memory_platform.h"
 
-namespace tav {
+namespace tav::test {
 namespace {
 
 struct Reader {
@@ -238,4 +238,4 @@ TEST(FileReading, OneCallFailsAsTheEndTestAndTheReadDo) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::test

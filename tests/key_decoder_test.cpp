@@ -9,7 +9,7 @@
 
 #include "support/typed_bursts.h"
 
-namespace tav {
+namespace tav::test {
 namespace {
 
 using test::DecodeBursts;
@@ -68,4 +68,4 @@ TEST(KeyDecoder, ByteOutsideTheSequenceStartsTheNextKey) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::test

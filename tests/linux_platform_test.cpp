@@ -29,7 +29,7 @@
 #include "support/deep_folder.h"
 #include "support/dos_file_name.h"
 
-namespace tav {
+namespace tav::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -629,4 +629,4 @@ TEST(LinuxConsoleTest, BreakKeyIsNotedOnce) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::test

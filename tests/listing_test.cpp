@@ -12,7 +12,7 @@
 #include "support/job_rig.h"
 #include "support/listing_bytes.h"
 
-namespace tav {
+namespace tav::test {
 namespace {
 
 using test::Body;
@@ -246,4 +246,4 @@ TEST(Listing, IndexLinesForPagesOfOneToFiveDigits) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::test

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace tav {
+namespace tav::test {
 namespace {
 
 // --- Screen model ------------------------------------------------------------
@@ -230,4 +230,4 @@ TEST(MemoryPlatformConsoleTest, DiscardDropsTypeAheadButNotTheKeysTypedLater) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::test

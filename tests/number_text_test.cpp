@@ -6,7 +6,7 @@
 
 #include "channels/number_text.h"
 
-namespace tav {
+namespace tav::test {
 namespace {
 
 TEST(NumberText, NumberItems) {
@@ -38,4 +38,4 @@ TEST(NumberText, IntegerTexts) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::test

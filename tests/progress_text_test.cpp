@@ -8,7 +8,7 @@
 
 #include "channels/number_text.h"
 
-namespace tav {
+namespace tav::test {
 namespace {
 
 std::string Expected(float count) { return "printing line #" + NumberItemText(count); }
@@ -37,4 +37,4 @@ TEST(ProgressText, CountsOutOfStepAreWrittenAfresh) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::test

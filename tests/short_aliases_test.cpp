@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace tav {
+namespace tav::test {
 namespace {
 
 using Aliases = std::map<std::string, std::string>;
@@ -103,4 +103,4 @@ TEST(ShortAliases, ManyNamesOfOneStemStayDistinctAndShort) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::test

@@ -17,7 +17,7 @@
 #include "support/spooler_test.h"
 #include "support/temp_folder.h"
 
-namespace tav {
+namespace tav::test {
 
 namespace {
 
@@ -291,4 +291,4 @@ TEST_F(SpoolerJobTest, EndingTheJobFinishesItWithWhatWasSent) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::test

@@ -8,7 +8,7 @@
 
 #include "job/subroutine_index.h"
 
-namespace tav {
+namespace tav::test {
 namespace {
 
 TEST(SubroutineIndex, DefinitionLines) {
@@ -95,4 +95,4 @@ TEST(SubroutineIndex, PageAbove32767Overflows) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::test

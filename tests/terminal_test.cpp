@@ -17,7 +17,7 @@
 #include "platform/linux/linux_console.h"
 #include "pseudo_terminal.h"
 
-namespace tav {
+namespace tav::test {
 namespace {
 
 using test::PseudoTerminal;
@@ -504,4 +504,4 @@ TEST(FatalSignalTest, TerminalGetsThePendingStatusLineAndTheCursorBelow) {
 }
 
 }  // namespace
-}  // namespace tav
+}  // namespace tav::test

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckAnswer(answers);
   CheckTail(answers);
 
-  tav::JobRig rig;
+  tav::test::JobRig rig;
   rig.platform.InstallPrinter(1);
   rig.platform.InstallSerial(1);
   rig.platform.AddFile("C:\\WORK\\PROG.BAS", nul == std::string::npos ? kSmallProgram : bytes.substr(nul + 1));

@@ -15,18 +15,18 @@ using tav::fuzz::Check;
 
 // Reads the bytes as a disk file with the block size, or as a device (whose
 // bytes can be read only once), on a platform of their own.
-tav::Reading ReadAll(const std::string& bytes, bool disk_file, std::size_t block_size, tav::ReadingWay way) {
-  tav::MemoryPlatform platform;
+tav::test::Reading ReadAll(const std::string& bytes, bool disk_file, std::size_t block_size, tav::test::ReadingWay way) {
+  tav::test::MemoryPlatform platform;
   platform.SetCurrentDirectory("WORK");
   platform.SetBlockSize(block_size);
   if (disk_file) {
     platform.AddFile("C:\\WORK\\F.BAS", bytes);
   } else {
-    platform.AddCharacterDevice("C:\\WORK\\TTY", tav::CharacterDeviceOptions{bytes});
+    platform.AddCharacterDevice("C:\\WORK\\TTY", tav::test::CharacterDeviceOptions{bytes});
   }
   tav::ChannelTable channels(platform, platform);
   channels.OpenChannel(disk_file ? "F.BAS" : "TTY", 1, tav::OpenMode::Input);
-  tav::Reading reading = tav::ReadToEnd(channels, 1, way);
+  tav::test::Reading reading = tav::test::ReadToEnd(channels, 1, way);
   channels.CloseChannel(1);
   return reading;
 }
@@ -35,9 +35,9 @@ tav::Reading ReadAll(const std::string& bytes, bool disk_file, std::size_t block
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string bytes = tav::fuzz::Bytes(data, size);
-  const tav::Reading file = tav::LinesByTheByteRules(bytes, true);
-  const tav::Reading device = tav::LinesByTheByteRules(bytes, false);
-  for (tav::ReadingWay way : {tav::ReadingWay::EndTestThenRead, tav::ReadingWay::NextLine}) {
+  const tav::test::Reading file = tav::test::LinesByTheByteRules(bytes, true);
+  const tav::test::Reading device = tav::test::LinesByTheByteRules(bytes, false);
+  for (tav::test::ReadingWay way : {tav::test::ReadingWay::EndTestThenRead, tav::test::ReadingWay::NextLine}) {
     for (std::size_t block_size : {512, 7}) {
       Check(ReadAll(bytes, true, block_size, way) == file, "a disk file reads as the byte rules say");
     }

@@ -36,7 +36,7 @@ bool TypeableCharacters(std::string_view text) {
 }
 
 void CheckName(const std::string& name, const std::string& directory) {
-  tav::MemoryPlatform platform;
+  tav::test::MemoryPlatform platform;
   platform.SetCurrentDirectory(directory);
   tav::DosFileName result;
   try {

@@ -5,7 +5,7 @@
 
 #include "platform/file_system.h"
 
-namespace tav {
+namespace tav::test {
 
 // The name of a DOS path typed just as it stands: the typed name is its last
 // component.
@@ -14,4 +14,4 @@ inline DosFileName TypedAs(const std::string& dos_path) {
   return {dos_path, separator == std::string::npos ? dos_path : dos_path.substr(separator + 1)};
 }
 
-}  // namespace tav
+}  // namespace tav::test

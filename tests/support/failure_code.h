@@ -5,7 +5,7 @@
 
 #include "channels/failure.h"
 
-namespace tav {
+namespace tav::test {
 
 // The code of the failure the action raises, or None when it raises none.
 inline ErrorCode CodeOf(const std::function<void()>& action) {
@@ -17,4 +17,4 @@ inline ErrorCode CodeOf(const std::function<void()>& action) {
   return ErrorCode::None;
 }
 
-}  // namespace tav
+}  // namespace tav::test

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace tav {
+namespace tav::test {
 
 void FaultPlan::FailCall(long call, Condition condition) { failing_calls_[call] = condition; }
 
@@ -46,4 +46,4 @@ Condition FaultPlan::CutCondition() const {
   return at_byte ? byte_cut_->condition : Condition::Ok;
 }
 
-}  // namespace tav
+}  // namespace tav::test

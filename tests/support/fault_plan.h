@@ -14,7 +14,7 @@
 
 #include "platform/condition.h"
 
-namespace tav {
+namespace tav::test {
 
 class FaultPlan {
  public:
@@ -60,4 +60,4 @@ class FaultPlan {
   std::size_t bytes_written_ = 0;
 };
 
-}  // namespace tav
+}  // namespace tav::test

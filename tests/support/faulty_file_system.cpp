@@ -1,7 +1,7 @@
 // A file system that fails the calls its fault plan names.
 #include "support/faulty_file_system.h"
 
-namespace tav {
+namespace tav::test {
 
 Condition FaultyFileSystem::CurrentDirectory(char drive, std::string& dos_directory) {
   if (auto failure = plan_.CountCall("CurrentDirectory")) return *failure;
@@ -72,4 +72,4 @@ Condition FaultyFileSystem::OpenSerial(int port, const SerialSettings& settings,
   return target_.OpenSerial(port, settings, handle);
 }
 
-}  // namespace tav
+}  // namespace tav::test

@@ -9,7 +9,7 @@
 #include "platform/file_system.h"
 #include "support/fault_plan.h"
 
-namespace tav {
+namespace tav::test {
 
 class FaultyFileSystem : public FileSystem {
  public:
@@ -53,4 +53,4 @@ class FaultyFileSystem : public FileSystem {
   FaultPlan plan_;
 };
 
-}  // namespace tav
+}  // namespace tav::test

@@ -9,7 +9,7 @@
 #include "support/faulty_file_system.h"
 #include "support/memory_platform.h"
 
-namespace tav {
+namespace tav::test {
 
 // The platform starts in C:\WORK with standard input and output redirected,
 // so a run takes its answers from Run's text and its console text can be
@@ -43,4 +43,4 @@ struct JobRig {
   int last_status = -1;
 };
 
-}  // namespace tav
+}  // namespace tav::test

@@ -3,7 +3,7 @@
 
 #include "platform/control_codes.h"
 
-namespace tav {
+namespace tav::test {
 
 Reading ReadToEnd(ChannelTable& channels, int channel, ReadingWay way) {
   Reading reading;
@@ -47,4 +47,4 @@ Reading LinesByTheByteRules(std::string_view bytes, bool disk_file) {
   return reading;
 }
 
-}  // namespace tav
+}  // namespace tav::test

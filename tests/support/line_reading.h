@@ -9,7 +9,7 @@
 
 #include "channels/channel_table.h"
 
-namespace tav {
+namespace tav::test {
 
 struct Reading {
   std::vector<std::string> lines;
@@ -34,4 +34,4 @@ Reading ReadToEnd(ChannelTable& channels, int channel, ReadingWay way);
 // byte 26.
 Reading LinesByTheByteRules(std::string_view bytes, bool disk_file);
 
-}  // namespace tav
+}  // namespace tav::test

@@ -8,7 +8,7 @@
 
 #include "platform/printer_port_table.h"
 
-namespace tav {
+namespace tav::test {
 namespace {
 
 const std::array<std::string, 11> kReservedNames = {"CON",  "PRN",  "AUX",  "NUL",  "LPT1", "LPT2",
@@ -493,4 +493,4 @@ void MemoryPlatform::DiscardTypeAhead() {
 
 bool MemoryPlatform::BreakRequested() { return break_calls_.contains(++break_checks_); }
 
-}  // namespace tav
+}  // namespace tav::test

@@ -27,7 +27,7 @@
 #include "platform/process.h"
 #include "support/screen_model.h"
 
-namespace tav {
+namespace tav::test {
 
 struct CharacterDeviceOptions {
   std::string input;              // what reads deliver, then the end
@@ -234,4 +234,4 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   std::string command_tail_;
 };
 
-}  // namespace tav
+}  // namespace tav::test

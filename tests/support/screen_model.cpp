@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace tav {
+namespace tav::test {
 namespace {
 
 constexpr int kTabStop = 8;
@@ -97,4 +97,4 @@ void ScreenModel::NextRow() {
 
 void ScreenModel::Clear() { rows_.assign(kRows, std::string(columns_, ' ')); }
 
-}  // namespace tav
+}  // namespace tav::test

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tav {
+namespace tav::test {
 
 class ScreenModel {
  public:
@@ -57,4 +57,4 @@ class ScreenModel {
   int beeps_ = 0;
 };
 
-}  // namespace tav
+}  // namespace tav::test
