@@ -376,6 +376,24 @@ TEST_F(WorkingDirectoryTest, WorkingDirectoryDeeperThanTheHostPathLimit) {
   EXPECT_EQ(test::ReadAt(deep.fd(), "New.Lst"), "");
 }
 
+// A full path never needs the working directory: from one the user may
+// neither read nor pass, a source is read and a destination written by it.
+TEST_F(WorkingDirectoryTest, FullPathsNeedNoWorkingDirectory) {
+  fs::create_directories(Host("data"));
+  fs::create_directories(Host("shut"));
+  MakeFile("data/prog.bas", "program");
+  chmod(root_.c_str(), 0755);
+  chmod(Host("data").c_str(), 0777);
+  chmod(Host("shut").c_str(), 0);
+  fs::current_path(Host("shut"));
+  std::string results = AsOrdinaryUser([&] {
+    return ReadThrough(NormalizePath(Host("data/prog.bas"), *platform_)) + " " +
+           ConditionName(WriteCondition(NormalizePath(Host("data/Out.Lst"), *platform_)));
+  });
+  EXPECT_EQ(results, "program Ok");
+  EXPECT_TRUE(fs::exists(Host("data/Out.Lst")));
+}
+
 TEST_F(WorkingDirectoryTest, DeletedWorkingDirectoryIsNotFound) {
   fs::create_directory(Host("gone"));
   fs::current_path(Host("gone"));
