@@ -2,13 +2,14 @@
 #pragma once
 
 #include "channels/handle_channel.h"
+#include "platform/page_geometry.h"
 
 namespace tav {
 
 // The state of one printer port, shared by every channel opened on it and
 // kept for the whole run.
 struct PrinterState {
-  int width = 80;
+  int width = kPrinterWidth;
   std::uint8_t column = 0;
   bool last_was_cr = false;
 };

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/page_geometry.h"
+
 namespace tav {
 
 // The counters are single-precision values that only ever hold whole
@@ -14,7 +16,7 @@ struct JobState {
   float line_count = 0;
   float page_number = 1;
   float page_lines = 0;
-  float page_lines_limit = 60;  // a page breaks when page_lines goes above it: after 61 lines
+  float page_lines_limit = kPageLinesThreshold;  // a page breaks when page_lines goes above it
   std::string_view current_line;  // the line read last, valid until the next read
 };
 

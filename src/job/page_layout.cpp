@@ -3,14 +3,11 @@
 #include "job/page_layout.h"
 
 #include "channels/print_statement.h"
+#include "platform/page_geometry.h"
 
 namespace tav {
 namespace {
 
-constexpr std::size_t kBodyWidth = 76;
-constexpr int kFooterColumn = 39;
-constexpr std::string_view kBodyMargin = "  ";
-constexpr std::string_view kContinuationMargin = " ";
 constexpr std::string_view kTopLine = " ";
 constexpr std::string_view kFooterDash = "-";
 constexpr std::string_view kOpeningLine = "\r";

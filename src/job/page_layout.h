@@ -15,8 +15,9 @@ class PageLayout {
 
   // The opening line: one CR.
   void BeginListing();
-  // Two blanks and the first 76 characters; the rest, behind one blank, on a
-  // continuation line. A page breaks after its 61st counted line.
+  // The body margin and the first kBodyWidth characters; the rest, behind
+  // the continuation margin, on a continuation line. A page breaks once its
+  // count of lines goes above the threshold.
   void WriteSourceLine(std::string_view line);
   // Fills the page with empty lines and breaks it, so that the next line
   // starts a fresh page.

@@ -2,6 +2,8 @@
 // page each is printed on, and the index page at the end of the listing.
 #include "job/subroutine_index.h"
 
+#include <limits>
+
 #include "platform/byte_scan.h"
 #include "channels/failure.h"
 #include "channels/number_text.h"
@@ -10,10 +12,7 @@
 namespace tav {
 namespace {
 
-constexpr std::size_t kFieldWidth = 76;
-constexpr std::size_t kTextPosition = 6;  // counted from 1
-constexpr int kTitleColumn = 30;
-constexpr float kLargestPage = 32767;
+constexpr float kLargestPage = std::numeric_limits<std::int16_t>::max();
 
 // The bytes that can begin one of the words: D, E, F and G (0x44 to 0x47),
 // and S.
@@ -68,22 +67,22 @@ void IndexTable::RecordDefinition(std::string_view line, float page_number) {
 
 std::string IndexLineField(const IndexEntry& entry) {
   std::string page = IntegerText(entry.start_page);
-  std::string field(kFieldWidth, ' ');
+  std::string field(kIndexFieldWidth, ' ');
   WriteOver(field, 1, page);
-  std::size_t text_position = std::max(kTextPosition, page.size() + 1);
-  if (text_position > kTextPosition) field.resize(field.size() + text_position - kTextPosition, ' ');
+  std::size_t text_position = std::max(kIndexTextPosition, page.size() + 1);
+  if (text_position > kIndexTextPosition) field.resize(field.size() + text_position - kIndexTextPosition, ' ');
   WriteOver(field, text_position, entry.definition_text);
   return field;
 }
 
 void IndexTable::WriteIndexPage(ChannelTable& channels, int channel, const std::string& source_name) const {
-  PrintStatement(channels, channel).JumpToColumn(kTitleColumn).Text(source_name).End();
+  PrintStatement(channels, channel).JumpToColumn(kIndexTitleColumn).Text(source_name).End();
   PrintStatement(channels, channel).Text("").End();
   PrintStatement(channels, channel).Text("Subroutine Index Listing").End();
   PrintStatement(channels, channel).Text(" ").End();
   const std::size_t count = entries_.size();
   for (std::size_t k = 0; k < count; ++k) {
-    PrintStatement(channels, channel).Text("  ", IndexLineField(entries_[k])).End();
+    PrintStatement(channels, channel).Text(kBodyMargin, IndexLineField(entries_[k])).End();
   }
 }
 

@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "channels/channel_table.h"
+#include "platform/page_geometry.h"
 
 namespace tav {
 
-constexpr std::size_t kIndexTextWidth = 70;
 // The rows the table holds from the start; it grows past them, so that
 // every definition is indexed.
 constexpr std::size_t kIndexCapacity = 400;
 
 struct IndexEntry {
-  std::string definition_text;  // exactly 70 characters
+  std::string definition_text;  // exactly kIndexTextWidth characters
   std::int16_t start_page = 0;
 };
 
@@ -42,9 +42,9 @@ class IndexTable {
   std::vector<IndexEntry> entries_;
 };
 
-// One index line without its two leading blanks: the page text from position
-// 1 of a 76-blank field and the definition text from position 6; a page of
-// five digits moves the text one position on.
+// One index line without its body margin: the page text from position 1 of
+// a field of blanks and the definition text from kIndexTextPosition; a page
+// of five digits moves the text one position on.
 std::string IndexLineField(const IndexEntry& entry);
 
 }  // namespace tav
