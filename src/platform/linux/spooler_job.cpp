@@ -10,6 +10,7 @@
 #include "platform/code_page_437.h"
 #include "platform/linux/device_io.h"
 #include "platform/dos_names.h"
+#include "platform/page_geometry.h"
 
 namespace tav {
 namespace {
@@ -18,16 +19,20 @@ constexpr std::size_t kFlushSize = 64 * 1024;
 constexpr std::size_t kJobCheckInterval = 1024 * 1024;
 constexpr int kConnectMillis = 10000;
 
-// Page setup of the spooler's text filter; see the header.
-constexpr std::array<std::pair<const char*, const char*>, 7> kTextOptions = {{
-    {"cpi", "12"},
-    {"lpi", "8"},
-    {"page-left", "36"},
-    {"page-right", "36"},
-    {"page-top", "36"},
-    {"page-bottom", "36"},
-    {"wrap", "true"},  // a line wider than the page (tabs expanded) goes on, not cut
-}};
+// Page setup of the spooler's text filter: the type and margins of the
+// sheet that holds one listing page.
+std::array<std::pair<const char*, std::string>, 7> TextOptions() {
+  const std::string margin = std::to_string(kSheetMargin);
+  return {{
+      {"cpi", std::to_string(kSheetCharactersPerInch)},
+      {"lpi", std::to_string(kSheetLinesPerInch)},
+      {"page-left", margin},
+      {"page-right", margin},
+      {"page-top", margin},
+      {"page-bottom", margin},
+      {"wrap", "true"},  // a line wider than the page (tabs expanded) goes on, not cut
+  }};
+}
 
 constexpr std::array<const char*, 3> kQueueAttributes = {"printer-state", "printer-state-reasons",
                                                          "printer-is-accepting-jobs"};
@@ -187,7 +192,7 @@ Condition SpoolerJob::CreateJob() {
     count = cupsAddOption(name.c_str(), value.c_str(), count, &options);
   }
   if (format_ == SpoolerFormat::Text) {
-    for (const auto& [name, value] : kTextOptions) count = cupsAddOption(name, value, count, &options);
+    for (const auto& [name, value] : TextOptions()) count = cupsAddOption(name, value.c_str(), count, &options);
   }
   const char* queue = destination_.name.c_str();
   job_id_ = cupsCreateJob(document_.get(), queue, title_.c_str(), count, options);

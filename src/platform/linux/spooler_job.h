@@ -18,12 +18,9 @@
 // state is asked after every MiB sent and when the document is finished.
 //
 // Text mode sends text/plain, each code from 128 on as its character of the
-// PC character set in UTF-8, with options that make one listing page one
-// sheet of Letter or A4: 12 characters and 8 lines to the inch inside
-// half-inch margins give 90 columns and 80 lines on Letter, 87 columns and
-// 85 lines on A4, for pages of 65 lines of at most 80 characters (lines the
-// port breaks at column 80 add to the 65). Raw mode sends the bytes as they
-// are, as application/vnd.cups-raw.
+// PC character set in UTF-8, with the type and margins that make one listing
+// page one sheet of Letter or A4 (the sheet of page_geometry.h). Raw mode
+// sends the bytes as they are, as application/vnd.cups-raw.
 #pragma once
 
 #include <cups/ipp.h>
