@@ -9,6 +9,7 @@
 
 #include "job/error_trap.h"
 #include "job/subroutine_index.h"
+#include "platform/page_geometry.h"
 #include "support/job_rig.h"
 #include "support/listing_bytes.h"
 
@@ -141,6 +142,47 @@ TEST(Listing, DefinitionsAndIndexOnAPrinterPort) {
   expected.insert(continuation + 80, "\r\n");
   EXPECT_EQ(printed, expected);
   EXPECT_NE(printed.find(IndexLine(2, "SUB Main") + IndexLine(3, "FUNCTION F")), std::string::npos);
+}
+
+// Through the spooler each page is one sheet of Letter or A4 in the type
+// and margins the geometry gives it: the sheets of a listing on a printer
+// port, full pages and a line the port breaks at its width among them, must
+// each fit one sheet.
+TEST(Listing, EveryPageOnAPrinterPortFitsTheSpoolersSheet) {
+  JobRig rig;
+  rig.platform.InstallPrinter(1);
+  std::string source;
+  for (int i = 0; i < 2 * 61; ++i) source += std::string(76, 'w') + "\r\n";
+  source += std::string(300, 'q') + "\r\n";
+  rig.platform.AddFile("C:\\WORK\\PROG.BAS", source);
+  ASSERT_EQ(rig.Run("prog\r\r"), 0);
+  const std::string printed = rig.platform.PrinterBytes(1);
+  std::size_t most_lines = 0;
+  std::size_t widest = 0;
+  for (std::size_t start = 0, end = 0; start <= printed.size(); start = end + 1) {
+    end = std::min(printed.find('\f', start), printed.size());
+    const std::string_view sheet(printed.data() + start, end - start);
+    most_lines = std::max<std::size_t>(most_lines, std::count(sheet.begin(), sheet.end(), '\n'));
+    for (std::size_t from = 0, line_end = 0; from < sheet.size(); from = line_end + 2) {
+      line_end = std::min(sheet.find("\r\n", from), sheet.size());
+      widest = std::max(widest, line_end - from);
+    }
+  }
+  ASSERT_EQ(most_lines, 65u);  // two lines above the body, 61 body lines, the empty line and the footer
+  ASSERT_EQ(widest, 80u);      // the printer width
+  struct Paper {
+    const char* name;
+    int width;  // in points, 72 to the inch
+    int height;
+  };
+  // What a length of paper holds inside the margins, at so many to the inch.
+  const auto holds = [](int points, int per_inch) {
+    return static_cast<std::size_t>((points - 2 * kSheetMargin) * per_inch / 72);
+  };
+  for (const Paper& paper : {Paper{"Letter", 612, 792}, Paper{"A4", 595, 842}}) {
+    EXPECT_GE(holds(paper.height, kSheetLinesPerInch), most_lines) << paper.name;
+    EXPECT_GE(holds(paper.width, kSheetCharactersPerInch), widest) << paper.name;
+  }
 }
 
 TEST(Listing, LongSourceNameMovesToTheNextLineOnAPrinter) {
