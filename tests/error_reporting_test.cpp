@@ -15,17 +15,56 @@ namespace {
 
 // The console text after the dialogue: what the run wrote once the second
 // answer was echoed.
-// A failure's location as the default report writes it.
-std::string Location(RunStep step, Operation operation) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(step), static_cast<unsigned>(operation));
-  return text;
-}
-
 std::string AfterAnswers(const std::string& out) {
   std::size_t at = out.find("(LPT1:)? ");
   at = out.find("\r\n", at);
   return out.substr(at + 2);
+}
+
+// What a user sees of each code: the line and the exit status that the trap
+// gives for it, and the text of its default report. A code without a line
+// of its own, or without a name at all, gets the numbered line.
+TEST(ErrorReporting, EveryCodesLineStatusAndDefaultText) {
+  struct Case {
+    int code;
+    std::string line;
+    std::string default_text;
+  };
+  const std::vector<Case> cases = {
+      {5, "Error # 5  has occured", "Illegal function call"},
+      {6, "Error # 6  has occured", "Overflow"},
+      {7, "Error # 7  has occured", "Out of memory"},
+      {14, "Error # 14  has occured", "Out of string space"},
+      {24, "Device timeout", "Device timeout"},
+      {25, "Device fault", "Device fault"},
+      {27, "Out of Paper", "Out of paper"},
+      {52, "Bad file name", "Bad file name or number"},
+      {53, "File not found", "File not found"},
+      {54, "Bad file mode", "Bad file mode"},
+      {55, "File already open", "File already open"},
+      {57, "Device I/O error", "Device I/O error"},
+      {61, "Disk full", "Disk full"},
+      {62, "Error # 62  has occured", "Input past end of file"},
+      {64, "Bad file name", "Bad file name"},
+      {67, "Error # 67  has occured", "Too many files"},
+      {68, "Device unavailble", "Device unavailable"},
+      {70, "Permission denied", "Permission denied"},
+      {71, "Disk not ready", "Disk not ready"},
+      {72, "Disk-media error", "Disk-media error"},
+      {75, "Path/File access error", "Path/File access error"},
+      {76, "Path not found", "Path not found"},
+      {80, "Error # 80  has occured", "Feature removed"},
+      {58, "Error # 58  has occured", "Unprintable error"},
+      {255, "Error # 255  has occured", "Unprintable error"},
+  };
+  for (const Case& c : cases) {
+    JobRig rig;
+    ErrorTrap trap(rig.console, rig.channels);
+    const auto code = static_cast<ErrorCode>(c.code);
+    EXPECT_EQ(trap.ReportError(code), c.code);
+    EXPECT_EQ(rig.platform.StandardOutput(), c.line + "\r\n\a") << c.code;
+    EXPECT_EQ(DefaultMessage(code), c.default_text) << c.code;
+  }
 }
 
 TEST(ErrorReporting, MessagesOfFailingOpens) {
@@ -33,24 +72,23 @@ TEST(ErrorReporting, MessagesOfFailingOpens) {
     std::string what;
     std::string answers;
     std::string message;
-    ErrorCode code;  // also the exit status
+    int status;  // the error code
   };
-  using enum ErrorCode;
   const std::vector<Case> cases = {
-      {"missing source", "nosuch\rout.lst\r", "File not found", FileNotFound},
-      {"missing directory", "nodir\\prog\rout.lst\r", "Path not found", PathNotFound},
-      {"no printer on lpt1:", "prog\r\r", "Device unavailble", DeviceUnavailable},
-      {"the source as destination", "prog\rC:PROG.BAS\r", "File already open", FileAlreadyOpen},
-      {"bad name", "prog\ra<b\r", "Bad file name", BadFileName},
-      {"bad printer option", "prog\rlpt1:x\r", "Bad file name", BadFileName},
-      {"keyboard as destination", "prog\rkybd:\r", "Bad file mode", BadFileMode},
-      {"pipe", "pipe:\rout.lst\r", "Error # 80  has occured", FeatureRemoved},
-      {"too long a name", "abcdefghij\rout.lst\r", "Bad file name", BadFileName},
-      {"keyboard as source", "kybd:\rout.lst\r", "Error # 5  has occured", IllegalFunctionCall},
-      {"drive that does not exist", "prog\rQ:OUT.LST\r", "Device unavailble", DeviceUnavailable},
-      {"read-only destination", "prog\rro.lst\r", "Path/File access error", PathFileAccessError},
-      {"locked destination", "prog\rlocked.lst\r", "Permission denied", PermissionDenied},
-      {"a directory as destination", "prog\rsub\r", "Path/File access error", PathFileAccessError},
+      {"missing source", "nosuch\rout.lst\r", "File not found", 53},
+      {"missing directory", "nodir\\prog\rout.lst\r", "Path not found", 76},
+      {"no printer on lpt1:", "prog\r\r", "Device unavailble", 68},
+      {"the source as destination", "prog\rC:PROG.BAS\r", "File already open", 55},
+      {"bad name", "prog\ra<b\r", "Bad file name", 64},
+      {"bad printer option", "prog\rlpt1:x\r", "Bad file name", 64},
+      {"keyboard as destination", "prog\rkybd:\r", "Bad file mode", 54},
+      {"pipe", "pipe:\rout.lst\r", "Error # 80  has occured", 80},
+      {"too long a name", "abcdefghij\rout.lst\r", "Bad file name", 64},
+      {"keyboard as source", "kybd:\rout.lst\r", "Error # 5  has occured", 5},
+      {"drive that does not exist", "prog\rQ:OUT.LST\r", "Device unavailble", 68},
+      {"read-only destination", "prog\rro.lst\r", "Path/File access error", 75},
+      {"locked destination", "prog\rlocked.lst\r", "Permission denied", 70},
+      {"a directory as destination", "prog\rsub\r", "Path/File access error", 75},
   };
   for (const Case& c : cases) {
     JobRig rig;
@@ -60,7 +98,7 @@ TEST(ErrorReporting, MessagesOfFailingOpens) {
     rig.platform.AddFile("C:\\WORK\\LOCKED.LST", "keep");
     rig.platform.SetLocked("C:\\WORK\\LOCKED.LST");
     rig.platform.AddDirectory("C:\\WORK\\SUB");
-    EXPECT_EQ(rig.Run(c.answers), CodeNumber(c.code)) << c.what;
+    EXPECT_EQ(rig.Run(c.answers), c.status) << c.what;
     std::string out = rig.platform.StandardOutput();
     EXPECT_EQ(AfterAnswers(out), c.message + "\r\n\a") << c.what;
     // Only the keyboard as source lets the destination open before the end test fails.
@@ -73,7 +111,7 @@ TEST(ErrorReporting, MessagesOfFailingOpens) {
 TEST(ErrorReporting, MissingSourceLeavesAnExistingDestinationAlone) {
   JobRig rig;
   rig.platform.AddFile("C:\\WORK\\OUT.LST", std::string(10000, '#'));
-  EXPECT_EQ(rig.Run("nosuch\rout.lst\r"), CodeNumber(ErrorCode::FileNotFound));
+  EXPECT_EQ(rig.Run("nosuch\rout.lst\r"), 53);
   EXPECT_EQ(rig.platform.FileBytes("C:\\WORK\\OUT.LST"), std::string(10000, '#'));
 }
 
@@ -91,7 +129,7 @@ TEST(ErrorReporting, MessageStandsUnderTheProgressLine) {
   // Out of paper in the middle of line 70's body line.
   std::size_t line70 = clean.platform.PrinterBytes(1).find("  line 69\r\n");
   rig.files.FailWriteAtByte(line70 + 4, Condition::OutOfPaper);
-  EXPECT_EQ(rig.Run("prog\r\r"), CodeNumber(ErrorCode::OutOfPaper));
+  EXPECT_EQ(rig.Run("prog\r\r"), 27);
   const ScreenModel& screen = rig.platform.Screen();
   EXPECT_EQ(screen.RowText(1), "printing line # 70");
   EXPECT_EQ(screen.RowText(2), "Out of Paper");
@@ -105,7 +143,7 @@ TEST(ErrorReporting, MessageAfterTheBannerWhenTheNameCameFromTheTail) {
   JobRig rig;
   rig.platform.SetStandardOutputRedirected(false);
   rig.platform.SetCommandTail(" nosuch");
-  EXPECT_EQ(rig.Run(""), CodeNumber(ErrorCode::FileNotFound));
+  EXPECT_EQ(rig.Run(""), 53);
   EXPECT_EQ(rig.platform.Screen().RowText(7), "File not found");
 }
 
@@ -113,17 +151,16 @@ TEST(ErrorReporting, PrinterConditionsMidListing) {
   struct Case {
     Condition condition;
     std::string message;
-    ErrorCode code;
+    int status;
   };
-  for (const Case& c : {Case{Condition::NotReady, "Device timeout", ErrorCode::DeviceTimeout},
-                        Case{Condition::WriteFault, "Device fault", ErrorCode::DeviceFault},
-                        Case{Condition::OutOfPaper, "Out of Paper", ErrorCode::OutOfPaper},
-                        Case{Condition::UnitUnknown, "Device unavailble", ErrorCode::DeviceUnavailable}}) {
+  for (const Case& c : {Case{Condition::NotReady, "Device timeout", 24}, Case{Condition::WriteFault, "Device fault", 25},
+                        Case{Condition::OutOfPaper, "Out of Paper", 27},
+                        Case{Condition::UnitUnknown, "Device unavailble", 68}}) {
     JobRig rig;
     rig.platform.InstallPrinter(1);
     rig.platform.AddFile("C:\\WORK\\PROG.BAS", "a\r\nb\r\n");
     rig.files.FailWriteAtByte(6, c.condition);
-    EXPECT_EQ(rig.Run("prog\r\r"), CodeNumber(c.code));
+    EXPECT_EQ(rig.Run("prog\r\r"), c.status);
     std::string out = rig.platform.StandardOutput();
     EXPECT_EQ(out.substr(out.size() - c.message.size() - 3), c.message + "\r\n\a");
     EXPECT_EQ(rig.platform.PrinterBytes(1), "\r\n\r\n ");
@@ -136,7 +173,7 @@ TEST(ErrorReporting, DiskFullKeepsWhatFit) {
   for (int i = 0; i < 200; ++i) source += std::string(40, 'a' + i % 26) + "\r\n";
   rig.platform.AddFile("C:\\WORK\\PROG.BAS", source);
   rig.platform.SetDiskCapacity(source.size() + 3000);
-  EXPECT_EQ(rig.Run("prog\rprog.lst\r"), CodeNumber(ErrorCode::DiskFull));
+  EXPECT_EQ(rig.Run("prog\rprog.lst\r"), 61);
   std::string out = rig.platform.StandardOutput();
   EXPECT_EQ(out.substr(out.size() - 12), "Disk full\r\n\a");
   std::string listing = rig.platform.FileBytes("C:\\WORK\\PROG.LST").value();
@@ -171,9 +208,9 @@ TEST(ErrorReporting, FailureWhileReadingThenWhileClosing) {
   prepare(rig);
   rig.files.FailCall(second_read, Condition::UnknownMedia);
   rig.files.FailWriteAtByte(1, Condition::WriteProtected);  // the last write-out at the close
-  EXPECT_EQ(rig.Run(""), kExitDefaultReport);
-  const std::string report =
-      "Permission denied in line 0 of module TAVELORN at address " + Location(RunStep::Ending, Operation::Close);
+  EXPECT_EQ(rig.Run(""), 255);
+  // The location: the run's last step (7), closing (5).
+  const std::string report = "Permission denied in line 0 of module TAVELORN at address 0007:0005";
   EXPECT_EQ(rig.platform.StandardOutput(), "\a\r\n" + report + "\r\n\r\nHit any key to return to system\r\n");
   const ScreenModel& screen = rig.platform.Screen();
   // The first line fails while it is read, before any progress line: the
@@ -200,9 +237,9 @@ TEST(ErrorReporting, DefaultReportOfAFailingCloseUsesTheDefaultTexts) {
     rig.platform.AddFile("C:\\WORK\\PROG.BAS", "a\r\n");
     rig.platform.RequestBreakAtCall(2);  // after the first line
     rig.files.FailWriteAtByte(1, c.condition);  // the write-out at the close
-    EXPECT_EQ(rig.Run("prog\rprog.lst\r"), kExitDefaultReport);
-    EXPECT_TRUE(rig.platform.StandardOutput().ends_with("\r\n" + c.text + " in line 0 of module TAVELORN at address " +
-                                                        Location(RunStep::Ending, Operation::Close) + "\r\n"))
+    EXPECT_EQ(rig.Run("prog\rprog.lst\r"), 255);
+    EXPECT_TRUE(rig.platform.StandardOutput().ends_with("\r\n" + c.text +
+                                                        " in line 0 of module TAVELORN at address 0007:0005\r\n"))
         << rig.platform.StandardOutput();
   }
 }

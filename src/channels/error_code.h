@@ -1,7 +1,8 @@
 // The error codes of the program's failures, by name.
 //
 // Each name is that of the code's default text; the value is the code
-// itself, the number the messages and the exit status show.
+// itself, the number the messages and the exit status show. The error trap
+// holds the texts of every code, and does not compile without them.
 #pragma once
 
 #include <cstdint>

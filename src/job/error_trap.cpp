@@ -2,7 +2,6 @@
 // every run, and the default report for a failure while the run ends.
 #include "job/error_trap.h"
 
-#include <array>
 #include <cstdio>
 #include <utility>
 
@@ -11,65 +10,52 @@
 namespace tav {
 namespace {
 
-struct CodeText {
-  ErrorCode code;
-  const char* text;
+// What the run writes for a code: the line ReportError writes, or none
+// where it writes the numbered "Error #" line instead, and the default
+// report's text.
+struct ErrorTexts {
+  const char* report_line;
+  const char* default_text;
 };
 
-// ReportError's messages, in the order they are tested. "unavailble" and
-// "occured" below are spelled as the program always spelled them, on purpose.
-constexpr std::array<CodeText, 16> kErrorMessages = {{
-    {ErrorCode::BadFileNameOrNumber, "Bad file name"},
-    {ErrorCode::FileNotFound, "File not found"},
-    {ErrorCode::BadFileMode, "Bad file mode"},
-    {ErrorCode::FileAlreadyOpen, "File already open"},
-    {ErrorCode::DeviceIoError, "Device I/O error"},
-    {ErrorCode::DiskFull, "Disk full"},
-    {ErrorCode::BadFileName, "Bad file name"},
-    {ErrorCode::DeviceUnavailable, "Device unavailble"},
-    {ErrorCode::PermissionDenied, "Permission denied"},
-    {ErrorCode::DiskNotReady, "Disk not ready"},
-    {ErrorCode::DiskMediaError, "Disk-media error"},
-    {ErrorCode::PathFileAccessError, "Path/File access error"},
-    {ErrorCode::PathNotFound, "Path not found"},
-    {ErrorCode::OutOfPaper, "Out of Paper"},
-    {ErrorCode::DeviceTimeout, "Device timeout"},
-    {ErrorCode::DeviceFault, "Device fault"},
-}};
+constexpr const char* kNumberedLine = nullptr;
 
-constexpr std::array<CodeText, 23> kDefaultMessages = {{
-    {ErrorCode::IllegalFunctionCall, "Illegal function call"},
-    {ErrorCode::Overflow, "Overflow"},
-    {ErrorCode::OutOfMemory, "Out of memory"},
-    {ErrorCode::OutOfStringSpace, "Out of string space"},
-    {ErrorCode::DeviceTimeout, "Device timeout"},
-    {ErrorCode::DeviceFault, "Device fault"},
-    {ErrorCode::OutOfPaper, "Out of paper"},
-    {ErrorCode::BadFileNameOrNumber, "Bad file name or number"},
-    {ErrorCode::FileNotFound, "File not found"},
-    {ErrorCode::BadFileMode, "Bad file mode"},
-    {ErrorCode::FileAlreadyOpen, "File already open"},
-    {ErrorCode::DeviceIoError, "Device I/O error"},
-    {ErrorCode::DiskFull, "Disk full"},
-    {ErrorCode::InputPastEndOfFile, "Input past end of file"},
-    {ErrorCode::BadFileName, "Bad file name"},
-    {ErrorCode::TooManyFiles, "Too many files"},
-    {ErrorCode::DeviceUnavailable, "Device unavailable"},
-    {ErrorCode::PermissionDenied, "Permission denied"},
-    {ErrorCode::DiskNotReady, "Disk not ready"},
-    {ErrorCode::DiskMediaError, "Disk-media error"},
-    {ErrorCode::PathFileAccessError, "Path/File access error"},
-    {ErrorCode::PathNotFound, "Path not found"},
-    {ErrorCode::FeatureRemoved, "Feature removed"},
-}};
-
-template <std::size_t N>
-const char* FindText(const std::array<CodeText, N>& table, ErrorCode code) {
-  for (const CodeText& row : table) {
-    if (row.code == code) return row.text;
+// One row for every code. The switch has no default, so a code added to
+// ErrorCode without its row here does not compile. "unavailble" and
+// "occured" are spelled as the program always spelled them, on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+constexpr ErrorTexts TextsOf(ErrorCode code) {
+  using enum ErrorCode;
+  switch (code) {
+    case None: break;
+    case IllegalFunctionCall: return {kNumberedLine, "Illegal function call"};
+    case Overflow: return {kNumberedLine, "Overflow"};
+    case OutOfMemory: return {kNumberedLine, "Out of memory"};
+    case OutOfStringSpace: return {kNumberedLine, "Out of string space"};
+    case DeviceTimeout: return {"Device timeout", "Device timeout"};
+    case DeviceFault: return {"Device fault", "Device fault"};
+    case OutOfPaper: return {"Out of Paper", "Out of paper"};
+    case BadFileNameOrNumber: return {"Bad file name", "Bad file name or number"};
+    case FileNotFound: return {"File not found", "File not found"};
+    case BadFileMode: return {"Bad file mode", "Bad file mode"};
+    case FileAlreadyOpen: return {"File already open", "File already open"};
+    case DeviceIoError: return {"Device I/O error", "Device I/O error"};
+    case DiskFull: return {"Disk full", "Disk full"};
+    case InputPastEndOfFile: return {kNumberedLine, "Input past end of file"};
+    case BadFileName: return {"Bad file name", "Bad file name"};
+    case TooManyFiles: return {kNumberedLine, "Too many files"};
+    case DeviceUnavailable: return {"Device unavailble", "Device unavailable"};
+    case PermissionDenied: return {"Permission denied", "Permission denied"};
+    case DiskNotReady: return {"Disk not ready", "Disk not ready"};
+    case DiskMediaError: return {"Disk-media error", "Disk-media error"};
+    case PathFileAccessError: return {"Path/File access error", "Path/File access error"};
+    case PathNotFound: return {"Path not found", "Path not found"};
+    case FeatureRemoved: return {kNumberedLine, "Feature removed"};
   }
-  return nullptr;
+  return {kNumberedLine, "Unprintable error"};
 }
+#pragma GCC diagnostic pop
 
 std::string LocationText(RunStep step, Operation operation) {
   char buffer[16];
@@ -81,17 +67,14 @@ std::string LocationText(RunStep step, Operation operation) {
 }  // namespace
 
 std::string ErrorMessage(ErrorCode code) {
-  if (const char* text = FindText(kErrorMessages, code)) return text;
+  if (const char* line = TextsOf(code).report_line) return line;
   std::string line = "Error #";
   line += NumberItemText(static_cast<float>(CodeNumber(code)));
   line += " has occured";
   return line;
 }
 
-std::string DefaultMessage(ErrorCode code) {
-  const char* text = FindText(kDefaultMessages, code);
-  return text != nullptr ? text : "Unprintable error";
-}
+std::string DefaultMessage(ErrorCode code) { return TextsOf(code).default_text; }
 
 void WaitForAnyKey(Console& console) {
   if (console.InputRedirected() || console.OutputRedirected()) return;
