@@ -9,6 +9,7 @@
 
 #include "job/error_trap.h"
 #include "support/job_rig.h"
+#include "support/reported_errors.h"
 
 namespace tav::test {
 namespace {
@@ -22,48 +23,20 @@ std::string AfterAnswers(const std::string& out) {
 }
 
 // What a user sees of each code: the line and the exit status that the trap
-// gives for it, and the text of its default report. A code without a line
-// of its own, or without a name at all, gets the numbered line.
+// gives for it, and the text of its default report. A code without a name
+// gets the numbered line and no text of its own.
 TEST(ErrorReporting, EveryCodesLineStatusAndDefaultText) {
-  struct Case {
-    int code;
-    std::string line;
-    std::string default_text;
-  };
-  const std::vector<Case> cases = {
-      {5, "Error # 5  has occured", "Illegal function call"},
-      {6, "Error # 6  has occured", "Overflow"},
-      {7, "Error # 7  has occured", "Out of memory"},
-      {14, "Error # 14  has occured", "Out of string space"},
-      {24, "Device timeout", "Device timeout"},
-      {25, "Device fault", "Device fault"},
-      {27, "Out of Paper", "Out of paper"},
-      {52, "Bad file name", "Bad file name or number"},
-      {53, "File not found", "File not found"},
-      {54, "Bad file mode", "Bad file mode"},
-      {55, "File already open", "File already open"},
-      {57, "Device I/O error", "Device I/O error"},
-      {61, "Disk full", "Disk full"},
-      {62, "Error # 62  has occured", "Input past end of file"},
-      {64, "Bad file name", "Bad file name"},
-      {67, "Error # 67  has occured", "Too many files"},
-      {68, "Device unavailble", "Device unavailable"},
-      {70, "Permission denied", "Permission denied"},
-      {71, "Disk not ready", "Disk not ready"},
-      {72, "Disk-media error", "Disk-media error"},
-      {75, "Path/File access error", "Path/File access error"},
-      {76, "Path not found", "Path not found"},
-      {80, "Error # 80  has occured", "Feature removed"},
-      {58, "Error # 58  has occured", "Unprintable error"},
-      {255, "Error # 255  has occured", "Unprintable error"},
-  };
-  for (const Case& c : cases) {
+  std::vector<ReportedError> cases(kReportedErrors.begin(), kReportedErrors.end());
+  cases.push_back({ErrorCode{58}, 58, "Error # 58  has occured", "Unprintable error"});
+  cases.push_back({ErrorCode{255}, 255, "Error # 255  has occured", "Unprintable error"});
+  for (const ReportedError& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(c.code, ErrorCode{static_cast<std::uint16_t>(c.status)});
     JobRig rig;
     ErrorTrap trap(rig.console, rig.channels);
-    const auto code = static_cast<ErrorCode>(c.code);
-    EXPECT_EQ(trap.ReportError(code), c.code);
-    EXPECT_EQ(rig.platform.StandardOutput(), c.line + "\r\n\a") << c.code;
-    EXPECT_EQ(DefaultMessage(code), c.default_text) << c.code;
+    EXPECT_EQ(trap.ReportError(c.code), c.status);
+    EXPECT_EQ(rig.platform.StandardOutput(), std::string(c.line) + "\r\n\a");
+    EXPECT_EQ(DefaultMessage(c.code), c.default_text);
   }
 }
 
