@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "job/error_trap.h"
 #include "support/job_rig.h"
 
 namespace tav::test {
@@ -65,7 +64,7 @@ TEST(Dialogue, EmptySourceNameEndsQuietly) {
 TEST(Dialogue, InputEndingBeforeTheAnswersIs62) {
   for (const char* input : {"", "prog", "prog\r"}) {
     JobRig rig;
-    EXPECT_EQ(rig.Run(input), CodeNumber(ErrorCode::InputPastEndOfFile));
+    EXPECT_EQ(rig.Run(input), 62);
     std::string out = rig.platform.StandardOutput();
     EXPECT_EQ(out.substr(out.size() - 26), "Error # 62  has occured\r\n\a") << input;
   }
@@ -196,7 +195,7 @@ TEST(Dialogue, CtrlCStopsTheRun) {
   rig.platform.SetStandardInputRedirected(false);
   rig.platform.SetStandardOutputRedirected(false);
   rig.platform.QueueKeys(Typed("pro") + std::vector<Key>{K(KeyKind::Break), C('k')});
-  EXPECT_EQ(rig.Run(""), kExitBreak);
+  EXPECT_EQ(rig.Run(""), 130);
   const ScreenModel& screen = rig.platform.Screen();
   EXPECT_EQ(screen.RowText(7), "Enter the name of the program? pro*Break*");
   EXPECT_EQ(screen.RowText(8), "Hit any key to return to system");

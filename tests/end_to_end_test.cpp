@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "job/error_trap.h"
 #include "support/binary_run.h"
 #include "support/deep_folder.h"
 #include "support/listing_bytes.h"
+#include "support/reported_errors.h"
 #include "support/temp_folder.h"
 
 namespace tav::test {
@@ -47,9 +47,9 @@ bool OnlyCrLfLineEnds(const std::string& output) {
 // A run that a failure ended: the code as its exit status, the code's message
 // as the last line of the console text with its CR LF and one beep after it.
 void ExpectEndedWith(const ProgramRun& run, ErrorCode code, const std::string& what) {
-  const std::string message = ErrorMessage(code);
-  EXPECT_EQ(run.exit_status, CodeNumber(code)) << what;
-  EXPECT_TRUE(run.output.ends_with(message + "\r\n\a")) << what << ": " << ::testing::PrintToString(run.output);
+  const ReportedError reported = Reported(code);
+  EXPECT_EQ(run.exit_status, reported.status) << what;
+  EXPECT_TRUE(run.output.ends_with(std::string(reported.line) + "\r\n\a")) << what << ": " << ::testing::PrintToString(run.output);
   EXPECT_EQ(Beeps(run.output), 1) << what;
   EXPECT_TRUE(OnlyCrLfLineEnds(run.output)) << what;
 }

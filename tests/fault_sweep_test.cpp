@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "job/error_trap.h"
 #include "platform/linux/linux_file_system.h"
 #include "support/job_rig.h"
+#include "support/reported_errors.h"
 #include "support/temp_folder.h"
 
 namespace tav::test {
@@ -187,13 +187,13 @@ void Sweep(const SweepJob& job, SweepCounts& counts) {
       bool reported = outcome.console.find(" in line 0 of module TAVELORN") != std::string::npos;
 
       if (reported) {
-        EXPECT_EQ(outcome.status, kExitDefaultReport) << what;
+        EXPECT_EQ(outcome.status, 255) << what;
       } else if (!messages.empty()) {
-        EXPECT_EQ(ErrorMessage(static_cast<ErrorCode>(outcome.status)), messages[0])
+        EXPECT_EQ(Reported(static_cast<ErrorCode>(outcome.status)).line, messages[0])
             << what << ": the status is the code";
       }
       if (messages.empty()) {
-        EXPECT_EQ(outcome.status, kExitSuccess) << what;
+        EXPECT_EQ(outcome.status, 0) << what;
         // The fault had no effect the program can see: the listing is whole.
         EXPECT_EQ(outcome.listing, clean.listing) << what;
         EXPECT_EQ(beeps, 0) << what;
@@ -249,7 +249,7 @@ TEST(FaultSweep, PrinterHoldsEveryByteBeforeTheFailingOne) {
     JobRig rig;
     job.Prepare(rig);
     rig.files.FailWriteAtByte(byte, Condition::OutOfPaper);
-    EXPECT_EQ(rig.Run("prog\rlpt1:\r"), CodeNumber(ErrorCode::OutOfPaper));
+    EXPECT_EQ(rig.Run("prog\rlpt1:\r"), 27);
     EXPECT_EQ(rig.platform.PrinterBytes(1), clean.listing.substr(0, byte - 1)) << byte;
     EXPECT_EQ(MessageLines(rig.platform.StandardOutput()), std::vector<std::string>{"Out of Paper"}) << byte;
   }
@@ -300,7 +300,7 @@ class LinuxFaultTest : public ::testing::Test {
 
 TEST_F(LinuxFaultTest, AFailingCallEndsTheRunWithTheFileHoldingWhatWasWritten) {
   const Run clean = ListWith(0, Condition::Ok);
-  ASSERT_EQ(clean.status, kExitSuccess);
+  ASSERT_EQ(clean.status, 0);
   ASSERT_TRUE(clean.messages.empty());
   const std::vector<std::string>& calls = clean.calls;
   auto position = [&](const std::string& method, int nth) {
@@ -328,7 +328,7 @@ TEST_F(LinuxFaultTest, AFailingCallEndsTheRunWithTheFileHoldingWhatWasWritten) {
     ASSERT_NE(c.call, 0) << c.message;
     const Run run = ListWith(c.call, c.condition);
     EXPECT_EQ(run.messages, std::vector<std::string>{c.message});
-    EXPECT_EQ(ErrorMessage(static_cast<ErrorCode>(run.status)), c.message);
+    EXPECT_EQ(Reported(static_cast<ErrorCode>(run.status)).line, c.message);
     const bool cut_short = run.listing.size() < clean.listing.size() && clean.listing.starts_with(run.listing);
     EXPECT_TRUE(run.listing == kOldListing || cut_short) << c.message;
     EXPECT_EQ(folder_.Read("prog.bas"), SweepSource(kLines)) << c.message;

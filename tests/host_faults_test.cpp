@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "job/error_trap.h"
 #include "support/binary_run.h"
 #include "support/listing_bytes.h"
+#include "support/reported_errors.h"
 #include "support/temp_folder.h"
 #include "support/tmux_session.h"
 
@@ -31,8 +31,8 @@ long Beeps(const std::string& output) { return std::count(output.begin(), output
 
 // The run ended with the code's message, its beep, and the code as status.
 void ExpectEndedWith(const ProgramRun& run, ErrorCode code) {
-  EXPECT_EQ(run.exit_status, CodeNumber(code)) << "killed by " << run.killed_by;
-  EXPECT_TRUE(run.output.ends_with(ErrorMessage(code) + "\r\n\a")) << ::testing::PrintToString(run.output);
+  EXPECT_EQ(run.exit_status, Reported(code).status) << "killed by " << run.killed_by;
+  EXPECT_TRUE(run.output.ends_with(std::string(Reported(code).line) + "\r\n\a")) << ::testing::PrintToString(run.output);
   EXPECT_EQ(Beeps(run.output), 1);
 }
 
@@ -58,7 +58,7 @@ class HostFaultTest : public ::testing::Test {
     EXPECT_EQ(kill(program.pid(), SIGINT), 0);
     EXPECT_TRUE(program.EndsWithin(kEndLimit)) << "Ctrl-C did not end the run";
     ProgramRun run = program.Finish();
-    EXPECT_EQ(run.exit_status, kExitBreak) << "killed by " << run.killed_by;
+    EXPECT_EQ(run.exit_status, 130) << "killed by " << run.killed_by;
     EXPECT_EQ(Beeps(run.output), 0);
     EXPECT_EQ(run.errors, "");
     return run;
@@ -254,7 +254,7 @@ TEST_F(HostFaultTest, BreakEndsTheWaitForTheConsole) {
   }));
   ASSERT_EQ(kill(program.pid(), SIGINT), 0);
   EXPECT_TRUE(program.EndsWithin(kEndLimit)) << "Ctrl-C did not end the run";
-  EXPECT_EQ(program.Finish().exit_status, kExitBreak);
+  EXPECT_EQ(program.Finish().exit_status, 130);
   close(reader);
   const std::string listed = folder_.Read("big.lst");
   EXPECT_TRUE(ShortLinesListing(lines, "big.bas").starts_with(listed) && listed.size() > Opening().size());

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "job/error_trap.h"
 #include "job/subroutine_index.h"
 #include "platform/page_geometry.h"
 #include "support/job_rig.h"
@@ -229,7 +228,7 @@ TEST(Listing, BreakStopsAfterTheLineInProgress) {
   JobRig rig;
   rig.platform.RequestBreakAtCall(4);
   EXPECT_EQ(rig.ListToFile(Lines(10)), Opening() + Body("line 1") + Body("line 2") + Body("line 3"));
-  EXPECT_EQ(rig.last_status, kExitBreak);
+  EXPECT_EQ(rig.last_status, 130);
   EXPECT_EQ(rig.platform.OpenHandleCount(), 0);
 }
 
@@ -239,7 +238,7 @@ TEST(Listing, BreakBeforeTheOpeningOpensNothing) {
   JobRig rig;
   rig.platform.RequestBreakAtCall(1);
   rig.ListToFile(Lines(3));
-  EXPECT_EQ(rig.last_status, kExitBreak);
+  EXPECT_EQ(rig.last_status, 130);
   EXPECT_FALSE(rig.platform.Exists("C:\\WORK\\PROG.LST"));
   EXPECT_EQ(rig.files.CallCount(), 0);
 }
@@ -269,7 +268,7 @@ TEST(Listing, OperationEndedByTheBreakKeyEndsTheRunAsABreak) {
       }
       ASSERT_NE(call, 0) << method << nth;
       auto [status, listed] = run(call, nullptr);
-      EXPECT_EQ(status, kExitBreak) << method << nth;
+      EXPECT_EQ(status, 130) << method << nth;
       EXPECT_TRUE(whole.starts_with(listed) && listed.size() < whole.size()) << method << nth;
     }
   }

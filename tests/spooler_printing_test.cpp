@@ -15,7 +15,6 @@
 
 #include "channels/channel_table.h"
 #include "channels/console.h"
-#include "job/error_trap.h"
 #include "job/job_driver.h"
 #include "platform/linux/linux_console.h"
 #include "platform/linux/linux_file_system.h"
@@ -24,6 +23,7 @@
 #include "support/binary_run.h"
 #include "support/cups_scheduler.h"
 #include "support/job_rig.h"
+#include "support/reported_errors.h"
 #include "support/socket_printer.h"
 #include "support/spooler_test.h"
 #include "support/temp_folder.h"
@@ -66,7 +66,7 @@ class SpoolerPrintingTest : public SpoolerTest {
 TEST_F(SpoolerPrintingTest, BinThroughARawQueueDeliversThePortsBytes) {
   ASSERT_EQ(scheduler_->AddQueue("LPT1", printer_.port()), "");
   ProgramRun run = Run("prog\nlpt1:bin\n");
-  EXPECT_EQ(run.exit_status, kExitSuccess) << run.output;
+  EXPECT_EQ(run.exit_status, 0) << run.output;
   std::vector<std::string> jobs = printer_.WaitForJobs(1);
   ASSERT_EQ(jobs.size(), 1u);
   const std::string expected = PortBytes("prog\rlpt1:bin\r");
@@ -80,7 +80,7 @@ TEST_F(SpoolerPrintingTest, CommandLineFormPrintsEachPageOnASheetOfTheDefaultDes
   ASSERT_EQ(scheduler_->AddQueue("office", printer_.port(), kPdfDriver, {"PageSize=Letter"}), "");
   ASSERT_EQ(scheduler_->Run("lpadmin", {"-d", "office"}), "");
   ProgramRun run = Run("", {"prog"});
-  EXPECT_EQ(run.exit_status, kExitSuccess) << run.output;
+  EXPECT_EQ(run.exit_status, 0) << run.output;
   std::vector<std::string> jobs = printer_.WaitForJobs(1);
   ASSERT_EQ(jobs.size(), 1u);
   folder_.Write("listing.pdf", jobs[0]);
@@ -98,11 +98,11 @@ TEST_F(SpoolerPrintingTest, QueueNamedLpt2IsPortTwo) {
   ASSERT_EQ(scheduler_->AddQueue("office", printer_.port()), "");
   ASSERT_EQ(scheduler_->Run("lpadmin", {"-d", "office"}), "");
   ProgramRun refused = Run("prog\nlpt2:\n");
-  EXPECT_EQ(refused.exit_status, CodeNumber(ErrorCode::DeviceUnavailable)) << refused.output;
+  EXPECT_EQ(refused.exit_status, 68) << refused.output;
   ASSERT_EQ(scheduler_->AddQueue("Lpt2", printer_.port()), "");
   for (const char* destination : {"lpt2:", "LPT2", "prn"}) {
     ProgramRun run = Run(std::string("prog\n") + destination + "\n");
-    EXPECT_EQ(run.exit_status, kExitSuccess) << destination << run.output;
+    EXPECT_EQ(run.exit_status, 0) << destination << run.output;
   }
   EXPECT_EQ(printer_.WaitForJobs(3).size(), 3u);
   EXPECT_EQ(scheduler_->Jobs("Lpt2").size(), 2u);
@@ -123,13 +123,13 @@ TEST_F(SpoolerPrintingTest, QueueThatCannotPrintGivesItsMessage) {
     ASSERT_EQ(scheduler_->AddQueue(queue, printer_.port()), "");
     ASSERT_EQ(scheduler_->Run(c.command, {queue}), "");
     ProgramRun run = Run("prog\n" + queue + ":\n");
-    EXPECT_EQ(run.exit_status, CodeNumber(c.code));
-    EXPECT_TRUE(run.output.ends_with(ErrorMessage(c.code) + "\r\n\a")) << run.output;
+    EXPECT_EQ(run.exit_status, Reported(c.code).status);
+    EXPECT_TRUE(run.output.ends_with(std::string(Reported(c.code).line) + "\r\n\a")) << run.output;
     EXPECT_TRUE(scheduler_->Jobs(queue).empty());
   }
   scheduler_->Stop();
   ProgramRun run = Run("prog\nlpt1:\n");
-  EXPECT_EQ(run.exit_status, CodeNumber(ErrorCode::DeviceUnavailable));
+  EXPECT_EQ(run.exit_status, 68);
   EXPECT_TRUE(run.output.ends_with("Device unavailble\r\n\a")) << run.output;
   EXPECT_EQ(printer_.Connections(), 0u);
 }
@@ -170,7 +170,7 @@ TEST_F(SpoolerPrintingTest, DeviceFileWinsOverAQueue) {
   std::string printed = port.ReceivedAtLeast(expected.size());
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kExitSuccess) << folder_.Read("console.txt");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << folder_.Read("console.txt");
   EXPECT_TRUE(printed == expected) << "printed " << printed.size() << " of " << expected.size() << " bytes";
   EXPECT_TRUE(scheduler_->Jobs("LPT1").empty());
 }

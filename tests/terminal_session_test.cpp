@@ -23,7 +23,6 @@
 #include <string>
 #include <vector>
 
-#include "job/error_trap.h"
 #include "job/job_driver.h"
 #include "support/binary_run.h"
 #include "support/listing_bytes.h"
@@ -198,7 +197,7 @@ TEST_F(TerminalSessionTest, CtrlCAtAPromptEndsAfterAKey) {
     session_->Type("k");
     return Ended();
   }));
-  EXPECT_EQ(folder_.Read("status.txt"), std::to_string(kExitBreak) + "\n");
+  EXPECT_EQ(folder_.Read("status.txt"), "130\n");
   ExpectTerminalRestored();
 }
 
@@ -257,7 +256,7 @@ TEST_F(TerminalSessionTest, CtrlCDuringTheListingKeepsWhatWasListed) {
   EXPECT_TRUE(WaitUntil([&] { return !take(); }));
   close(pipe_end);
 
-  EXPECT_EQ(ExitStatus(), std::to_string(kExitBreak) + "\n");
+  EXPECT_EQ(ExitStatus(), "130\n");
   const std::string progress = session_->Screen().at(0);
   ASSERT_TRUE(progress.starts_with("printing line # ")) << ScreenText();
   // Everything up to the next line: the last line listed may have ended a
@@ -282,7 +281,7 @@ TEST_F(TerminalSessionTest, CtrlCEndsTheWaitForTheConsoleAsSource) {
   Answer("def");
   ASSERT_TRUE(WaitUntil([&] { return session_->Screen().at(0).starts_with("printing line # 1 "); })) << ScreenText();
   session_->Press({"C-c"});
-  EXPECT_EQ(ExitStatus(), std::to_string(kExitBreak) + "\n");
+  EXPECT_EQ(ExitStatus(), "130\n");
   EXPECT_EQ(folder_.Read("out.lst"), Opening() + Body("abc"));
   ExpectTerminalRestored();
 }
@@ -351,7 +350,7 @@ TEST_F(ScrollbackTest, ListingKeepsEarlierOutputAndLeavesThePromptBelow) {
 
 TEST_F(ScrollbackTest, FailureMessageStaysAboveThePrompt) {
   Start("printf 'nosuch\\nout.lst\\n' | '" TAVELORN_BINARY "'");
-  ExpectShellLineBelow(ErrorMessage(ErrorCode::FileNotFound));
+  ExpectShellLineBelow("File not found");
 }
 
 TEST_F(ScrollbackTest, CtrlCAtAPromptStaysAboveThePrompt) {
