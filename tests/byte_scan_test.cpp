@@ -1,7 +1,10 @@
 // Finding the first byte that matters, at every length, start and place.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/byte_scan.h"
 
@@ -36,6 +39,25 @@ TEST(ByteScan, FindsTheFirstOfSeveral) {
   EXPECT_EQ(FindFirst(text, 0, kIsNulOrX), 20u);
   EXPECT_EQ(FindFirst(text, 21, kIsNulOrX), 26u);
   EXPECT_EQ(FindFirst(text, 27, kIsNulOrX), 27u);
+}
+
+// The marks of a chunk as bits, by the host's instruction and by the
+// portable packing, for every single mark and for random sets of them.
+TEST(ByteScan, MarksBecomeOneBitEach) {
+  std::mt19937 random(16);
+  std::vector<std::uint32_t> masks;
+  for (std::uint32_t place = 0; place < kChunkSize; ++place) masks.push_back(std::uint32_t{1} << place);
+  for (int i = 0; i < 1000; ++i) masks.push_back(random() & 0xFFFF);
+  masks.push_back(0);
+  masks.push_back(0xFFFF);
+  for (std::uint32_t mask : masks) {
+    unsigned char bytes[kChunkSize];
+    for (std::size_t k = 0; k < kChunkSize; ++k) bytes[k] = (mask >> k & 1) != 0 ? 0xFF : 0;
+    ByteChunk marks;
+    std::memcpy(&marks, bytes, kChunkSize);
+    EXPECT_EQ(byte_scan::MarkMask(marks), mask);
+    EXPECT_EQ(byte_scan::PortableMarkMask(marks), mask);
+  }
 }
 
 }  // namespace

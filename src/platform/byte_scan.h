@@ -5,7 +5,8 @@
 //
 // The sixteen bytes are a vector of the compiler's vector extension, which
 // g++ and clang turn into the host's vector instructions (or plain ones
-// where it has none).
+// where it has none). Where the host has SSE2, the marks of a test become a
+// mask of bits in one instruction; elsewhere a portable packing does it.
 #pragma once
 
 #include <algorithm>
@@ -13,6 +14,10 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tav {
 
@@ -55,17 +60,37 @@ inline std::uint64_t MarkWord(const unsigned char* marks) {
   return word;
 }
 
+// The top bits of a word's eight bytes as eight bits, the lowest byte's
+// lowest: one multiplication moves each to its place in the top byte, and
+// no two of them meet on the way.
+inline std::uint32_t PackedTopBits(std::uint64_t word) {
+  constexpr std::uint64_t kTopBits = 0x8080808080808080;
+  constexpr std::uint64_t kGather = 0x0002040810204081;
+  return static_cast<std::uint32_t>(((word & kTopBits) * kGather) >> 56);
+}
+
+// The marks as a mask of kChunkSize bits, the first byte's in the lowest;
+// the path for hosts without SSE2.
+inline std::uint32_t PortableMarkMask(ByteChunk marks) {
+  unsigned char bytes[kChunkSize];
+  std::memcpy(bytes, &marks, kChunkSize);
+  return PackedTopBits(MarkWord(bytes)) | PackedTopBits(MarkWord(bytes + 8)) << 8;
+}
+
+inline std::uint32_t MarkMask(ByteChunk marks) {
+#if defined(__SSE2__)
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(std::bit_cast<__m128i>(marks)));
+#else
+  return PortableMarkMask(marks);
+#endif
+}
+
 // The place of the first byte of chunk from the skip-th on that the test
 // marks, or kChunkSize when there is none.
 template <typename Test>
 std::size_t FirstMarked(ByteChunk chunk, Test test, std::size_t skip) {
-  constexpr ByteChunk kPlaces = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-  ByteChunk marks = test(chunk) & (kPlaces >= static_cast<unsigned char>(skip));
-  unsigned char bytes[kChunkSize];
-  std::memcpy(bytes, &marks, kChunkSize);
-  if (std::uint64_t low = MarkWord(bytes)) return static_cast<std::size_t>(std::countr_zero(low)) / 8;
-  if (std::uint64_t high = MarkWord(bytes + 8)) return 8 + static_cast<std::size_t>(std::countr_zero(high)) / 8;
-  return kChunkSize;
+  const std::uint32_t marked = MarkMask(std::bit_cast<ByteChunk>(test(chunk))) >> skip << skip;
+  return static_cast<std::size_t>(std::countr_zero(marked | std::uint32_t{1} << kChunkSize));
 }
 
 }  // namespace byte_scan
