@@ -39,6 +39,23 @@ TEST(SubroutineIndex, DefinitionLines) {
       {"", false},
       {"FUNCTIO", false},
       {"SU B", false},
+      {"U", false},
+      {"UB", false},
+      {"SUB", true},
+      {"FUNCTION", true},
+      {"FUN", false},
+      {"FUNCTIONS", true},
+      {"FUNNY SUB", true},
+      {"FUNNY", false},
+      {"GOSUB 10: SUB", false},
+      {"SUB X: GOSUB 10", false},
+      {"GOSUB 10: PRINT \"FUNCTION\"", false},
+      {"OSUB", true},
+      {"GSUB", true},
+      {"USUB UFUN", true},
+      {"SUUB", false},
+      {std::string(40, 'U') + "SUB", true},
+      {std::string(100, ' ') + "END: SUB", false},
   };
   for (const Case& c : cases) EXPECT_EQ(IsDefinitionLine(c.line), c.definition) << c.line;
 }
@@ -53,9 +70,9 @@ TEST(SubroutineIndex, DefinitionTestMatchesTheWordSearches) {
            !contains(line, "EXIT") && !contains(line, "END") && !contains(line, "GO");
   };
   const std::vector<std::string> pieces = {
-      "FUNCTION", "FUNCTIO", "UNCTION", "SUB", "SU", "UB", "DECLARE", "DECLAR", "EXIT", "EXI",
-      "END", "EN", "GO", "G", "O", "S", "E", "D", "F", "C", "sub", "Sub", "x", " ", "\xc4", "\xc7",
-      "\xd3", "\x44\x80", std::string(1, '\0'), "\r", "\n"};
+      "FUNCTION", "FUNCTIO", "UNCTION", "FUN", "SUB", "SU", "UB", "GOSUB", "DECLARE", "DECLAR", "EXIT", "EXI",
+      "END", "EN", "GO", "G", "O", "S", "U", "B", "N", "E", "D", "F", "C", "sub", "Sub", "x", " ", "\xc4", "\xc7",
+      "\xd3", "\xd5", "\x44\x80", std::string(1, '\0'), "\r", "\n"};
   std::mt19937 random(1989);
   std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
   std::uniform_int_distribution<int> count(0, 12);

@@ -17,6 +17,8 @@ constexpr float kLargestPage = std::numeric_limits<std::int16_t>::max();
 // The bytes that can begin one of the words: D, E, F and G (0x44 to 0x47),
 // and S.
 constexpr auto kStartsWord = [](ByteChunk bytes) { return ((bytes & 0xFC) == 0x44) | (bytes == 'S'); };
+// The middle letter of "SUB" and of "FUN".
+constexpr auto kIsU = [](ByteChunk bytes) { return bytes == 'U'; };
 
 // Writes text over the field from position (counted from 1), never past the
 // field's end.
@@ -27,11 +29,9 @@ void WriteOver(std::string& field, std::size_t position, std::string_view text) 
                 text.substr(0, field.size() - start));
 }
 
-}  // namespace
-
-// One pass over the line, from each byte that can begin a word to the next:
-// an excluding word ends the test at once, an opening word is noted.
-bool IsDefinitionLine(std::string_view line) {
+// The whole rule in one pass, from each byte that can begin a word to the
+// next: an excluding word ends the test at once, an opening word is noted.
+bool HoldsOpeningWordAndNoExcluding(std::string_view line) {
   bool opens = false;
   for (std::size_t at = 0; (at = FindFirst(line, at, kStartsWord)) < line.size(); ++at) {
     std::string_view rest = line.substr(at);
@@ -54,6 +54,25 @@ bool IsDefinitionLine(std::string_view line) {
     }
   }
   return opens;
+}
+
+}  // namespace
+
+// Most lines hold neither "SUB" nor "FUN", and so neither opening word: a
+// pass over the line's "U"s, rare in most programs, rejects them. A "SUB"
+// that ends "GOSUB" rejects the line too, since it holds "GO". Any other
+// "SUB" or "FUN" leaves the answer to the whole rule.
+bool IsDefinitionLine(std::string_view line) {
+  for (std::size_t u = 1; (u = FindFirst(line, u, kIsU)) + 1 < line.size(); ++u) {
+    const char before = line[u - 1];
+    const char after = line[u + 1];
+    if (before == 'S' && after == 'B') {
+      const bool ends_gosub = u >= 3 && line.substr(u - 3, 2) == "GO";
+      return !ends_gosub && HoldsOpeningWordAndNoExcluding(line);
+    }
+    if (before == 'F' && after == 'N') return HoldsOpeningWordAndNoExcluding(line);
+  }
+  return false;
 }
 
 void IndexTable::RecordDefinition(std::string_view line, float page_number) {
