@@ -2,8 +2,6 @@
 // cursor stands; a failure the trap cannot take gets the default report.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
