@@ -254,7 +254,7 @@ TEST(ChannelOpening, FailingOpens) {
       opener.files.FailCall(at, c.condition);
     }
     EXPECT_EQ(opener.Open(name, c.mode), c.code) << c.failing_call << " " << ConditionName(c.condition);
-    EXPECT_EQ(opener.platform.OpenHandleCount(), 0) << c.failing_call << " " << ConditionName(c.condition);
+    EXPECT_EQ(opener.platform.OpenFileCount(), 0) << c.failing_call << " " << ConditionName(c.condition);
     EXPECT_EQ(opener.channels.FirstOpenChannel(), 0);
   }
 }
@@ -263,7 +263,7 @@ TEST(ChannelOpening, SystemDeviceRefusingRawModeIs57) {
   Opener opener;
   opener.platform.AddCharacterDevice("C:\\WORK\\TTY", {"", true});
   EXPECT_EQ(opener.Open("tty", OpenMode::Output), ErrorCode::DeviceIoError);
-  EXPECT_EQ(opener.platform.OpenHandleCount(), 0);
+  EXPECT_EQ(opener.platform.OpenFileCount(), 0);
 }
 
 TEST(ChannelOpening, PrinterPortMustBeKnown) {
@@ -271,7 +271,7 @@ TEST(ChannelOpening, PrinterPortMustBeKnown) {
     Opener opener;  // a device LPT2 but no entry in the port table
     opener.platform.AddCharacterDevice("LPT2");
     EXPECT_EQ(opener.Open("lpt2:", OpenMode::Output), ErrorCode::DeviceUnavailable);
-    EXPECT_EQ(opener.platform.OpenHandleCount(), 0);
+    EXPECT_EQ(opener.platform.OpenFileCount(), 0);
   }
   {
     Opener opener;  // ... unless it is redirected to a network printer
@@ -288,7 +288,7 @@ TEST(ChannelOpening, PrinterPortMustBeKnown) {
       if (log[i] == call) opener.files.FailCall(i + 1, Condition::GeneralFailure);
     }
     EXPECT_EQ(opener.Open("lpt1:", OpenMode::Output), ErrorCode::DeviceUnavailable) << call;
-    EXPECT_EQ(opener.platform.OpenHandleCount(), 0) << call;
+    EXPECT_EQ(opener.platform.OpenFileCount(), 0) << call;
   }
 }
 

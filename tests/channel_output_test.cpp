@@ -259,7 +259,7 @@ TEST(ChannelOutput, DiskFullClosesTheChannelAndKeepsWhatFit) {
   });
   EXPECT_EQ(code, ErrorCode::DiskFull);
   EXPECT_EQ(writer.channels.FirstOpenChannel(), 0);
-  EXPECT_EQ(writer.platform.OpenHandleCount(), 0);
+  EXPECT_EQ(writer.platform.OpenFileCount(), 0);
   // The first write-out of 512 bytes fit; the second took 88 of its 512.
   EXPECT_EQ(writer.platform.FileBytes("C:\\WORK\\OUT.LST")->size(), 600u);
 }
@@ -296,15 +296,34 @@ TEST(ChannelOutput, ShortWriteOnASystemDeviceIs57AndCloses) {
   EXPECT_EQ(writer.platform.DeviceOutput("C:\\WORK\\SLOW"), "ab");
 }
 
-TEST(ChannelOutput, FailingCloseStillReleasesTheChannel) {
-  Writer writer;
-  writer.channels.OpenChannel("out.lst", 2, OpenMode::Output);
-  writer.Print({T("abc")});
-  writer.files.FailCall(writer.files.CallCount() + 1, Condition::WriteFault);
-  EXPECT_EQ(CodeOf([&] { writer.channels.CloseChannel(2); }), ErrorCode::DeviceFault);
-  EXPECT_EQ(writer.channels.FirstOpenChannel(), 0);
-  EXPECT_EQ(writer.platform.OpenHandleCount(), 0);
-  EXPECT_EQ(CodeOf([&] { writer.channels.CloseChannel(2); }), ErrorCode::None);  // closing twice does nothing
+// Each step of closing a disk file (the last write-out, the seek to its
+// end, the close itself) may fail or be ended by the break key: either way
+// the channel and its file are released, and closing again does nothing.
+TEST(ChannelOutput, FailingOrBrokenCloseStillReleasesTheChannel) {
+  const std::vector<std::string> steps = {"Write", "SeekToEnd", "Close"};
+  for (std::size_t step = 0; step < steps.size(); ++step) {
+    for (Condition condition : {Condition::WriteFault, Condition::Interrupted}) {
+      Writer writer;
+      writer.channels.OpenChannel("out.lst", 2, OpenMode::Output);
+      writer.Print({T("abc")});
+      const long failing = writer.files.CallCount() + 1 + static_cast<long>(step);
+      writer.files.FailCall(failing, condition);
+      bool broken = false;
+      ErrorCode code = ErrorCode::None;
+      try {
+        code = CodeOf([&] { writer.channels.CloseChannel(2); });
+      } catch (const BreakDuringListing&) {
+        broken = true;
+      }
+      const std::string what = steps[step] + " " + ConditionName(condition);
+      ASSERT_EQ(writer.files.CallLog().at(failing - 1), steps[step]);
+      EXPECT_EQ(broken, condition == Condition::Interrupted) << what;
+      EXPECT_EQ(code, broken ? ErrorCode::None : ErrorCode::DeviceFault) << what;
+      EXPECT_EQ(writer.channels.FirstOpenChannel(), 0) << what;
+      EXPECT_EQ(writer.platform.OpenFileCount(), 0) << what;
+      EXPECT_EQ(CodeOf([&] { writer.channels.CloseChannel(2); }), ErrorCode::None) << what;
+    }
+  }
 }
 
 }  // namespace

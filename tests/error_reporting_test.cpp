@@ -75,7 +75,7 @@ TEST(ErrorReporting, MessagesOfFailingOpens) {
     // Only the keyboard as source lets the destination open before the end test fails.
     EXPECT_EQ(rig.platform.Exists("C:\\WORK\\OUT.LST"), c.what == "keyboard as source") << c.what;
     EXPECT_EQ(rig.platform.FileBytes("C:\\WORK\\RO.LST"), "keep") << c.what;
-    EXPECT_EQ(rig.platform.OpenHandleCount(), 0) << c.what;
+    EXPECT_EQ(rig.platform.OpenFileCount(), 0) << c.what;
   }
 }
 
@@ -107,7 +107,7 @@ TEST(ErrorReporting, MessageStandsUnderTheProgressLine) {
   EXPECT_EQ(screen.Beeps(), 1);
   std::string printed = rig.platform.PrinterBytes(1);
   EXPECT_EQ(printed.substr(printed.size() - 14), "  line 68\r\n  l");
-  EXPECT_EQ(rig.platform.OpenHandleCount(), 0);
+  EXPECT_EQ(rig.platform.OpenFileCount(), 0);
 }
 
 TEST(ErrorReporting, MessageAfterTheBannerWhenTheNameCameFromTheTail) {
@@ -191,7 +191,7 @@ TEST(ErrorReporting, FailureWhileReadingThenWhileClosing) {
   EXPECT_EQ(screen.RowText(11), report);
   EXPECT_EQ(screen.RowText(13), "Hit any key to return to system");
   EXPECT_EQ(screen.Beeps(), 1);
-  EXPECT_EQ(rig.platform.OpenHandleCount(), 0);
+  EXPECT_EQ(rig.platform.OpenFileCount(), 0);
 }
 
 // The default report names a failure by its default text, which is not

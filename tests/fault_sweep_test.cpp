@@ -105,7 +105,7 @@ Outcome RunJob(const SweepJob& job, const Fault& fault) {
           listing,
           rig.platform.StandardOutput(),
           rig.platform.FileBytes("C:\\WORK\\PROG.BAS").value_or(""),
-          rig.platform.OpenHandleCount(),
+          rig.platform.OpenFileCount(),
           rig.channels.FirstOpenChannel(),
           rig.files.BytesWritten()};
 }

@@ -68,31 +68,31 @@ class LinuxPlatformTest : public ::testing::Test {
   // condition's name when it cannot be opened.
   std::string ReadThrough(const std::string& dos_path) { return ReadThrough(TypedAs(dos_path)); }
   std::string ReadThrough(const DosFileName& name) {
-    Handle handle = -1;
-    Condition condition = platform_->OpenForReading(name, handle);
+    std::unique_ptr<File> file;
+    Condition condition = platform_->OpenForReading(name, file);
     if (condition != Condition::Ok) return ConditionName(condition);
     std::string content;
     char buffer[256];
     std::size_t got = 0;
-    while (platform_->Read(handle, buffer, sizeof buffer, got) == Condition::Ok && got > 0) {
+    while (file->Read(buffer, sizeof buffer, got) == Condition::Ok && got > 0) {
       content.append(buffer, got);
     }
-    EXPECT_EQ(platform_->Close(handle), Condition::Ok);
+    EXPECT_EQ(file->Close(), Condition::Ok);
     return content;
   }
 
   // What opening meets; a file opened is closed again at once.
   Condition ReadCondition(const std::string& dos_path) {
-    Handle handle = -1;
-    Condition condition = platform_->OpenForReading(TypedAs(dos_path), handle);
-    if (condition == Condition::Ok) platform_->Close(handle);
+    std::unique_ptr<File> file;
+    Condition condition = platform_->OpenForReading(TypedAs(dos_path), file);
+    if (condition == Condition::Ok) file->Close();
     return condition;
   }
   Condition WriteCondition(const DosFileName& name) {
-    Handle handle = -1;
+    std::unique_ptr<File> file;
     bool existed = false;
-    Condition condition = platform_->OpenForWriting(name, handle, existed);
-    if (condition == Condition::Ok) platform_->Close(handle);
+    Condition condition = platform_->OpenForWriting(name, file, existed);
+    if (condition == Condition::Ok) file->Close();
     return condition;
   }
   Condition WriteCondition(const std::string& dos_path) { return WriteCondition(TypedAs(dos_path)); }
@@ -174,14 +174,14 @@ TEST_F(LinuxPlatformTest, LongNamesAnswerToTheirAliases) {
   EXPECT_EQ(ReadThrough(Dos("MYLONG~1\\NOTES.TXT")), "nested");
   EXPECT_EQ(ReadCondition(Dos("MY_LON~2.BAS")), Condition::FileNotFound);
 
-  Handle handle = -1;
+  std::unique_ptr<File> file;
   bool existed = false;
-  ASSERT_EQ(platform_->OpenForWriting({Dos("MY_LON~1.BAS"), "my_lon~1.bas"}, handle, existed), Condition::Ok);
+  ASSERT_EQ(platform_->OpenForWriting({Dos("MY_LON~1.BAS"), "my_lon~1.bas"}, file, existed), Condition::Ok);
   EXPECT_TRUE(existed);
-  EXPECT_EQ(platform_->Close(handle), Condition::Ok);
-  ASSERT_EQ(platform_->OpenForWriting({Dos("MY_LON~2.BAS"), "my_lon~2.bas"}, handle, existed), Condition::Ok);
+  EXPECT_EQ(file->Close(), Condition::Ok);
+  ASSERT_EQ(platform_->OpenForWriting({Dos("MY_LON~2.BAS"), "my_lon~2.bas"}, file, existed), Condition::Ok);
   EXPECT_FALSE(existed);
-  EXPECT_EQ(platform_->Close(handle), Condition::Ok);
+  EXPECT_EQ(file->Close(), Condition::Ok);
   EXPECT_TRUE(fs::exists(Host("my_lon~2.bas")));
   EXPECT_FALSE(fs::exists(Host("my_lon~1.bas")));
 }
@@ -235,26 +235,26 @@ TEST_F(LinuxPlatformTest, FolderThatMayBePassedButNotReadGivesTheNamesTyped) {
 // A new file gets the typed name, case kept; an existing one in another
 // case is the same file, and keeps its content until it is cut.
 TEST_F(LinuxPlatformTest, OpenForWritingCreatesTheTypedNameOrKeepsTheEntryItNames) {
-  Handle handle = -1;
+  std::unique_ptr<File> file;
   bool existed = true;
-  ASSERT_EQ(platform_->OpenForWriting({Dos("OUT.TXT"), "Out.txt"}, handle, existed), Condition::Ok);
+  ASSERT_EQ(platform_->OpenForWriting({Dos("OUT.TXT"), "Out.txt"}, file, existed), Condition::Ok);
   EXPECT_FALSE(existed);
   std::size_t written = 0;
-  EXPECT_EQ(platform_->Write(handle, "new", 3, written), Condition::Ok);
-  EXPECT_EQ(platform_->Close(handle), Condition::Ok);
+  EXPECT_EQ(file->Write("new", 3, written), Condition::Ok);
+  EXPECT_EQ(file->Close(), Condition::Ok);
   EXPECT_EQ(HostContent("Out.txt"), "new");
 
   MakeFile("data.txt", "abcdefgh");
-  ASSERT_EQ(platform_->OpenForWriting({Dos("DATA.TXT"), "DATA.TXT"}, handle, existed), Condition::Ok);
+  ASSERT_EQ(platform_->OpenForWriting({Dos("DATA.TXT"), "DATA.TXT"}, file, existed), Condition::Ok);
   EXPECT_TRUE(existed);
   EXPECT_FALSE(fs::exists(Host("DATA.TXT")));
-  EXPECT_EQ(platform_->Write(handle, "XY", 2, written), Condition::Ok);
+  EXPECT_EQ(file->Write("XY", 2, written), Condition::Ok);
   EXPECT_EQ(HostContent("data.txt"), "XYcdefgh");
-  EXPECT_EQ(platform_->Truncate(handle), Condition::Ok);
+  EXPECT_EQ(file->Truncate(), Condition::Ok);
   EXPECT_EQ(HostContent("data.txt"), "XY");
-  EXPECT_EQ(platform_->SeekToEnd(handle), Condition::Ok);
-  EXPECT_EQ(platform_->Write(handle, "!", 1, written), Condition::Ok);
-  EXPECT_EQ(platform_->Close(handle), Condition::Ok);
+  EXPECT_EQ(file->SeekToEnd(), Condition::Ok);
+  EXPECT_EQ(file->Write("!", 1, written), Condition::Ok);
+  EXPECT_EQ(file->Close(), Condition::Ok);
   EXPECT_EQ(HostContent("data.txt"), "XY!");
 }
 
@@ -265,16 +265,16 @@ TEST_F(LinuxPlatformTest, LargeFileReadsWholeInSmallPiecesAndNothingAfterASeekTo
   for (int i = 0; i < 50000; ++i) content += std::to_string(i) + "\r\n";
   MakeFile("big.bas", content);
   EXPECT_EQ(ReadThrough(Dos("BIG.BAS")), content);
-  Handle handle = -1;
-  ASSERT_EQ(platform_->OpenForReading(TypedAs(Dos("BIG.BAS")), handle), Condition::Ok);
+  std::unique_ptr<File> file;
+  ASSERT_EQ(platform_->OpenForReading(TypedAs(Dos("BIG.BAS")), file), Condition::Ok);
   char buffer[512];
   std::size_t got = 0;
-  ASSERT_EQ(platform_->Read(handle, buffer, sizeof buffer, got), Condition::Ok);
+  ASSERT_EQ(file->Read(buffer, sizeof buffer, got), Condition::Ok);
   EXPECT_EQ(std::string(buffer, got), content.substr(0, sizeof buffer));
-  ASSERT_EQ(platform_->SeekToEnd(handle), Condition::Ok);
-  ASSERT_EQ(platform_->Read(handle, buffer, 5, got), Condition::Ok);
+  ASSERT_EQ(file->SeekToEnd(), Condition::Ok);
+  ASSERT_EQ(file->Read(buffer, 5, got), Condition::Ok);
   EXPECT_EQ(got, 0u);
-  EXPECT_EQ(platform_->Close(handle), Condition::Ok);
+  EXPECT_EQ(file->Close(), Condition::Ok);
 }
 
 // Every kind of host file has its identity, devices too, so that a second
@@ -284,10 +284,10 @@ TEST_F(LinuxPlatformTest, IdentityIsSharedByTwoNamesOfOneFile) {
   fs::create_hard_link(Host("one.txt"), Host("two.txt"));
   MakeFile("other.txt", "x");
   auto identity = [&](const std::string& dos_path) {
-    Handle handle = -1;
-    EXPECT_EQ(platform_->OpenForReading(TypedAs(dos_path), handle), Condition::Ok) << dos_path;
-    std::optional<FileId> id = platform_->Identity(handle);
-    platform_->Close(handle);
+    std::unique_ptr<File> file;
+    EXPECT_EQ(platform_->OpenForReading(TypedAs(dos_path), file), Condition::Ok) << dos_path;
+    std::optional<FileId> id = file->Identity();
+    file->Close();
     return id;
   };
   ASSERT_TRUE(identity(Dos("ONE.TXT")).has_value());
@@ -295,13 +295,6 @@ TEST_F(LinuxPlatformTest, IdentityIsSharedByTwoNamesOfOneFile) {
   EXPECT_NE(identity(Dos("ONE.TXT")), identity(Dos("OTHER.TXT")));
   ASSERT_TRUE(identity("C:\\DEV\\NULL").has_value());
   EXPECT_EQ(identity("C:\\DEV\\NULL"), identity("NUL"));
-}
-
-TEST_F(LinuxPlatformTest, UnknownHandlesAreInvalid) {
-  std::size_t got = 0;
-  char byte = 0;
-  EXPECT_EQ(platform_->Read(12345, &byte, 1, got), Condition::InvalidHandle);
-  EXPECT_EQ(platform_->Close(12345), Condition::InvalidHandle);
 }
 
 // --- Working directory ---------------------------------------------------------
@@ -406,17 +399,17 @@ TEST_F(WorkingDirectoryTest, DeletedWorkingDirectoryIsNotFound) {
 
 TEST_F(LinuxPlatformTest, ReservedNamesAreDevicesInAnyDirectory) {
   for (const std::string& name : {Dos("NUL"), Dos("nul.txt"), std::string("C:\\NOSUCH\\NUL")}) {
-    Handle handle = -1;
+    std::unique_ptr<File> file;
     bool existed = false;
-    ASSERT_EQ(platform_->OpenForWriting(TypedAs(name), handle, existed), Condition::Ok) << name;
+    ASSERT_EQ(platform_->OpenForWriting(TypedAs(name), file, existed), Condition::Ok) << name;
     bool is_device = false;
-    EXPECT_EQ(platform_->IsCharacterDevice(handle, is_device), Condition::Ok);
+    EXPECT_EQ(file->IsCharacterDevice(is_device), Condition::Ok);
     EXPECT_TRUE(is_device);
-    EXPECT_EQ(platform_->SetRawMode(handle), Condition::Ok);
+    EXPECT_EQ(file->SetRawMode(), Condition::Ok);
     std::size_t written = 0;
-    EXPECT_EQ(platform_->Write(handle, "abc", 3, written), Condition::Ok);
+    EXPECT_EQ(file->Write("abc", 3, written), Condition::Ok);
     EXPECT_EQ(written, 3u);
-    EXPECT_EQ(platform_->Close(handle), Condition::Ok);
+    EXPECT_EQ(file->Close(), Condition::Ok);
   }
   EXPECT_FALSE(fs::exists(Host("nul.txt")));
   EXPECT_EQ(ReadThrough(Dos("NUL.BAS")), "");
@@ -424,13 +417,13 @@ TEST_F(LinuxPlatformTest, ReservedNamesAreDevicesInAnyDirectory) {
 }
 
 TEST_F(LinuxPlatformTest, FullDeviceTakesFewerBytesWithoutCondition) {
-  Handle handle = -1;
+  std::unique_ptr<File> file;
   bool existed = false;
-  ASSERT_EQ(platform_->OpenForWriting(TypedAs("C:\\DEV\\FULL"), handle, existed), Condition::Ok);
+  ASSERT_EQ(platform_->OpenForWriting(TypedAs("C:\\DEV\\FULL"), file, existed), Condition::Ok);
   std::size_t written = 99;
-  EXPECT_EQ(platform_->Write(handle, "abc", 3, written), Condition::Ok);
+  EXPECT_EQ(file->Write("abc", 3, written), Condition::Ok);
   EXPECT_EQ(written, 0u);
-  EXPECT_EQ(platform_->Close(handle), Condition::Ok);
+  EXPECT_EQ(file->Close(), Condition::Ok);
 }
 
 TEST_F(LinuxPlatformTest, PrinterPortReceivesBytesUnchanged) {
@@ -440,26 +433,26 @@ TEST_F(LinuxPlatformTest, PrinterPortReceivesBytesUnchanged) {
   EXPECT_NE(platform_->PrinterPortAddress(1), 0);
   EXPECT_EQ(platform_->PrinterPortAddress(2), 0);
   EXPECT_EQ(WriteCondition("LPT2"), Condition::UnitUnknown);
-  Handle unknown = -1;
+  std::unique_ptr<File> unknown;
   EXPECT_EQ(platform_->OpenPrinter(2, false, unknown), Condition::UnitUnknown);
 
   for (const std::string& name : {std::string("LPT1"), Dos("lpt1.txt"), Dos("PRN")}) {
-    Handle handle = -1;
+    std::unique_ptr<File> file;
     bool existed = false;
-    ASSERT_EQ(platform_->OpenForWriting(TypedAs(name), handle, existed), Condition::Ok) << name;
+    ASSERT_EQ(platform_->OpenForWriting(TypedAs(name), file, existed), Condition::Ok) << name;
     bool is_device = false;
-    EXPECT_EQ(platform_->IsCharacterDevice(handle, is_device), Condition::Ok);
+    EXPECT_EQ(file->IsCharacterDevice(is_device), Condition::Ok);
     EXPECT_TRUE(is_device);
-    EXPECT_FALSE(platform_->IsNetworkPrinter(handle));
-    EXPECT_EQ(platform_->SetRawMode(handle), Condition::Ok);
+    EXPECT_FALSE(file->IsNetworkPrinter());
+    EXPECT_EQ(file->SetRawMode(), Condition::Ok);
     const std::string bytes = "A\r\nB\n\t\x1a\xff";
     for (char byte : bytes) {
       std::size_t written = 0;
-      EXPECT_EQ(platform_->Write(handle, &byte, 1, written), Condition::Ok);
+      EXPECT_EQ(file->Write(&byte, 1, written), Condition::Ok);
       EXPECT_EQ(written, 1u);
     }
     EXPECT_EQ(printer.ReceivedAtLeast(bytes.size()), bytes) << name;
-    EXPECT_EQ(platform_->Close(handle), Condition::Ok);
+    EXPECT_EQ(file->Close(), Condition::Ok);
   }
 }
 
@@ -470,13 +463,13 @@ TEST_F(LinuxPlatformTest, ClosingADeviceRestoresItsTerminalSettings) {
   termios before{};
   tcgetattr(printer.slave(), &before);
   ASSERT_TRUE(before.c_oflag & OPOST);
-  Handle handle = -1;
-  ASSERT_EQ(platform_->OpenPrinter(1, false, handle), Condition::Ok);
-  ASSERT_EQ(platform_->SetRawMode(handle), Condition::Ok);
+  std::unique_ptr<File> file;
+  ASSERT_EQ(platform_->OpenPrinter(1, false, file), Condition::Ok);
+  ASSERT_EQ(file->SetRawMode(), Condition::Ok);
   termios during{};
   tcgetattr(printer.slave(), &during);
   EXPECT_FALSE(during.c_oflag & OPOST);
-  EXPECT_EQ(platform_->Close(handle), Condition::Ok);
+  EXPECT_EQ(file->Close(), Condition::Ok);
   termios after{};
   tcgetattr(printer.slave(), &after);
   EXPECT_EQ(after.c_oflag, before.c_oflag);
@@ -531,21 +524,21 @@ TEST_F(LinuxPlatformTest, BreakEndsTheWaitForAPrinter) {
   PseudoTerminal printer;  // nobody reads the master: the slave's buffer fills
   ASSERT_TRUE(printer.ok());
   fs::create_symlink(printer.SlavePath(), DeviceFolder() + "/lp0");
-  Handle handle = -1;
-  ASSERT_EQ(platform_->OpenPrinter(1, false, handle), Condition::Ok);
-  ASSERT_EQ(platform_->SetRawMode(handle), Condition::Ok);
+  std::unique_ptr<File> file;
+  ASSERT_EQ(platform_->OpenPrinter(1, false, file), Condition::Ok);
+  ASSERT_EQ(file->SetRawMode(), Condition::Ok);
   InstallBreakHandler();
   const std::string lots(1 << 20, 'x');
   std::size_t written = 0;
   Condition condition = Condition::Ok;
   {
     BreakSoon ctrl_c;
-    condition = platform_->Write(handle, lots.data(), lots.size(), written);
+    condition = file->Write(lots.data(), lots.size(), written);
   }
   EXPECT_EQ(condition, Condition::Interrupted);
   EXPECT_LT(written, lots.size());
   EXPECT_TRUE(TakeBreak());
-  EXPECT_EQ(platform_->Close(handle), Condition::Ok);
+  EXPECT_EQ(file->Close(), Condition::Ok);
 }
 
 TEST(SerialModeTest, SettingsBecomeTermiosFlags) {
@@ -581,40 +574,40 @@ TEST_F(LinuxPlatformTest, SerialPortIsOpenedWithItsSettings) {
   PseudoTerminal line;
   ASSERT_TRUE(line.ok());
   fs::create_symlink(line.SlavePath(), DeviceFolder() + "/ttyS0");
-  Handle handle = -1;
-  ASSERT_EQ(platform_->OpenSerial(1, {1200, 'M', 8, 4}, handle), Condition::Ok);
+  std::unique_ptr<File> file;
+  ASSERT_EQ(platform_->OpenSerial(1, {1200, 'M', 8, 4}, file), Condition::Ok);
   termios mode{};
   tcgetattr(line.slave(), &mode);
   EXPECT_EQ(mode.c_cflag & (PARODD | CMSPAR | CSTOPB), PARODD | CMSPAR | CSTOPB);
   EXPECT_EQ(cfgetospeed(&mode), B1200);
   EXPECT_FALSE(mode.c_lflag & ICANON);
-  EXPECT_EQ(platform_->Close(handle), Condition::Ok);
-  EXPECT_EQ(platform_->OpenSerial(1, {12345, 'N', 8, 2}, handle), Condition::GeneralFailure);
-  EXPECT_EQ(platform_->OpenSerial(2, {9600, 'N', 8, 2}, handle), Condition::UnitUnknown);
+  EXPECT_EQ(file->Close(), Condition::Ok);
+  EXPECT_EQ(platform_->OpenSerial(1, {12345, 'N', 8, 2}, file), Condition::GeneralFailure);
+  EXPECT_EQ(platform_->OpenSerial(2, {9600, 'N', 8, 2}, file), Condition::UnitUnknown);
 }
 
 TEST_F(LinuxPlatformTest, SerialPortCountsAndReadsWaitingBytes) {
   PseudoTerminal line;
   ASSERT_TRUE(line.ok());
   fs::create_symlink(line.SlavePath(), DeviceFolder() + "/ttyS0");
-  Handle handle = -1;
-  ASSERT_EQ(platform_->OpenSerial(1, {9600, 'N', 8, 2}, handle), Condition::Ok);
-  EXPECT_EQ(platform_->SerialBytesWaiting(handle), 0u);
+  std::unique_ptr<File> file;
+  ASSERT_EQ(platform_->OpenSerial(1, {9600, 'N', 8, 2}, file), Condition::Ok);
+  EXPECT_EQ(file->BytesWaiting(), 0u);
   line.Type("ab\r");
   std::size_t waiting = 0;
   for (int tries = 0; tries < 100 && waiting < 3; ++tries) {
     usleep(10000);
-    waiting = platform_->SerialBytesWaiting(handle);
+    waiting = file->BytesWaiting();
   }
   EXPECT_EQ(waiting, 3u);
   char buffer[8] = {};
   std::size_t got = 0;
-  EXPECT_EQ(platform_->Read(handle, buffer, sizeof buffer, got), Condition::Ok);
+  EXPECT_EQ(file->Read(buffer, sizeof buffer, got), Condition::Ok);
   EXPECT_EQ(std::string(buffer, got), "ab\r");
   std::size_t written = 0;
-  EXPECT_EQ(platform_->Write(handle, "ok\r", 3, written), Condition::Ok);
+  EXPECT_EQ(file->Write("ok\r", 3, written), Condition::Ok);
   EXPECT_EQ(line.ReceivedAtLeast(3), "ok\r");
-  EXPECT_EQ(platform_->Close(handle), Condition::Ok);
+  EXPECT_EQ(file->Close(), Condition::Ok);
 }
 
 // --- Process ----------------------------------------------------------------

@@ -229,7 +229,7 @@ TEST(Listing, BreakStopsAfterTheLineInProgress) {
   rig.platform.RequestBreakAtCall(4);
   EXPECT_EQ(rig.ListToFile(Lines(10)), Opening() + Body("line 1") + Body("line 2") + Body("line 3"));
   EXPECT_EQ(rig.last_status, 130);
-  EXPECT_EQ(rig.platform.OpenHandleCount(), 0);
+  EXPECT_EQ(rig.platform.OpenFileCount(), 0);
 }
 
 // A break pressed before the names are known ends the run before anything
@@ -255,7 +255,7 @@ TEST(Listing, OperationEndedByTheBreakKeyEndsTheRunAsABreak) {
     int status = rig.Run("prog\rlpt1\r");
     if (calls != nullptr) *calls = rig.files.CallLog();
     EXPECT_EQ(rig.platform.StandardOutput().find('\a'), std::string::npos) << failing_call;
-    EXPECT_EQ(rig.platform.OpenHandleCount(), 0) << failing_call;
+    EXPECT_EQ(rig.platform.OpenFileCount(), 0) << failing_call;
     return std::make_pair(status, rig.platform.DeviceOutput("LPT1"));
   };
   std::vector<std::string> calls;

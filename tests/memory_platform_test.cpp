@@ -63,14 +63,14 @@ TEST(MemoryScreenModelTest, ControlCodesMoveBeepOrShowAsGlyphs) {
 
 class FaultyFileSystemTest : public ::testing::Test {
  protected:
-  Condition WriteText(Handle handle, const std::string& text, std::size_t& written) {
-    return files.Write(handle, text.data(), text.size(), written);
+  Condition WriteText(File& file, const std::string& text, std::size_t& written) {
+    return file.Write(text.data(), text.size(), written);
   }
-  Handle Create(const std::string& path) {
-    Handle handle = -1;
+  std::unique_ptr<File> Create(const std::string& path) {
+    std::unique_ptr<File> file;
     bool existed = true;
-    EXPECT_EQ(files.OpenForWriting(TypedAs(path), handle, existed), Condition::Ok);
-    return handle;
+    EXPECT_EQ(files.OpenForWriting(TypedAs(path), file, existed), Condition::Ok);
+    return file;
   }
 
   MemoryPlatform platform;
@@ -82,43 +82,43 @@ TEST_F(FaultyFileSystemTest, CountsCallsAndFailsTheNthWithoutEffectButAFailingCl
   platform.AddFile("C:\\OUT.TXT", "old");
   files.FailCall(3, Condition::WriteFault);
   files.FailCall(4, Condition::GeneralFailure);
-  Handle handle = -1;
+  std::unique_ptr<File> file;
   bool is_device = true;
   bool existed = false;
-  ASSERT_EQ(files.OpenForWriting(TypedAs("C:\\OUT.TXT"), handle, existed), Condition::Ok);
+  ASSERT_EQ(files.OpenForWriting(TypedAs("C:\\OUT.TXT"), file, existed), Condition::Ok);
   EXPECT_TRUE(existed);
-  EXPECT_EQ(files.IsCharacterDevice(handle, is_device), Condition::Ok);
+  EXPECT_EQ(file->IsCharacterDevice(is_device), Condition::Ok);
   EXPECT_FALSE(is_device);
-  EXPECT_EQ(WriteText(handle, "new", written), Condition::WriteFault);
+  EXPECT_EQ(WriteText(*file, "new", written), Condition::WriteFault);
   EXPECT_EQ(written, 0u);
   EXPECT_EQ(platform.FileBytes("C:\\OUT.TXT"), "old");
-  EXPECT_EQ(files.Close(handle), Condition::GeneralFailure);
-  EXPECT_EQ(platform.OpenHandleCount(), 0);
-  EXPECT_EQ(files.Close(handle), Condition::InvalidHandle);
+  EXPECT_EQ(file->Close(), Condition::GeneralFailure);
+  EXPECT_EQ(platform.OpenFileCount(), 0);
+  EXPECT_EQ(file->Close(), Condition::InvalidHandle);
   EXPECT_EQ(files.CallLog(),
             (std::vector<std::string>{"OpenForWriting", "IsCharacterDevice", "Write", "Close", "Close"}));
 }
 
 TEST_F(FaultyFileSystemTest, ShortWriteAtCallTakesOnlyTheGivenBytes) {
   files.ShortWriteAtCall(3, 2);
-  Handle handle = Create("C:\\OUT.TXT");
-  EXPECT_EQ(WriteText(handle, "abc", written), Condition::Ok);
+  std::unique_ptr<File> file = Create("C:\\OUT.TXT");
+  EXPECT_EQ(WriteText(*file, "abc", written), Condition::Ok);
   EXPECT_EQ(written, 3u);
-  EXPECT_EQ(WriteText(handle, "defg", written), Condition::Ok);
+  EXPECT_EQ(WriteText(*file, "defg", written), Condition::Ok);
   EXPECT_EQ(written, 2u);
   EXPECT_EQ(platform.FileBytes("C:\\OUT.TXT"), "abcde");
 }
 
-TEST_F(FaultyFileSystemTest, FailWriteAtByteCountsBytesOfAllHandlesAndKeepsFailing) {
+TEST_F(FaultyFileSystemTest, FailWriteAtByteCountsBytesOfAllFilesAndKeepsFailing) {
   platform.InstallPrinter(1);
   files.FailWriteAtByte(6, Condition::OutOfPaper);
-  Handle file = Create("C:\\OUT.TXT");
-  Handle printer = -1;
+  std::unique_ptr<File> file = Create("C:\\OUT.TXT");
+  std::unique_ptr<File> printer;
   ASSERT_EQ(files.OpenPrinter(1, false, printer), Condition::Ok);
-  EXPECT_EQ(WriteText(file, "abc", written), Condition::Ok);
-  EXPECT_EQ(WriteText(printer, "defg", written), Condition::OutOfPaper);
+  EXPECT_EQ(WriteText(*file, "abc", written), Condition::Ok);
+  EXPECT_EQ(WriteText(*printer, "defg", written), Condition::OutOfPaper);
   EXPECT_EQ(written, 2u);
-  EXPECT_EQ(WriteText(printer, "h", written), Condition::OutOfPaper);
+  EXPECT_EQ(WriteText(*printer, "h", written), Condition::OutOfPaper);
   EXPECT_EQ(written, 0u);
   EXPECT_EQ(platform.FileBytes("C:\\OUT.TXT"), "abc");
   EXPECT_EQ(platform.PrinterBytes(1), "de");
@@ -131,14 +131,14 @@ TEST_F(FaultyFileSystemTest, ShortWriteAtByteAndDiskCapacityReturnOkWithFewerByt
   platform.AddFile("C:\\IN.BAS", "12345");
   platform.SetDiskCapacity(9);
   files.ShortWriteAtByte(7);
-  Handle handle = Create("C:\\OUT.TXT");
-  EXPECT_EQ(WriteText(handle, "ab", written), Condition::Ok);
+  std::unique_ptr<File> file = Create("C:\\OUT.TXT");
+  EXPECT_EQ(WriteText(*file, "ab", written), Condition::Ok);
   EXPECT_EQ(written, 2u);
-  EXPECT_EQ(WriteText(handle, "cdef", written), Condition::Ok);
+  EXPECT_EQ(WriteText(*file, "cdef", written), Condition::Ok);
   EXPECT_EQ(written, 2u);
   EXPECT_EQ(platform.FileBytes("C:\\OUT.TXT"), "abcd");
-  Handle other = Create("C:\\OTHER.TXT");
-  EXPECT_EQ(WriteText(other, "xyz", written), Condition::Ok);
+  std::unique_ptr<File> other = Create("C:\\OTHER.TXT");
+  EXPECT_EQ(WriteText(*other, "xyz", written), Condition::Ok);
   EXPECT_EQ(written, 0u);
 }
 
@@ -153,26 +153,26 @@ TEST(MemoryPlatformFileTest, OpenAndCreateAnswerAsDos) {
   platform.SetLocked("C:\\WORK\\BUSY.TXT");
   platform.AddDirectory("C:\\FULL");
   platform.SetDirectoryFull("C:\\FULL");
-  Handle handle = -1;
+  std::unique_ptr<File> file;
   bool existed = false;
-  EXPECT_EQ(platform.OpenForReading(TypedAs("C:\\WORK\\NONE.BAS"), handle), Condition::FileNotFound);
-  EXPECT_EQ(platform.OpenForReading(TypedAs("C:\\NONE\\PROG.BAS"), handle), Condition::PathNotFound);
-  EXPECT_EQ(platform.OpenForReading(TypedAs("C:\\WORK\\PROG.BAS\\X"), handle), Condition::PathNotFound);
-  EXPECT_EQ(platform.OpenForReading(TypedAs("C:\\WORK"), handle), Condition::AccessDenied);
-  EXPECT_EQ(platform.OpenForWriting(TypedAs("C:\\WORK\\RO.TXT"), handle, existed), Condition::AccessDenied);
-  EXPECT_EQ(platform.OpenForReading(TypedAs("C:\\WORK\\BUSY.TXT"), handle), Condition::SharingViolation);
-  EXPECT_EQ(platform.OpenForWriting({"C:\\NONE\\A.TXT", "a.txt"}, handle, existed), Condition::PathNotFound);
-  EXPECT_EQ(platform.OpenForWriting({"C:\\FULL\\A.TXT", "a.txt"}, handle, existed), Condition::DirectoryFull);
-  EXPECT_EQ(platform.OpenHandleCount(), 0);
+  EXPECT_EQ(platform.OpenForReading(TypedAs("C:\\WORK\\NONE.BAS"), file), Condition::FileNotFound);
+  EXPECT_EQ(platform.OpenForReading(TypedAs("C:\\NONE\\PROG.BAS"), file), Condition::PathNotFound);
+  EXPECT_EQ(platform.OpenForReading(TypedAs("C:\\WORK\\PROG.BAS\\X"), file), Condition::PathNotFound);
+  EXPECT_EQ(platform.OpenForReading(TypedAs("C:\\WORK"), file), Condition::AccessDenied);
+  EXPECT_EQ(platform.OpenForWriting(TypedAs("C:\\WORK\\RO.TXT"), file, existed), Condition::AccessDenied);
+  EXPECT_EQ(platform.OpenForReading(TypedAs("C:\\WORK\\BUSY.TXT"), file), Condition::SharingViolation);
+  EXPECT_EQ(platform.OpenForWriting({"C:\\NONE\\A.TXT", "a.txt"}, file, existed), Condition::PathNotFound);
+  EXPECT_EQ(platform.OpenForWriting({"C:\\FULL\\A.TXT", "a.txt"}, file, existed), Condition::DirectoryFull);
+  EXPECT_EQ(platform.OpenFileCount(), 0);
 
-  ASSERT_EQ(platform.OpenForWriting({"C:\\WORK\\NEW.TXT", "New.txt"}, handle, existed), Condition::Ok);
+  ASSERT_EQ(platform.OpenForWriting({"C:\\WORK\\NEW.TXT", "New.txt"}, file, existed), Condition::Ok);
   EXPECT_FALSE(existed);
   EXPECT_EQ(platform.CreatedName("C:\\WORK\\NEW.TXT"), "New.txt");
-  ASSERT_EQ(platform.Close(handle), Condition::Ok);
-  ASSERT_EQ(platform.OpenForWriting({"C:\\WORK\\PROG.BAS", "prog.bas"}, handle, existed), Condition::Ok);
+  ASSERT_EQ(file->Close(), Condition::Ok);
+  ASSERT_EQ(platform.OpenForWriting({"C:\\WORK\\PROG.BAS", "prog.bas"}, file, existed), Condition::Ok);
   EXPECT_TRUE(existed);
   EXPECT_EQ(platform.FileBytes("c:/work/prog.bas"), "10 END\r\n");
-  ASSERT_EQ(platform.Truncate(handle), Condition::Ok);
+  ASSERT_EQ(file->Truncate(), Condition::Ok);
   EXPECT_EQ(platform.FileBytes("c:/work/prog.bas"), "");
   EXPECT_EQ(platform.CreatedName("C:\\WORK\\PROG.BAS"), std::nullopt);
 }
@@ -182,25 +182,25 @@ TEST(MemoryPlatformFileTest, LinkSharesIdentityAndReservedNamesOpenDevicesAnywhe
   platform.AddFile("C:\\PROG.BAS", "x");
   platform.AddLink("C:\\SUB\\ALIAS.BAS", "C:\\PROG.BAS");
   platform.AddCharacterDevice("NUL", {.input = "", .refuses_raw_mode = true, .max_write = 0});
-  Handle first = -1;
-  Handle second = -1;
-  Handle device = -1;
+  std::unique_ptr<File> first;
+  std::unique_ptr<File> second;
+  std::unique_ptr<File> device;
   bool existed = false;
   ASSERT_EQ(platform.OpenForReading(TypedAs("C:\\PROG.BAS"), first), Condition::Ok);
   ASSERT_EQ(platform.OpenForReading(TypedAs("C:\\SUB\\ALIAS.BAS"), second), Condition::Ok);
-  EXPECT_TRUE(platform.Identity(first).has_value());
-  EXPECT_EQ(platform.Identity(first), platform.Identity(second));
+  EXPECT_TRUE(first->Identity().has_value());
+  EXPECT_EQ(first->Identity(), second->Identity());
   ASSERT_EQ(platform.OpenForWriting(TypedAs("C:\\ANY\\NUL.TXT"), device, existed), Condition::Ok);
   bool is_device = false;
-  EXPECT_EQ(platform.IsCharacterDevice(device, is_device), Condition::Ok);
+  EXPECT_EQ(device->IsCharacterDevice(is_device), Condition::Ok);
   EXPECT_TRUE(is_device);
-  EXPECT_EQ(platform.Identity(device), std::nullopt);
-  EXPECT_EQ(platform.SetRawMode(device), Condition::AccessDenied);
+  EXPECT_EQ(device->Identity(), std::nullopt);
+  EXPECT_EQ(device->SetRawMode(), Condition::AccessDenied);
   EXPECT_EQ(platform.OpenForWriting(TypedAs("PRN"), device, existed), Condition::UnitUnknown);
   EXPECT_EQ(platform.PrinterPortAddress(1), 0);
   platform.SetNetworkPrinter(2);
   ASSERT_EQ(platform.OpenForWriting(TypedAs("C:\\X\\LPT2"), device, existed), Condition::Ok);
-  EXPECT_TRUE(platform.IsNetworkPrinter(device));
+  EXPECT_TRUE(device->IsNetworkPrinter());
   EXPECT_EQ(platform.PrinterPortAddress(2), 0);
 }
 

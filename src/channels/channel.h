@@ -96,10 +96,7 @@ class Channel {
   // raises a failure of that last write after releasing everything.
   virtual void Close() = 0;
   // A short write closed the channel: the table must release it.
-  bool Released() const { return released_; }
-
- protected:
-  void MarkReleased() { released_ = true; }
+  virtual bool Released() const { return false; }
 
  private:
   // On a channel with a width other than 255, an item that does not fit
@@ -108,7 +105,6 @@ class Channel {
 
   ChannelKind kind_;
   OpenMode mode_;
-  bool released_ = false;
 };
 
 }  // namespace tav

@@ -104,7 +104,7 @@ std::unique_ptr<Channel> ChannelTable::OpenDevice(const DeviceName& device, std:
   RaiseError(ErrorCode::FeatureRemoved, Operation::Open);
 }
 
-// The port must exist: the printer-port table knows it, unless the handle
+// The port must exist: the printer-port table knows it, unless the file
 // is redirected to a network printer. Any failure here is 68.
 std::unique_ptr<Channel> ChannelTable::OpenPrinter(int port, std::string_view options, OpenMode mode) {
   if (mode != OpenMode::Output) RaiseError(ErrorCode::BadFileMode, Operation::Open);
@@ -112,19 +112,14 @@ std::unique_ptr<Channel> ChannelTable::OpenPrinter(int port, std::string_view op
   if (!option.empty() && option != "BIN") RaiseError(ErrorCode::BadFileName, Operation::Open);
   const bool binary = option == "BIN";
 
-  Handle handle = 0;
-  if (files_.OpenPrinter(port, binary, handle) != Condition::Ok) {
-    RaiseError(ErrorCode::DeviceUnavailable, Operation::Open);
-  }
+  std::unique_ptr<File> file;
   bool is_device = false;
-  bool usable = files_.IsCharacterDevice(handle, is_device) == Condition::Ok && is_device &&
-                files_.SetRawMode(handle) == Condition::Ok &&
-                (files_.IsNetworkPrinter(handle) || files_.PrinterPortAddress(port) != 0);
-  if (!usable) {
-    files_.Close(handle);
-    RaiseError(ErrorCode::DeviceUnavailable, Operation::Open);
-  }
-  return std::make_unique<PrinterPort>(files_, handle, Printer(port), binary);
+  bool usable = files_.OpenPrinter(port, binary, file) == Condition::Ok &&
+                file->IsCharacterDevice(is_device) == Condition::Ok && is_device &&
+                file->SetRawMode() == Condition::Ok &&
+                (file->IsNetworkPrinter() || files_.PrinterPortAddress(port) != 0);
+  if (!usable) RaiseError(ErrorCode::DeviceUnavailable, Operation::Open);
+  return std::make_unique<PrinterPort>(std::move(file), Printer(port), binary);
 }
 
 std::unique_ptr<Channel> ChannelTable::OpenSerial(int port, std::string_view options, OpenMode mode) {
@@ -134,12 +129,12 @@ std::unique_ptr<Channel> ChannelTable::OpenSerial(int port, std::string_view opt
       RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
     }
   }
-  Handle handle = 0;
-  Condition condition = files_.OpenSerial(port, settings, handle);
+  std::unique_ptr<File> file;
+  Condition condition = files_.OpenSerial(port, settings, file);
   if (condition != Condition::Ok) {
     RaiseForCondition(condition, ChannelUse::OpenDevice, true, Operation::Open);
   }
-  return std::make_unique<SerialPort>(files_, handle, port, mode, settings);
+  return std::make_unique<SerialPort>(std::move(file), port, mode, settings);
 }
 
 void ChannelTable::CheckPathNotOpen(const std::string& path, OpenMode mode) const {
@@ -158,22 +153,22 @@ bool ChannelTable::IdentityOpen(const std::optional<FileId>& identity, OpenMode 
   return false;
 }
 
-Handle ChannelTable::OpenForInput(const DosFileName& name) {
-  Handle handle = 0;
-  Condition condition = files_.OpenForReading(name, handle);
+std::unique_ptr<File> ChannelTable::OpenForInput(const DosFileName& name) {
+  std::unique_ptr<File> file;
+  Condition condition = files_.OpenForReading(name, file);
   if (condition != Condition::Ok) {
     RaiseForCondition(condition, ChannelUse::OpenInput, false, Operation::Open);
   }
-  return handle;
+  return file;
 }
 
-Handle ChannelTable::OpenForOutput(const DosFileName& name, bool& existed) {
-  Handle handle = 0;
-  Condition condition = files_.OpenForWriting(name, handle, existed);
+std::unique_ptr<File> ChannelTable::OpenForOutput(const DosFileName& name, bool& existed) {
+  std::unique_ptr<File> file;
+  Condition condition = files_.OpenForWriting(name, file, existed);
   if (condition != Condition::Ok) {
     RaiseForCondition(condition, ChannelUse::OpenOutput, false, Operation::Open);
   }
-  return handle;
+  return file;
 }
 
 // A character device is a system device in raw mode; anything else is a
@@ -182,23 +177,19 @@ Handle ChannelTable::OpenForOutput(const DosFileName& name, bool& existed) {
 std::unique_ptr<Channel> ChannelTable::OpenFileSystemName(const DosFileName& name, OpenMode mode) {
   CheckPathNotOpen(name.dos_path, mode);
   bool existed = false;
-  Handle handle = mode == OpenMode::Input ? OpenForInput(name) : OpenForOutput(name, existed);
+  std::unique_ptr<File> file = mode == OpenMode::Input ? OpenForInput(name) : OpenForOutput(name, existed);
   bool is_device = false;
-  ErrorCode failed = ErrorCode::None;
-  std::optional<FileId> identity;
-  if (files_.IsCharacterDevice(handle, is_device) != Condition::Ok ||
-      (is_device && files_.SetRawMode(handle) != Condition::Ok)) {
-    failed = ErrorCode::DeviceIoError;
-  } else if (identity = files_.Identity(handle); IdentityOpen(identity, mode)) {
-    failed = ErrorCode::FileAlreadyOpen;
+  if (file->IsCharacterDevice(is_device) != Condition::Ok || (is_device && file->SetRawMode() != Condition::Ok)) {
+    RaiseError(ErrorCode::DeviceIoError, Operation::Open);
   }
-  if (failed != ErrorCode::None) {
-    files_.Close(handle);
-    RaiseError(failed, Operation::Open);
-  }
+  std::optional<FileId> identity = file->Identity();
+  if (IdentityOpen(identity, mode)) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
   ChannelKind kind = is_device ? ChannelKind::SystemDevice : ChannelKind::DiskFile;
-  if (mode == OpenMode::Input) return std::make_unique<FileInput>(kind, files_, handle, name.dos_path, identity);
-  return std::make_unique<FileOutput>(kind, files_, handle, name.dos_path, identity, existed);
+  const std::size_t block_size = files_.BlockSize();
+  if (mode == OpenMode::Input) {
+    return std::make_unique<FileInput>(kind, std::move(file), block_size, name.dos_path, identity);
+  }
+  return std::make_unique<FileOutput>(kind, std::move(file), block_size, name.dos_path, identity, existed);
 }
 
 Channel& ChannelTable::OpenedChannel(int channel, Operation operation) {

@@ -57,8 +57,8 @@ class ChannelTable {
   std::unique_ptr<Channel> OpenFileSystemName(const DosFileName& name, OpenMode mode);
   void CheckPathNotOpen(const std::string& path, OpenMode mode) const;
   bool IdentityOpen(const std::optional<FileId>& identity, OpenMode mode) const;
-  Handle OpenForInput(const DosFileName& name);
-  Handle OpenForOutput(const DosFileName& name, bool& existed);
+  std::unique_ptr<File> OpenForInput(const DosFileName& name);
+  std::unique_ptr<File> OpenForOutput(const DosFileName& name, bool& existed);
 
   FileSystem& files_;
   ConsoleIo& console_;

@@ -24,13 +24,13 @@ constexpr auto kMattersInLine = [](ByteChunk bytes) {
 
 }  // namespace
 
-FileInput::FileInput(ChannelKind kind, FileSystem& files, Handle handle, std::string path,
+FileInput::FileInput(ChannelKind kind, std::unique_ptr<File> file, std::size_t block_size, std::string path,
                      std::optional<FileId> identity)
-    : HandleChannel(kind, OpenMode::Input, files, handle, kind == ChannelKind::SystemDevice),
+    : FileChannel(kind, OpenMode::Input, std::move(file), kind == ChannelKind::SystemDevice),
       path_(std::move(path)),
       identity_(identity),
       stops_at_byte_26_(kind == ChannelKind::DiskFile),
-      buffer_(kind == ChannelKind::DiskFile ? files.BlockSize() : kDeviceBufferSize) {}
+      buffer_(kind == ChannelKind::DiskFile ? block_size : kDeviceBufferSize) {}
 
 bool FileInput::Refill() {
   std::size_t got = ReadSome(buffer_.data(), buffer_.size());

@@ -6,16 +6,16 @@
 #include <string_view>
 #include <vector>
 
-#include "channels/handle_channel.h"
+#include "channels/file_channel.h"
 
 namespace tav {
 
-class FileInput final : public HandleChannel {
+class FileInput final : public FileChannel {
  public:
   // A disk file reads through a buffer of the platform's block size and
   // ends at its first byte 26; a system device reads one byte at a time and
   // takes 26 as data.
-  FileInput(ChannelKind kind, FileSystem& files, Handle handle, std::string path,
+  FileInput(ChannelKind kind, std::unique_ptr<File> file, std::size_t block_size, std::string path,
             std::optional<FileId> identity);
 
   const std::string& Path() const override { return path_; }

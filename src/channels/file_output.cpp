@@ -33,20 +33,20 @@ char* CopyPiece(std::string_view piece, char* at) {
 
 }  // namespace
 
-FileOutput::FileOutput(ChannelKind kind, FileSystem& files, Handle handle, std::string path,
+FileOutput::FileOutput(ChannelKind kind, std::unique_ptr<File> file, std::size_t block_size, std::string path,
                        std::optional<FileId> identity, bool truncate_pending)
-    : HandleChannel(kind, OpenMode::Output, files, handle, kind == ChannelKind::SystemDevice),
+    : FileChannel(kind, OpenMode::Output, std::move(file), kind == ChannelKind::SystemDevice),
       path_(std::move(path)),
       identity_(identity),
       truncate_pending_(truncate_pending && kind == ChannelKind::DiskFile),
-      capacity_(IsDevice() ? 0 : files.BlockSize()),
+      capacity_(IsDevice() ? 0 : block_size),
       buffer_(std::make_unique<char[]>(capacity_)) {}
 
 // A disk file has no width, so no item needs a room check: a whole line goes
 // into the buffer at once, and its line end leaves the column at 0.
 void FileOutput::Print(std::span<const PrintItem> items, bool ends_statement) {
   if (IsDevice()) {
-    HandleChannel::Print(items, ends_statement);
+    FileChannel::Print(items, ends_statement);
     return;
   }
   if (ends_statement && CopyWhole(items)) {
@@ -87,7 +87,7 @@ void FileOutput::Write(std::string_view bytes) {
     device_bytes_.assign(bytes);
     device_bytes_.erase(std::remove(device_bytes_.begin(), device_bytes_.end(), kEndOfFileMark),
                         device_bytes_.end());
-    if (!device_bytes_.empty()) WriteToHandle(device_bytes_);
+    if (!device_bytes_.empty()) WriteToFile(device_bytes_);
     return;
   }
   Buffer(bytes);
@@ -104,7 +104,7 @@ void FileOutput::Buffer(std::string_view bytes) {
   while (!bytes.empty()) {
     if (used_ == 0 && bytes.size() >= capacity_) {
       TruncateIfPending();
-      WriteToHandle(bytes);
+      WriteToFile(bytes);
       return;
     }
     std::size_t take = std::min(capacity_ - used_, bytes.size());
@@ -118,42 +118,41 @@ void FileOutput::Buffer(std::string_view bytes) {
 void FileOutput::TruncateIfPending() {
   if (!truncate_pending_) return;
   truncate_pending_ = false;
-  Check(files().Truncate(handle()), ChannelUse::WriteData, Operation::Print);
+  Check(file().Truncate(), ChannelUse::WriteData, Operation::Print);
 }
 
 void FileOutput::WriteOutBuffer() {
   const std::size_t pending = used_;
   used_ = 0;  // a refused write, the emptying included, drops these bytes
   TruncateIfPending();
-  if (pending > 0) WriteToHandle(std::string_view(buffer_.get(), pending));
+  if (pending > 0) WriteToFile(std::string_view(buffer_.get(), pending));
 }
 
-void FileOutput::WriteToHandle(std::string_view bytes) {
+void FileOutput::WriteToFile(std::string_view bytes) {
   std::size_t written = 0;
-  Check(files().Write(handle(), bytes.data(), bytes.size(), written), ChannelUse::WriteData, Operation::Print);
+  Check(file().Write(bytes.data(), bytes.size(), written), ChannelUse::WriteData, Operation::Print);
   if (written < bytes.size()) FailShortWrite();
 }
 
 void FileOutput::FailShortWrite() {
   used_ = 0;
-  files().Close(handle());
-  MarkReleased();
+  Release();
   RaiseError(IsDevice() ? ErrorCode::DeviceIoError : ErrorCode::DiskFull, Operation::Print);
 }
 
-// The last write-out and the seek to the end come first; the handle is
+// The last write-out and the seek to the end come first; the file is
 // closed whatever they meet, and the first failure is raised after.
 void FileOutput::Close() {
   std::optional<Failure> failed;
   try {
     WriteOutBuffer();
-    if (!IsDevice()) Check(files().SeekToEnd(handle()), ChannelUse::CloseData, Operation::Close);
+    if (!IsDevice()) Check(file().SeekToEnd(), ChannelUse::CloseData, Operation::Close);
   } catch (const Failure& failure) {
     if (Released()) RaiseError(failure.code, Operation::Close);  // the short write closed it
     failed = failure;
   }
   try {
-    HandleChannel::Close();
+    FileChannel::Close();
   } catch (const Failure& failure) {
     if (!failed) failed = failure;
   }

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "channels/handle_channel.h"
+#include "channels/file_channel.h"
 
 namespace tav {
 
-class FileOutput : public HandleChannel {
+class FileOutput : public FileChannel {
  public:
   // truncate_pending: the file existed, and keeps its old content until the
   // first write-out or the close, whichever comes first.
-  FileOutput(ChannelKind kind, FileSystem& files, Handle handle, std::string path,
+  FileOutput(ChannelKind kind, std::unique_ptr<File> file, std::size_t block_size, std::string path,
              std::optional<FileId> identity, bool truncate_pending);
 
   const std::string& Path() const override { return path_; }
@@ -29,7 +29,7 @@ class FileOutput : public HandleChannel {
   bool CopyWhole(std::span<const PrintItem> items);
   void Buffer(std::string_view bytes);
   void WriteOutBuffer();
-  void WriteToHandle(std::string_view bytes);
+  void WriteToFile(std::string_view bytes);
   void TruncateIfPending();
   [[noreturn]] void FailShortWrite();
 

@@ -10,8 +10,8 @@
 #include "platform/control_codes.h"
 
 namespace tav {
-PrinterPort::PrinterPort(FileSystem& files, Handle handle, PrinterState& state, bool binary)
-    : HandleChannel(ChannelKind::PrinterPort, OpenMode::Output, files, handle, true),
+PrinterPort::PrinterPort(std::unique_ptr<File> file, PrinterState& state, bool binary)
+    : FileChannel(ChannelKind::PrinterPort, OpenMode::Output, std::move(file), true),
       state_(state),
       binary_(binary) {}
 

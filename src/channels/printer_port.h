@@ -1,7 +1,7 @@
 // Writing a printer port: LPT1: to LPT3:, in text mode or with BIN.
 #pragma once
 
-#include "channels/handle_channel.h"
+#include "channels/file_channel.h"
 #include "platform/page_geometry.h"
 
 namespace tav {
@@ -14,9 +14,9 @@ struct PrinterState {
   bool last_was_cr = false;
 };
 
-class PrinterPort : public HandleChannel {
+class PrinterPort : public FileChannel {
  public:
-  PrinterPort(FileSystem& files, Handle handle, PrinterState& state, bool binary);
+  PrinterPort(std::unique_ptr<File> file, PrinterState& state, bool binary);
 
   bool AtEnd() override { RaiseError(ErrorCode::IllegalFunctionCall, Operation::AtEnd); }
   int Width() const override { return state_.width; }

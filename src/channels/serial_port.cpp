@@ -11,8 +11,8 @@
 
 namespace tav {
 
-SerialPort::SerialPort(FileSystem& files, Handle handle, int port, OpenMode mode, const SerialSettings& settings)
-    : HandleChannel(ChannelKind::SerialPort, mode, files, handle, true), port_(port), settings_(settings) {}
+SerialPort::SerialPort(std::unique_ptr<File> file, int port, OpenMode mode, const SerialSettings& settings)
+    : FileChannel(ChannelKind::SerialPort, mode, std::move(file), true), port_(port), settings_(settings) {}
 
 int SerialPort::ReadByte() {
   if (held_byte_ != kNoByte) {
@@ -26,7 +26,7 @@ int SerialPort::ReadByte() {
 
 bool SerialPort::AtEnd() {
   if (held_byte_ != kNoByte) return settings_.binary ? false : held_byte_ == kEndOfFileMark;
-  if (settings_.binary) return files().SerialBytesWaiting(handle()) == 0;
+  if (settings_.binary) return file().BytesWaiting() == 0;
   held_byte_ = ReadByte();  // waits for the next byte; it stays for the next read
   return held_byte_ == kNoByte || held_byte_ == kEndOfFileMark;
 }

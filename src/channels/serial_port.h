@@ -1,13 +1,13 @@
 // A serial port channel: COM1: or COM2:.
 #pragma once
 
-#include "channels/handle_channel.h"
+#include "channels/file_channel.h"
 
 namespace tav {
 
-class SerialPort : public HandleChannel {
+class SerialPort : public FileChannel {
  public:
-  SerialPort(FileSystem& files, Handle handle, int port, OpenMode mode, const SerialSettings& settings);
+  SerialPort(std::unique_ptr<File> file, int port, OpenMode mode, const SerialSettings& settings);
 
   int port() const { return port_; }
   bool AtEnd() override;

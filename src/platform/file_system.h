@@ -1,12 +1,13 @@
 // The files and devices the channel layer opens, reads and writes.
 //
-// Names come in DOS form; an open file or device is a Handle, and every
-// operation reports a Condition. The Linux implementation lives in
-// platform/linux/; the tests use an in-memory one.
+// Names come in DOS form; opening hands back a File, which owns what it
+// opened, and every operation reports a Condition. The Linux implementation
+// lives in platform/linux/; the tests use an in-memory one.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,8 +15,6 @@
 #include "platform/condition.h"
 
 namespace tav {
-
-using Handle = int;
 
 // A file-system name as the platform is given it: the canonical DOS path
 // that identifies the file, and the last component as the user typed it,
@@ -49,6 +48,43 @@ struct SerialSettings {
   int transmit_buffer = 512;
 };
 
+// An open file or device: a disk file, a character device, a printer port,
+// a serial port. Dropping it releases what it holds without a report; Close
+// releases it and reports what that met.
+class File {
+ public:
+  File() = default;
+  virtual ~File() = default;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // got == 0 with Ok means the end of the data. A file that only takes
+  // bytes refuses.
+  virtual Condition Read(char*, std::size_t, std::size_t& got) {
+    got = 0;
+    return Condition::AccessDenied;
+  }
+  // A disk that fills takes what fits: Ok with the smaller count. A file
+  // that only gives bytes refuses.
+  virtual Condition Write(const char*, std::size_t, std::size_t& written) {
+    written = 0;
+    return Condition::AccessDenied;
+  }
+  // Cuts a file at its current position; devices have nothing to cut.
+  virtual Condition Truncate() { return Condition::Ok; }
+  virtual Condition SeekToEnd() { return Condition::Ok; }
+  // Nothing is left to release afterwards, whatever the close reports.
+  virtual Condition Close() = 0;
+  virtual Condition IsCharacterDevice(bool& is_device) = 0;
+  virtual Condition SetRawMode() { return Condition::Ok; }
+  // The host identity of what the file stands for, when it has one.
+  virtual std::optional<FileId> Identity() const { return std::nullopt; }
+  // Whether the file is a printer port redirected to a network printer.
+  virtual bool IsNetworkPrinter() const { return false; }
+  // How many received bytes are waiting to be read.
+  virtual std::size_t BytesWaiting() { return 0; }
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -62,52 +98,36 @@ class FileSystem {
   virtual Condition CurrentDirectory(char drive, std::string& dos_directory) = 0;
 
   // --- Opening by name ------------------------------------------------------
+  // Every open hands the opened file over in file when it gives Ok, and
+  // leaves file as it was otherwise.
+  //
   // The DOS path is a full path such as "C:\WORK\PROG.BAS", or a reserved
   // device name such as "LPT1" (a reserved name as the last component, with
   // or without an extension, names the device in any directory).
-  virtual Condition OpenForReading(const DosFileName& name, Handle& handle) = 0;
+  virtual Condition OpenForReading(const DosFileName& name, std::unique_ptr<File>& file) = 0;
   // Opens the file for writing with its content kept, or creates it empty
   // with normal attributes when there is none; existed tells which. An
   // existing entry is used only when it is the typed name itself, that name
   // in another letter case, or its short alias; an entry that merely folds to
   // the same DOS name is never opened, and the typed name is created beside
   // it, case kept.
-  virtual Condition OpenForWriting(const DosFileName& name, Handle& handle, bool& existed) = 0;
-
-  // --- Open handles ---------------------------------------------------------
+  virtual Condition OpenForWriting(const DosFileName& name, std::unique_ptr<File>& file, bool& existed) = 0;
   // The size in which disk files are best read and written out.
   virtual std::size_t BlockSize() = 0;
-  // got == 0 with Ok means the end of the data.
-  virtual Condition Read(Handle handle, char* buffer, std::size_t size, std::size_t& got) = 0;
-  // A disk that fills takes what fits: Ok with the smaller count.
-  virtual Condition Write(Handle handle, const char* data, std::size_t size, std::size_t& written) = 0;
-  // Cuts a file at its current position; devices have nothing to cut.
-  virtual Condition Truncate(Handle handle) = 0;
-  virtual Condition SeekToEnd(Handle handle) = 0;
-  virtual Condition Close(Handle handle) = 0;
-  virtual Condition IsCharacterDevice(Handle handle, bool& is_device) = 0;
-  virtual Condition SetRawMode(Handle handle) = 0;
-  // The host identity of what the handle stands for, when it has one.
-  virtual std::optional<FileId> Identity(Handle handle) = 0;
 
   // --- Printer ports ---------------------------------------------------------
   // Print jobs opened from now on carry this title (the source's name).
   virtual void SetPrintTitle(const std::string& title) = 0;
   // Opens printer port 1 to 3 for writing; raw sends the bytes unchanged,
   // otherwise they are text.
-  virtual Condition OpenPrinter(int port, bool raw, Handle& handle) = 0;
+  virtual Condition OpenPrinter(int port, bool raw, std::unique_ptr<File>& file) = 0;
   // The port's entry in the printer-port table; 0 when the port is not
   // installed.
   virtual std::uint16_t PrinterPortAddress(int port) = 0;
-  // Whether the handle is redirected to a network printer.
-  virtual bool IsNetworkPrinter(Handle handle) = 0;
 
   // --- Serial ports ----------------------------------------------------------
-  // Opens serial port 1 or 2 with the given settings; read, write and close
-  // go through the handle operations above.
-  virtual Condition OpenSerial(int port, const SerialSettings& settings, Handle& handle) = 0;
-  // How many received bytes are waiting to be read.
-  virtual std::size_t SerialBytesWaiting(Handle handle) = 0;
+  // Opens serial port 1 or 2 with the given settings.
+  virtual Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<File>& file) = 0;
 };
 
 }  // namespace tav

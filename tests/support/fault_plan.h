@@ -3,7 +3,7 @@
 // Every call of a file-system operation that can fail is counted, from 1, in
 // one sequence. A test can make the Nth call fail with any condition, make the
 // Nth call (a Write) take fewer bytes, or cut the writes at the Nth byte that
-// goes through all handle writes together.
+// goes through all file writes together.
 #pragma once
 
 #include <cstddef>
@@ -43,7 +43,7 @@ class FaultPlan {
 
   const std::vector<std::string>& CallLog() const { return call_log_; }
   long CallCount() const { return static_cast<long>(call_log_.size()); }
-  // Bytes taken by all handle writes so far.
+  // Bytes taken by all file writes so far.
   std::size_t BytesWritten() const { return bytes_written_; }
 
  private:

@@ -2,74 +2,93 @@
 #include "support/faulty_file_system.h"
 
 namespace tav::test {
+namespace {
 
-Condition FaultyFileSystem::CurrentDirectory(char drive, std::string& dos_directory) {
-  if (auto failure = plan_.CountCall("CurrentDirectory")) return *failure;
-  return target_.CurrentDirectory(drive, dos_directory);
-}
+class FaultyFile : public ForwardingFile {
+ public:
+  FaultyFile(std::unique_ptr<File> target, FaultPlan& plan) : ForwardingFile(std::move(target)), plan_(plan) {}
 
-Condition FaultyFileSystem::OpenForReading(const DosFileName& name, Handle& handle) {
-  if (auto failure = plan_.CountCall("OpenForReading")) return *failure;
-  return target_.OpenForReading(name, handle);
-}
+  Condition Read(char* buffer, std::size_t size, std::size_t& got) override {
+    got = 0;
+    if (auto failure = plan_.CountCall("Read")) return *failure;
+    return ForwardingFile::Read(buffer, size, got);
+  }
+  Condition Write(const char* data, std::size_t size, std::size_t& written) override;
+  Condition Truncate() override {
+    if (auto failure = plan_.CountCall("Truncate")) return *failure;
+    return ForwardingFile::Truncate();
+  }
+  Condition SeekToEnd() override {
+    if (auto failure = plan_.CountCall("SeekToEnd")) return *failure;
+    return ForwardingFile::SeekToEnd();
+  }
+  // A failing close still releases the file.
+  Condition Close() override {
+    std::optional<Condition> failure = plan_.CountCall("Close");
+    Condition condition = ForwardingFile::Close();
+    return failure ? *failure : condition;
+  }
+  Condition IsCharacterDevice(bool& is_device) override {
+    if (auto failure = plan_.CountCall("IsCharacterDevice")) return *failure;
+    return ForwardingFile::IsCharacterDevice(is_device);
+  }
+  Condition SetRawMode() override {
+    if (auto failure = plan_.CountCall("SetRawMode")) return *failure;
+    return ForwardingFile::SetRawMode();
+  }
 
-Condition FaultyFileSystem::OpenForWriting(const DosFileName& name, Handle& handle, bool& existed) {
-  if (auto failure = plan_.CountCall("OpenForWriting")) return *failure;
-  return target_.OpenForWriting(name, handle, existed);
-}
-
-Condition FaultyFileSystem::Read(Handle handle, char* buffer, std::size_t size, std::size_t& got) {
-  got = 0;
-  if (auto failure = plan_.CountCall("Read")) return *failure;
-  return target_.Read(handle, buffer, size, got);
-}
+ private:
+  FaultPlan& plan_;
+};
 
 // Only the bytes the plan lets through reach the target; a write cut short
 // by the plan reports the plan's condition once the target took them all.
-Condition FaultyFileSystem::Write(Handle handle, const char* data, std::size_t size, std::size_t& written) {
+Condition FaultyFile::Write(const char* data, std::size_t size, std::size_t& written) {
   written = 0;
   if (auto failure = plan_.CountCall("Write")) return *failure;
   const std::size_t limit = plan_.WriteLimit(size);
-  Condition condition = limit > 0 ? target_.Write(handle, data, limit, written) : Condition::Ok;
+  Condition condition = limit > 0 ? ForwardingFile::Write(data, limit, written) : Condition::Ok;
   plan_.CountWritten(written);
   if (condition == Condition::Ok && limit < size && written == limit) return plan_.CutCondition();
   return condition;
 }
 
-Condition FaultyFileSystem::Truncate(Handle handle) {
-  if (auto failure = plan_.CountCall("Truncate")) return *failure;
-  return target_.Truncate(handle);
+}  // namespace
+
+template <typename Open>
+Condition FaultyFileSystem::Opening(const char* method, std::unique_ptr<File>& file, Open open) {
+  if (auto failure = plan_.CountCall(method)) return *failure;
+  std::unique_ptr<File> opened;
+  Condition condition = open(opened);
+  if (condition == Condition::Ok) file = std::make_unique<FaultyFile>(std::move(opened), plan_);
+  return condition;
 }
 
-Condition FaultyFileSystem::SeekToEnd(Handle handle) {
-  if (auto failure = plan_.CountCall("SeekToEnd")) return *failure;
-  return target_.SeekToEnd(handle);
+Condition FaultyFileSystem::CurrentDirectory(char drive, std::string& dos_directory) {
+  if (auto failure = plan_.CountCall("CurrentDirectory")) return *failure;
+  return ForwardingFileSystem::CurrentDirectory(drive, dos_directory);
 }
 
-Condition FaultyFileSystem::Close(Handle handle) {
-  std::optional<Condition> failure = plan_.CountCall("Close");
-  Condition condition = target_.Close(handle);
-  return failure ? *failure : condition;
+Condition FaultyFileSystem::OpenForReading(const DosFileName& name, std::unique_ptr<File>& file) {
+  return Opening("OpenForReading", file,
+                 [&](std::unique_ptr<File>& opened) { return ForwardingFileSystem::OpenForReading(name, opened); });
 }
 
-Condition FaultyFileSystem::IsCharacterDevice(Handle handle, bool& is_device) {
-  if (auto failure = plan_.CountCall("IsCharacterDevice")) return *failure;
-  return target_.IsCharacterDevice(handle, is_device);
+Condition FaultyFileSystem::OpenForWriting(const DosFileName& name, std::unique_ptr<File>& file, bool& existed) {
+  return Opening("OpenForWriting", file, [&](std::unique_ptr<File>& opened) {
+    return ForwardingFileSystem::OpenForWriting(name, opened, existed);
+  });
 }
 
-Condition FaultyFileSystem::SetRawMode(Handle handle) {
-  if (auto failure = plan_.CountCall("SetRawMode")) return *failure;
-  return target_.SetRawMode(handle);
+Condition FaultyFileSystem::OpenPrinter(int port, bool raw, std::unique_ptr<File>& file) {
+  return Opening("OpenPrinter", file,
+                 [&](std::unique_ptr<File>& opened) { return ForwardingFileSystem::OpenPrinter(port, raw, opened); });
 }
 
-Condition FaultyFileSystem::OpenPrinter(int port, bool raw, Handle& handle) {
-  if (auto failure = plan_.CountCall("OpenPrinter")) return *failure;
-  return target_.OpenPrinter(port, raw, handle);
-}
-
-Condition FaultyFileSystem::OpenSerial(int port, const SerialSettings& settings, Handle& handle) {
-  if (auto failure = plan_.CountCall("OpenSerial")) return *failure;
-  return target_.OpenSerial(port, settings, handle);
+Condition FaultyFileSystem::OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<File>& file) {
+  return Opening("OpenSerial", file, [&](std::unique_ptr<File>& opened) {
+    return ForwardingFileSystem::OpenSerial(port, settings, opened);
+  });
 }
 
 }  // namespace tav::test

@@ -1,22 +1,24 @@
 // A file system that forwards every call to another one and fails the calls
 // its fault plan names: any file system of the program, in memory or on
-// Linux, can be made to fail at any call or at any byte written.
+// Linux, can be made to fail at any call or at any byte written. Every file
+// it opens is wrapped so that its calls are counted and failed too.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
 #include "support/fault_plan.h"
+#include "support/forwarding_file_system.h"
 
 namespace tav::test {
 
-class FaultyFileSystem : public FileSystem {
+class FaultyFileSystem : public ForwardingFileSystem {
  public:
-  explicit FaultyFileSystem(FileSystem& target) : target_(target) {}
+  using ForwardingFileSystem::ForwardingFileSystem;
 
   // A failing call has no effect, but for Close, which still releases the
-  // handle. See FaultPlan.
+  // file. See FaultPlan.
   void FailCall(long call, Condition condition) { plan_.FailCall(call, condition); }
   void ShortWriteAtCall(long call, std::size_t bytes_taken) { plan_.ShortWriteAtCall(call, bytes_taken); }
   void FailWriteAtByte(std::size_t byte, Condition condition) { plan_.FailWriteAtByte(byte, condition); }
@@ -27,29 +29,18 @@ class FaultyFileSystem : public FileSystem {
   // Bytes taken by all writes so far.
   std::size_t BytesWritten() const { return plan_.BytesWritten(); }
 
-  char CurrentDrive() override { return target_.CurrentDrive(); }
-  bool DriveExists(char drive) override { return target_.DriveExists(drive); }
   Condition CurrentDirectory(char drive, std::string& dos_directory) override;
-  Condition OpenForReading(const DosFileName& name, Handle& handle) override;
-  Condition OpenForWriting(const DosFileName& name, Handle& handle, bool& existed) override;
-  std::size_t BlockSize() override { return target_.BlockSize(); }
-  Condition Read(Handle handle, char* buffer, std::size_t size, std::size_t& got) override;
-  Condition Write(Handle handle, const char* data, std::size_t size, std::size_t& written) override;
-  Condition Truncate(Handle handle) override;
-  Condition SeekToEnd(Handle handle) override;
-  Condition Close(Handle handle) override;
-  Condition IsCharacterDevice(Handle handle, bool& is_device) override;
-  Condition SetRawMode(Handle handle) override;
-  std::optional<FileId> Identity(Handle handle) override { return target_.Identity(handle); }
-  void SetPrintTitle(const std::string& title) override { target_.SetPrintTitle(title); }
-  Condition OpenPrinter(int port, bool raw, Handle& handle) override;
-  std::uint16_t PrinterPortAddress(int port) override { return target_.PrinterPortAddress(port); }
-  bool IsNetworkPrinter(Handle handle) override { return target_.IsNetworkPrinter(handle); }
-  Condition OpenSerial(int port, const SerialSettings& settings, Handle& handle) override;
-  std::size_t SerialBytesWaiting(Handle handle) override { return target_.SerialBytesWaiting(handle); }
+  Condition OpenForReading(const DosFileName& name, std::unique_ptr<File>& file) override;
+  Condition OpenForWriting(const DosFileName& name, std::unique_ptr<File>& file, bool& existed) override;
+  Condition OpenPrinter(int port, bool raw, std::unique_ptr<File>& file) override;
+  Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<File>& file) override;
 
  private:
-  FileSystem& target_;
+  // Counts an opening call as method; when the plan lets it through and
+  // open gives Ok, hands the file it opened over in file, wrapped.
+  template <typename Open>
+  Condition Opening(const char* method, std::unique_ptr<File>& file, Open open);
+
   FaultPlan plan_;
 };
 

@@ -224,50 +224,164 @@ Condition MemoryPlatform::CurrentDirectory(char drive, std::string& dos_director
   return Condition::Ok;
 }
 
+// --- Platform: the files it hands back -------------------------------------------
+
+// Counted among the open files from its opening to its close or its drop.
+// A file closed refuses everything, as a closed DOS handle does.
+class MemoryPlatform::OpenedFile : public File {
+ public:
+  OpenedFile(MemoryPlatform& platform, bool readable, bool writable)
+      : platform_(platform), readable_(readable), writable_(writable) {
+    ++platform_.open_files_;
+  }
+  ~OpenedFile() override { Close(); }
+
+  Condition Close() override {
+    if (!open_) return Condition::InvalidHandle;
+    open_ = false;
+    --platform_.open_files_;
+    return Condition::Ok;
+  }
+
+ protected:
+  // What a read or a write meets before it begins.
+  Condition ReadRefusal() const { return Refusal(readable_); }
+  Condition WriteRefusal() const { return Refusal(writable_); }
+  MemoryPlatform& platform() const { return platform_; }
+
+ private:
+  Condition Refusal(bool allowed) const {
+    if (!open_) return Condition::InvalidHandle;
+    return allowed ? Condition::Ok : Condition::AccessDenied;
+  }
+
+  MemoryPlatform& platform_;
+  bool readable_;
+  bool writable_;
+  bool open_ = true;
+};
+
+class MemoryPlatform::OpenedDiskFile final : public OpenedFile {
+ public:
+  OpenedDiskFile(MemoryPlatform& platform, std::shared_ptr<MemoryFile> file, bool writing)
+      : OpenedFile(platform, !writing, writing), file_(std::move(file)) {}
+
+  Condition Read(char* buffer, std::size_t size, std::size_t& got) override {
+    got = 0;
+    if (Condition refused = ReadRefusal(); refused != Condition::Ok) return refused;
+    got = std::min(size, file_->bytes.size() - position_);
+    std::copy_n(file_->bytes.data() + position_, got, buffer);
+    position_ += got;
+    return Condition::Ok;
+  }
+  Condition Write(const char* data, std::size_t size, std::size_t& written) override {
+    written = 0;
+    if (Condition refused = WriteRefusal(); refused != Condition::Ok) return refused;
+    written = platform().WriteRoom(file_->bytes.size() - position_, size);
+    file_->bytes.replace(position_, written, data, written);
+    position_ += written;
+    return Condition::Ok;
+  }
+  Condition Truncate() override {
+    file_->bytes.resize(position_);
+    return Condition::Ok;
+  }
+  Condition SeekToEnd() override {
+    position_ = file_->bytes.size();
+    return Condition::Ok;
+  }
+  Condition IsCharacterDevice(bool& is_device) override {
+    is_device = false;
+    return Condition::Ok;
+  }
+  std::optional<FileId> Identity() const override { return FileId{1, file_->id}; }
+
+ private:
+  std::shared_ptr<MemoryFile> file_;
+  std::size_t position_ = 0;
+};
+
+class MemoryPlatform::OpenedDevice final : public OpenedFile {
+ public:
+  OpenedDevice(MemoryPlatform& platform, std::shared_ptr<MemoryDevice> device, bool readable, bool writable)
+      : OpenedFile(platform, readable, writable), device_(std::move(device)) {}
+
+  Condition Read(char* buffer, std::size_t size, std::size_t& got) override {
+    got = 0;
+    if (Condition refused = ReadRefusal(); refused != Condition::Ok) return refused;
+    got = std::min(size, BytesWaiting());
+    std::copy_n(device_->options.input.data() + device_->input_read, got, buffer);
+    device_->input_read += got;
+    return Condition::Ok;
+  }
+  Condition Write(const char* data, std::size_t size, std::size_t& written) override {
+    written = 0;
+    if (Condition refused = WriteRefusal(); refused != Condition::Ok) return refused;
+    const std::size_t most = device_->options.max_write;
+    written = most > 0 ? std::min(size, most) : size;
+    device_->output.append(data, written);
+    return Condition::Ok;
+  }
+  Condition IsCharacterDevice(bool& is_device) override {
+    is_device = true;
+    return Condition::Ok;
+  }
+  Condition SetRawMode() override {
+    if (device_->options.refuses_raw_mode) return Condition::AccessDenied;
+    device_->raw = true;
+    return Condition::Ok;
+  }
+  bool IsNetworkPrinter() const override { return device_->network_printer; }
+  std::size_t BytesWaiting() override { return device_->options.input.size() - device_->input_read; }
+
+ private:
+  std::shared_ptr<MemoryDevice> device_;
+};
+
 // --- Platform: opening ---------------------------------------------------------
 
-Condition MemoryPlatform::OpenForReading(const DosFileName& name, Handle& handle) {
+Condition MemoryPlatform::OpenForReading(const DosFileName& name, std::unique_ptr<File>& file) {
   std::string key = PathKey(name.dos_path);
-  if (NamesDevice(key)) return OpenDevice(DeviceKey(key), true, false, handle);
-  if (std::shared_ptr<MemoryFile> file = FileAt(key)) {
-    Condition condition = CheckOpenable(*file, false);
-    if (condition == Condition::Ok) handle = NewHandle({file, nullptr, true, false});
+  if (NamesDevice(key)) return OpenDevice(DeviceKey(key), true, false, file);
+  if (std::shared_ptr<MemoryFile> found = FileAt(key)) {
+    Condition condition = CheckOpenable(*found, false);
+    if (condition == Condition::Ok) file = std::make_unique<OpenedDiskFile>(*this, found, false);
     return condition;
   }
   if (directories_.contains(key)) return Condition::AccessDenied;
   return ParentExists(key) ? Condition::FileNotFound : Condition::PathNotFound;
 }
 
-Condition MemoryPlatform::OpenForWriting(const DosFileName& name, Handle& handle, bool& existed) {
+Condition MemoryPlatform::OpenForWriting(const DosFileName& name, std::unique_ptr<File>& file, bool& existed) {
   existed = true;
   std::string key = PathKey(name.dos_path);
-  if (NamesDevice(key)) return OpenDevice(DeviceKey(key), false, true, handle);
+  if (NamesDevice(key)) return OpenDevice(DeviceKey(key), false, true, file);
   if (directories_.contains(key)) return Condition::AccessDenied;
-  std::shared_ptr<MemoryFile> file = FileAt(key);
-  if (file) {
-    Condition condition = CheckOpenable(*file, true);
+  std::shared_ptr<MemoryFile> found = FileAt(key);
+  if (found) {
+    Condition condition = CheckOpenable(*found, true);
     if (condition != Condition::Ok) return condition;
   } else {
     if (!ParentExists(key)) return Condition::PathNotFound;
     if (full_directories_.contains(ParentKey(key))) return Condition::DirectoryFull;
     existed = false;
-    file = std::make_shared<MemoryFile>(MemoryFile{next_file_id_++, "", false, false, name.typed_name});
-    files_[key] = file;
+    found = std::make_shared<MemoryFile>(MemoryFile{next_file_id_++, "", false, false, name.typed_name});
+    files_[key] = found;
   }
-  handle = NewHandle({file, nullptr, false, true});
+  file = std::make_unique<OpenedDiskFile>(*this, found, true);
   return Condition::Ok;
 }
 
-Condition MemoryPlatform::OpenPrinter(int port, bool raw, Handle& handle) {
+Condition MemoryPlatform::OpenPrinter(int port, bool raw, std::unique_ptr<File>& file) {
   printer_opened_raw_ = raw;
-  return OpenDevice(PrinterName(port), false, true, handle);
+  return OpenDevice(PrinterName(port), false, true, file);
 }
 
-Condition MemoryPlatform::OpenSerial(int port, const SerialSettings& settings, Handle& handle) {
+Condition MemoryPlatform::OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<File>& file) {
   std::shared_ptr<MemoryDevice> device = DeviceAt(SerialName(port));
   if (!device) return Condition::UnitUnknown;
   device->serial_settings = settings;
-  handle = NewHandle({nullptr, device, true, true});
+  file = std::make_unique<OpenedDevice>(*this, device, true, true);
   return Condition::Ok;
 }
 
@@ -276,66 +390,16 @@ bool MemoryPlatform::ParentExists(const std::string& key) const {
 }
 
 Condition MemoryPlatform::OpenDevice(const std::string& key, bool readable, bool writable,
-                                     Handle& handle) {
+                                     std::unique_ptr<File>& file) {
   auto found = devices_.find(key);
   if (found == devices_.end()) return Condition::UnitUnknown;
-  handle = NewHandle({nullptr, found->second, readable, writable});
+  file = std::make_unique<OpenedDevice>(*this, found->second, readable, writable);
   return Condition::Ok;
 }
 
 Condition MemoryPlatform::CheckOpenable(const MemoryFile& file, bool writing) const {
   if (file.locked) return Condition::SharingViolation;
   if (writing && file.read_only) return Condition::AccessDenied;
-  return Condition::Ok;
-}
-
-Handle MemoryPlatform::NewHandle(OpenHandle open) {
-  Handle handle = next_handle_++;
-  handles_.emplace(handle, std::move(open));
-  return handle;
-}
-
-MemoryPlatform::OpenHandle* MemoryPlatform::Find(Handle handle) {
-  auto found = handles_.find(handle);
-  return found == handles_.end() ? nullptr : &found->second;
-}
-
-// --- Platform: handles ---------------------------------------------------------
-
-Condition MemoryPlatform::Read(Handle handle, char* buffer, std::size_t size, std::size_t& got) {
-  got = 0;
-  OpenHandle* open = Find(handle);
-  if (!open) return Condition::InvalidHandle;
-  if (!open->readable) return Condition::AccessDenied;
-  const std::string& source = open->file ? open->file->bytes : open->device->options.input;
-  std::size_t& position = open->file ? open->position : open->device->input_read;
-  got = std::min(size, source.size() - position);
-  std::copy_n(source.data() + position, got, buffer);
-  position += got;
-  return Condition::Ok;
-}
-
-Condition MemoryPlatform::Write(Handle handle, const char* data, std::size_t size,
-                                std::size_t& written) {
-  written = 0;
-  OpenHandle* open = Find(handle);
-  if (!open) return Condition::InvalidHandle;
-  if (!open->writable) return Condition::AccessDenied;
-  std::size_t taken = size;
-  if (open->file) {
-    taken = FileWriteRoom(*open, size);
-  } else if (open->device->options.max_write > 0) {
-    taken = std::min(size, open->device->options.max_write);
-  }
-  Store(*open, data, taken);
-  written = taken;
-  return Condition::Ok;
-}
-
-Condition MemoryPlatform::Truncate(Handle handle) {
-  OpenHandle* open = Find(handle);
-  if (!open) return Condition::InvalidHandle;
-  if (open->file) open->file->bytes.resize(open->position);
   return Condition::Ok;
 }
 
@@ -348,71 +412,16 @@ std::size_t MemoryPlatform::DiskBytesUsed() const {
   return used;
 }
 
-// How many of size bytes a write at the handle's position finds room for.
-std::size_t MemoryPlatform::FileWriteRoom(const OpenHandle& open, std::size_t size) const {
+std::size_t MemoryPlatform::WriteRoom(std::size_t overwritten, std::size_t size) const {
   if (!disk_capacity_) return size;
   std::size_t used = DiskBytesUsed();
   std::size_t free = *disk_capacity_ > used ? *disk_capacity_ - used : 0;
-  std::size_t overwritten = open.file->bytes.size() - open.position;
   return std::min(size, overwritten + free);
-}
-
-void MemoryPlatform::Store(OpenHandle& open, const char* data, std::size_t size) {
-  if (!open.file) {
-    open.device->output.append(data, size);
-    return;
-  }
-  open.file->bytes.replace(open.position, size, data, size);
-  open.position += size;
-}
-
-Condition MemoryPlatform::SeekToEnd(Handle handle) {
-  OpenHandle* open = Find(handle);
-  if (!open) return Condition::InvalidHandle;
-  if (open->file) open->position = open->file->bytes.size();
-  return Condition::Ok;
-}
-
-Condition MemoryPlatform::Close(Handle handle) {
-  return handles_.erase(handle) > 0 ? Condition::Ok : Condition::InvalidHandle;
-}
-
-Condition MemoryPlatform::IsCharacterDevice(Handle handle, bool& is_device) {
-  OpenHandle* open = Find(handle);
-  if (!open) return Condition::InvalidHandle;
-  is_device = open->device != nullptr;
-  return Condition::Ok;
-}
-
-Condition MemoryPlatform::SetRawMode(Handle handle) {
-  OpenHandle* open = Find(handle);
-  if (!open) return Condition::InvalidHandle;
-  if (!open->device) return Condition::Ok;
-  if (open->device->options.refuses_raw_mode) return Condition::AccessDenied;
-  open->device->raw = true;
-  return Condition::Ok;
-}
-
-std::optional<FileId> MemoryPlatform::Identity(Handle handle) {
-  OpenHandle* open = Find(handle);
-  if (!open || !open->file) return std::nullopt;
-  return FileId{1, open->file->id};
 }
 
 std::uint16_t MemoryPlatform::PrinterPortAddress(int port) {
   auto found = printer_addresses_.find(port);
   return found == printer_addresses_.end() ? 0 : found->second;
-}
-
-bool MemoryPlatform::IsNetworkPrinter(Handle handle) {
-  OpenHandle* open = Find(handle);
-  return open && open->device && open->device->network_printer;
-}
-
-std::size_t MemoryPlatform::SerialBytesWaiting(Handle handle) {
-  OpenHandle* open = Find(handle);
-  if (!open || !open->device) return 0;
-  return open->device->options.input.size() - open->device->input_read;
 }
 
 // --- Console ---------------------------------------------------------------------

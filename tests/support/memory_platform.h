@@ -119,7 +119,8 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   int PauseCount() const { return pauses_; }
   void SetCommandTail(std::string tail) { command_tail_ = std::move(tail); }
 
-  int OpenHandleCount() const { return static_cast<int>(handles_.size()); }
+  // The files opened and not yet closed or dropped.
+  int OpenFileCount() const { return open_files_; }
   // The title the last print job was opened with.
   const std::string& PrintTitle() const { return print_title_; }
   // Whether the last printer opened was asked for raw bytes (BIN).
@@ -129,25 +130,15 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   char CurrentDrive() override { return current_drive_; }
   bool DriveExists(char drive) override;
   Condition CurrentDirectory(char drive, std::string& dos_directory) override;
-  Condition OpenForReading(const DosFileName& name, Handle& handle) override;
-  Condition OpenForWriting(const DosFileName& name, Handle& handle, bool& existed) override;
+  Condition OpenForReading(const DosFileName& name, std::unique_ptr<File>& file) override;
+  Condition OpenForWriting(const DosFileName& name, std::unique_ptr<File>& file, bool& existed) override;
   // 512 bytes, the sector of the original machine, unless a test sets the
   // host's size.
   std::size_t BlockSize() override { return block_size_; }
-  Condition Read(Handle handle, char* buffer, std::size_t size, std::size_t& got) override;
-  Condition Write(Handle handle, const char* data, std::size_t size, std::size_t& written) override;
-  Condition Truncate(Handle handle) override;
-  Condition SeekToEnd(Handle handle) override;
-  Condition Close(Handle handle) override;
-  Condition IsCharacterDevice(Handle handle, bool& is_device) override;
-  Condition SetRawMode(Handle handle) override;
-  std::optional<FileId> Identity(Handle handle) override;
   void SetPrintTitle(const std::string& title) override { print_title_ = title; }
-  Condition OpenPrinter(int port, bool raw, Handle& handle) override;
+  Condition OpenPrinter(int port, bool raw, std::unique_ptr<File>& file) override;
   std::uint16_t PrinterPortAddress(int port) override;
-  bool IsNetworkPrinter(Handle handle) override;
-  Condition OpenSerial(int port, const SerialSettings& settings, Handle& handle) override;
-  std::size_t SerialBytesWaiting(Handle handle) override;
+  Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<File>& file) override;
 
   // --- ConsoleIo and Process ------------------------------------------------
   void ScreenWrite(const char* data, std::size_t size) override;
@@ -181,26 +172,23 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
     bool network_printer = false;
     std::optional<SerialSettings> serial_settings;
   };
-  struct OpenHandle {
-    std::shared_ptr<MemoryFile> file;      // a file, or
-    std::shared_ptr<MemoryDevice> device;  // a device
-    bool readable = false;
-    bool writable = false;
-    std::size_t position = 0;
-  };
+  // The files it hands back: a disk file or a device, opened for reading,
+  // for writing or both.
+  class OpenedFile;
+  class OpenedDiskFile;
+  class OpenedDevice;
 
   std::shared_ptr<MemoryFile> FileAt(const std::string& path) const;
   std::shared_ptr<MemoryFile> ExistingFile(const std::string& path, const char* purpose) const;
   std::shared_ptr<MemoryDevice> DeviceAt(const std::string& name) const;
   bool NamesDevice(const std::string& key) const;
   bool ParentExists(const std::string& key) const;
-  Condition OpenDevice(const std::string& key, bool readable, bool writable, Handle& handle);
+  Condition OpenDevice(const std::string& key, bool readable, bool writable, std::unique_ptr<File>& file);
   Condition CheckOpenable(const MemoryFile& file, bool writing) const;
-  Handle NewHandle(OpenHandle open);
-  OpenHandle* Find(Handle handle);
   std::size_t DiskBytesUsed() const;
-  std::size_t FileWriteRoom(const OpenHandle& open, std::size_t size) const;
-  void Store(OpenHandle& open, const char* data, std::size_t size);
+  // How many of size bytes a write finds room for when it overwrites up to
+  // `overwritten` bytes of its file.
+  std::size_t WriteRoom(std::size_t overwritten, std::size_t size) const;
   void Render(const char* data, std::size_t size);
 
   char current_drive_ = 'C';
@@ -214,8 +202,7 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   std::size_t block_size_ = 512;
   std::map<std::string, std::shared_ptr<MemoryDevice>> devices_;
   std::map<int, std::uint16_t> printer_addresses_;
-  std::map<Handle, OpenHandle> handles_;
-  Handle next_handle_ = 5;  // after the five standard handles
+  int open_files_ = 0;
   std::string print_title_;
   bool printer_opened_raw_ = false;
 

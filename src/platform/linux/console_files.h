@@ -14,10 +14,12 @@ class ConsoleInput : public HostFile {
  public:
   explicit ConsoleInput(Terminal& terminal) : terminal_(terminal) {}
 
-  Condition Read(char* buffer, std::size_t size, std::size_t& got) override {
+  Condition Close() override { return Condition::Ok; }
+
+ protected:
+  Condition ReadFromHost(char* buffer, std::size_t size, std::size_t& got) override {
     return terminal_.ReadConsoleInput(buffer, size, got);
   }
-  Condition Close() override { return Condition::Ok; }
 
  private:
   Terminal& terminal_;

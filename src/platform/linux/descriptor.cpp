@@ -18,6 +18,12 @@ std::optional<FileId> Descriptor::Identity() const {
   return FileId{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
+int Descriptor::Release() {
+  int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
 // The descriptor is gone after close whatever it reports, EINTR included.
 Condition Descriptor::Close() {
   if (fd_ < 0) return Condition::Ok;

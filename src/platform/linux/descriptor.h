@@ -19,6 +19,8 @@ class Descriptor {
   std::optional<FileId> Identity() const;
   // Closes now and reports what the close met; a second close does nothing.
   Condition Close();
+  // Hands the descriptor over to a new owner; this one closes nothing.
+  int Release();
 
  private:
   int fd_;

@@ -13,7 +13,7 @@ namespace tav {
 
 DeviceFile::~DeviceFile() { RestoreTerminalMode(fd()); }
 
-Condition DeviceFile::Read(char* buffer, std::size_t size, std::size_t& got) {
+Condition DeviceFile::ReadFromHost(char* buffer, std::size_t size, std::size_t& got) {
   got = 0;
   for (;;) {
     ssize_t n = read(fd(), buffer, size);
@@ -43,11 +43,11 @@ Condition DeviceFile::SetRawMode() { return MakeRawTerminal(fd()); }
 // The end of the data before any writer has come is no end: the pipe is
 // waited on until a writer brings data or has come and gone. A second end
 // right after such a wait is the end.
-Condition FifoFile::Read(char* buffer, std::size_t size, std::size_t& got) {
-  Condition condition = DeviceFile::Read(buffer, size, got);
+Condition FifoFile::ReadFromHost(char* buffer, std::size_t size, std::size_t& got) {
+  Condition condition = DeviceFile::ReadFromHost(buffer, size, got);
   if (condition != Condition::Ok || got > 0) return condition;
   if (Condition waited = WaitReadable(fd()); waited != Condition::Ok) return waited;
-  return DeviceFile::Read(buffer, size, got);
+  return DeviceFile::ReadFromHost(buffer, size, got);
 }
 
 }  // namespace tav

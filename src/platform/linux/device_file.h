@@ -1,7 +1,7 @@
 // A host file that is no regular file: a character device, a FIFO or a
 // socket. Reads wait for data; writes wait for room, up to a limit; the
 // break key ends either wait. Raw mode on a terminal is put back when the
-// handle closes.
+// file closes.
 #pragma once
 
 #include "platform/linux/descriptor.h"
@@ -15,7 +15,6 @@ class DeviceFile : public HostFile {
   explicit DeviceFile(int fd) : descriptor_(fd) {}
   ~DeviceFile() override;
 
-  Condition Read(char* buffer, std::size_t size, std::size_t& got) override;
   // A device that takes fewer bytes than given reports the count.
   Condition Write(const char* data, std::size_t size, std::size_t& written) override;
   Condition Close() override;
@@ -23,6 +22,7 @@ class DeviceFile : public HostFile {
   std::optional<FileId> Identity() const override { return descriptor_.Identity(); }
 
  protected:
+  Condition ReadFromHost(char* buffer, std::size_t size, std::size_t& got) override;
   int fd() const { return descriptor_.fd(); }
 
  private:
@@ -36,7 +36,8 @@ class FifoFile : public DeviceFile {
  public:
   using DeviceFile::DeviceFile;
 
-  Condition Read(char* buffer, std::size_t size, std::size_t& got) override;
+ protected:
+  Condition ReadFromHost(char* buffer, std::size_t size, std::size_t& got) override;
 };
 
 }  // namespace tav

@@ -52,7 +52,7 @@ Condition WriteTakingWhatFits(int fd, const char* data, std::size_t size, std::s
 Condition WaitReadable(int fd);
 
 // Raw mode on a terminal: no processing of input or output, so the bytes
-// pass unchanged. The old settings are saved for when the handle is closed.
+// pass unchanged. The old settings are saved for when the file is closed.
 // Other devices are left as they are.
 Condition MakeRawTerminal(int fd);
 

@@ -10,7 +10,7 @@
 
 namespace tav {
 
-Condition DiskFile::Read(char* buffer, std::size_t size, std::size_t& got) {
+Condition DiskFile::ReadFromHost(char* buffer, std::size_t size, std::size_t& got) {
   got = 0;
   ssize_t n;
   do {

@@ -10,13 +10,18 @@ class DiskFile : public HostFile {
  public:
   explicit DiskFile(int fd) : descriptor_(fd) {}
 
-  Condition Read(char* buffer, std::size_t size, std::size_t& got) override;
   Condition Write(const char* data, std::size_t size, std::size_t& written) override;
   Condition Truncate() override;
   Condition SeekToEnd() override;
   Condition Close() override { return descriptor_.Close(); }
-  bool IsCharacterDevice() const override { return false; }
+  Condition IsCharacterDevice(bool& is_device) override {
+    is_device = false;
+    return Condition::Ok;
+  }
   std::optional<FileId> Identity() const override { return descriptor_.Identity(); }
+
+ protected:
+  Condition ReadFromHost(char* buffer, std::size_t size, std::size_t& got) override;
 
  private:
   Descriptor descriptor_;

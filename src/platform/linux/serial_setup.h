@@ -12,7 +12,7 @@ namespace tav {
 bool MakeSerialMode(const SerialSettings& settings, termios& mode);
 
 // Sets a serial line raw with the given speed, parity, data and stop bits.
-// The old settings are saved for when the handle is closed. UnitUnknown
+// The old settings are saved for when the file is closed. UnitUnknown
 // when fd is no terminal; GeneralFailure for a speed the host lacks.
 Condition ConfigureSerialLine(int fd, const SerialSettings& settings);
 

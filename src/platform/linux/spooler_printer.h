@@ -1,4 +1,4 @@
-// A printer port that prints through the print spooler: the handle kind of
+// A printer port that prints through the print spooler: the file of
 // a port whose printer is a spooler destination, as a DOS port redirected to
 // a network printer was.
 #pragma once

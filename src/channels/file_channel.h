@@ -1,0 +1,49 @@
+// A channel on an open platform file: a disk file, a system device, a
+// printer port or a serial port.
+//
+// It owns the file and turns the conditions its operations meet into the
+// codes of the failure tables.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+
+#include "channels/channel.h"
+#include "channels/condition_codes.h"
+#include "platform/file_system.h"
+
+namespace tav {
+
+class FileChannel : public Channel {
+ public:
+  // character_device: the file is a device, which decides some codes (not
+  // ready is 24 on a device, 71 on a disk).
+  FileChannel(ChannelKind kind, OpenMode mode, std::unique_ptr<File> file, bool character_device)
+      : Channel(kind, mode), file_(std::move(file)), character_device_(character_device) {}
+
+  // Closes the file; a failing close raises its code.
+  void Close() override { Check(file_->Close(), ChannelUse::CloseData, Operation::Close); }
+  bool Released() const override { return file_ == nullptr; }
+
+ protected:
+  // Raises what a condition other than Ok means, as the use meets it.
+  void Check(Condition condition, ChannelUse use, Operation operation) const {
+    if (condition != Condition::Ok) RaiseForCondition(condition, use, character_device_, operation);
+  }
+  // Up to size bytes; 0 at the end of the data.
+  std::size_t ReadSome(char* buffer, std::size_t size);
+  // Writes all bytes; a device that takes fewer raises 57 and stays open.
+  void Send(std::string_view bytes, ChannelUse use);
+  // Lets the file go without a report: a write that took fewer bytes than
+  // given has closed the channel.
+  void Release() { file_.reset(); }
+
+  File& file() const { return *file_; }
+
+ private:
+  std::unique_ptr<File> file_;
+  bool character_device_;
+};
+
+}  // namespace tav
