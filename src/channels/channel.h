@@ -18,17 +18,6 @@ namespace tav {
 
 enum class OpenMode : std::uint8_t { Input = 1, Output = 2 };
 
-enum class ChannelKind : std::uint8_t {
-  DiskFile,
-  SystemDevice,
-  Keyboard,
-  Screen,
-  Console,
-  SerialPort,
-  PrinterPort,
-  Pipe,
-};
-
 // One text or number item of a print statement: its bytes are head, then
 // tail, so that a margin and a line's text are one item without being
 // copied together first. Plain members, so that a statement's room for
@@ -57,18 +46,19 @@ constexpr std::size_t kMaxTextLength = 32767;
 
 class Channel {
  public:
-  Channel(ChannelKind kind, OpenMode mode) : kind_(kind), mode_(mode) {}
+  explicit Channel(OpenMode mode) : mode_(mode) {}
   virtual ~Channel() = default;
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
 
-  ChannelKind kind() const { return kind_; }
   OpenMode mode() const { return mode_; }
 
   // The normalised path of a disk file or system device, for the test that
   // one file is not opened twice; empty for the device names.
   virtual const std::string& Path() const;
   virtual std::optional<FileId> Identity() const { return std::nullopt; }
+  // Whether the channel is serial port n, which is opened once at a time.
+  virtual bool HoldsSerialPort(int) const { return false; }
 
   // Input. AtEnd: whether the end of the data has been met.
   virtual bool AtEnd() { RaiseError(ErrorCode::BadFileMode, Operation::AtEnd); }
@@ -103,7 +93,6 @@ class Channel {
   // after the current column starts a new line first.
   void RoomCheck(std::size_t length);
 
-  ChannelKind kind_;
   OpenMode mode_;
 };
 

@@ -8,61 +8,31 @@
 // device in raw mode.
 #include "channels/channel_table.h"
 
-#include <cstdint>
 #include <new>
 
 #include "channels/blanks.h"
 #include "channels/condition_codes.h"
 #include "channels/console_devices.h"
+#include "channels/device_output.h"
+#include "channels/disk_file_output.h"
 #include "channels/file_input.h"
-#include "channels/file_output.h"
 #include "channels/normalize_path.h"
 #include "channels/serial_options.h"
 #include "channels/serial_port.h"
 #include "platform/dos_names.h"
 
 namespace tav {
-
-enum class DeviceKind : std::uint8_t { Keyboard, Screen, Console, SerialPort, PrinterPort, Pipe };
-
-struct DeviceName {
-  std::string_view name;
-  DeviceKind kind;
-  int port;  // the port number of a serial or printer port
-};
-
 namespace {
-
-constexpr std::array<DeviceName, 9> kDeviceNames = {{
-    {"KYBD", DeviceKind::Keyboard, 0},
-    {"SCRN", DeviceKind::Screen, 0},
-    {"CONS", DeviceKind::Console, 0},
-    {"COM1", DeviceKind::SerialPort, 1},
-    {"COM2", DeviceKind::SerialPort, 2},
-    {"LPT1", DeviceKind::PrinterPort, 1},
-    {"LPT2", DeviceKind::PrinterPort, 2},
-    {"LPT3", DeviceKind::PrinterPort, 3},
-    {"PIPE", DeviceKind::Pipe, 0},
-}};
-
-// The device a name names, or nothing for a file-system name.
-const DeviceName* FindDeviceName(const std::string& name) {
-  if (name.size() < 5 || name[4] != ':') return nullptr;
-  std::string head = UpperCaseAscii(name.substr(0, 4));
-  for (const DeviceName& device : kDeviceNames) {
-    if (device.name == head) return &device;
-  }
-  return nullptr;
-}
-
-bool IsFileSystemKind(ChannelKind kind) {
-  return kind == ChannelKind::DiskFile || kind == ChannelKind::SystemDevice;
-}
 
 // Whether a channel open in open_mode stands in the way of opening the same
 // file in mode: only two readers may share a file.
 bool Conflicts(OpenMode mode, OpenMode open_mode) {
   return mode == OpenMode::Output || open_mode == OpenMode::Output;
+}
+
+// A device that only reads or only writes refuses the other mode.
+void RequireMode(OpenMode mode, OpenMode device_mode) {
+  if (mode != device_mode) RaiseError(ErrorCode::BadFileMode, Operation::Open);
 }
 
 }  // namespace
@@ -77,37 +47,60 @@ void ChannelTable::OpenChannel(const std::string& name, int channel, OpenMode mo
   if (channel == 0) RaiseError(ErrorCode::BadFileNameOrNumber, Operation::Open);
   if (channels_[channel]) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
   try {
-    channels_[channel] = device != nullptr ? OpenDevice(*device, std::string_view(name).substr(5), mode)
-                                           : OpenFileSystemName(normalized, mode);
+    if (device != nullptr) {
+      channels_[channel] = (this->*device->open)(device->port, std::string_view(name).substr(5), mode);
+    } else {
+      channels_[channel] = OpenFileSystemName(normalized, mode);
+    }
   } catch (const std::bad_alloc&) {
     RaiseError(ErrorCode::OutOfMemory, Operation::Open);
   }
 }
 
-std::unique_ptr<Channel> ChannelTable::OpenDevice(const DeviceName& device, std::string_view options,
-                                                  OpenMode mode) {
-  const bool output = mode == OpenMode::Output;
-  switch (device.kind) {
-    case DeviceKind::Keyboard:
-      if (output) RaiseError(ErrorCode::BadFileMode, Operation::Open);
-      return std::make_unique<KeyboardDevice>();
-    case DeviceKind::Screen:
-      if (!output) RaiseError(ErrorCode::BadFileMode, Operation::Open);
-      return std::make_unique<ScreenDevice>(console_);
-    case DeviceKind::Console:
-      if (!output) RaiseError(ErrorCode::BadFileMode, Operation::Open);
-      return std::make_unique<ConsoleDevice>(console_);
-    case DeviceKind::SerialPort: return OpenSerial(device.port, options, mode);
-    case DeviceKind::PrinterPort: return OpenPrinter(device.port, options, mode);
-    case DeviceKind::Pipe: break;
+// The nine device names, each with the opening of its device.
+const ChannelTable::DeviceName* ChannelTable::FindDeviceName(const std::string& name) {
+  static constexpr std::array<DeviceName, 9> kDeviceNames = {{
+      {"KYBD", &ChannelTable::OpenKeyboard, 0},
+      {"SCRN", &ChannelTable::OpenScreen, 0},
+      {"CONS", &ChannelTable::OpenConsole, 0},
+      {"COM1", &ChannelTable::OpenSerial, 1},
+      {"COM2", &ChannelTable::OpenSerial, 2},
+      {"LPT1", &ChannelTable::OpenPrinter, 1},
+      {"LPT2", &ChannelTable::OpenPrinter, 2},
+      {"LPT3", &ChannelTable::OpenPrinter, 3},
+      {"PIPE", &ChannelTable::OpenPipe, 0},
+  }};
+  if (name.size() < 5 || name[4] != ':') return nullptr;
+  std::string head = UpperCaseAscii(name.substr(0, 4));
+  for (const DeviceName& device : kDeviceNames) {
+    if (device.name == head) return &device;
   }
+  return nullptr;
+}
+
+std::unique_ptr<Channel> ChannelTable::OpenKeyboard(int, std::string_view, OpenMode mode) {
+  RequireMode(mode, OpenMode::Input);
+  return std::make_unique<KeyboardDevice>();
+}
+
+std::unique_ptr<Channel> ChannelTable::OpenScreen(int, std::string_view, OpenMode mode) {
+  RequireMode(mode, OpenMode::Output);
+  return std::make_unique<ScreenDevice>(console_);
+}
+
+std::unique_ptr<Channel> ChannelTable::OpenConsole(int, std::string_view, OpenMode mode) {
+  RequireMode(mode, OpenMode::Output);
+  return std::make_unique<ConsoleDevice>(console_);
+}
+
+std::unique_ptr<Channel> ChannelTable::OpenPipe(int, std::string_view, OpenMode) {
   RaiseError(ErrorCode::FeatureRemoved, Operation::Open);
 }
 
 // The port must exist: the printer-port table knows it, unless the file
 // is redirected to a network printer. Any failure here is 68.
 std::unique_ptr<Channel> ChannelTable::OpenPrinter(int port, std::string_view options, OpenMode mode) {
-  if (mode != OpenMode::Output) RaiseError(ErrorCode::BadFileMode, Operation::Open);
+  RequireMode(mode, OpenMode::Output);
   std::string option = UpperCaseAscii(TrimBlanks(options));
   if (!option.empty() && option != "BIN") RaiseError(ErrorCode::BadFileName, Operation::Open);
   const bool binary = option == "BIN";
@@ -125,9 +118,7 @@ std::unique_ptr<Channel> ChannelTable::OpenPrinter(int port, std::string_view op
 std::unique_ptr<Channel> ChannelTable::OpenSerial(int port, std::string_view options, OpenMode mode) {
   SerialSettings settings = ParseSerialOptions(options);
   for (const auto& open : channels_) {
-    if (open && open->kind() == ChannelKind::SerialPort && static_cast<const SerialPort&>(*open).port() == port) {
-      RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
-    }
+    if (open && open->HoldsSerialPort(port)) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
   }
   std::unique_ptr<File> file;
   Condition condition = files_.OpenSerial(port, settings, file);
@@ -139,7 +130,7 @@ std::unique_ptr<Channel> ChannelTable::OpenSerial(int port, std::string_view opt
 
 void ChannelTable::CheckPathNotOpen(const std::string& path, OpenMode mode) const {
   for (const auto& open : channels_) {
-    if (open && IsFileSystemKind(open->kind()) && open->Path() == path && Conflicts(mode, open->mode())) {
+    if (open && open->Path() == path && Conflicts(mode, open->mode())) {
       RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
     }
   }
@@ -184,12 +175,13 @@ std::unique_ptr<Channel> ChannelTable::OpenFileSystemName(const DosFileName& nam
   }
   std::optional<FileId> identity = file->Identity();
   if (IdentityOpen(identity, mode)) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
-  ChannelKind kind = is_device ? ChannelKind::SystemDevice : ChannelKind::DiskFile;
-  const std::size_t block_size = files_.BlockSize();
+  const std::string& path = name.dos_path;
   if (mode == OpenMode::Input) {
-    return std::make_unique<FileInput>(kind, std::move(file), block_size, name.dos_path, identity);
+    if (is_device) return std::make_unique<DeviceInput>(std::move(file), path, identity);
+    return std::make_unique<DiskFileInput>(std::move(file), files_.BlockSize(), path, identity);
   }
-  return std::make_unique<FileOutput>(kind, std::move(file), block_size, name.dos_path, identity, existed);
+  if (is_device) return std::make_unique<DeviceOutput>(std::move(file), path, identity);
+  return std::make_unique<DiskFileOutput>(std::move(file), files_.BlockSize(), path, identity, existed);
 }
 
 Channel& ChannelTable::OpenedChannel(int channel, Operation operation) {

@@ -13,8 +13,6 @@
 
 namespace tav {
 
-struct DeviceName;
-
 constexpr int kMaxChannel = 255;
 
 class ChannelTable {
@@ -50,10 +48,23 @@ class ChannelTable {
   void SetPrintTitle(const std::string& title) { files_.SetPrintTitle(title); }
 
  private:
+  // A device name and the opening of its device; port is the number of a
+  // serial or printer port.
+  struct DeviceName {
+    std::string_view name;
+    std::unique_ptr<Channel> (ChannelTable::*open)(int port, std::string_view options, OpenMode mode);
+    int port;
+  };
+  // The device a name names, or nothing for a file-system name.
+  static const DeviceName* FindDeviceName(const std::string& name);
+
   Channel& OpenedChannel(int channel, Operation operation);
-  std::unique_ptr<Channel> OpenDevice(const DeviceName& device, std::string_view options, OpenMode mode);
-  std::unique_ptr<Channel> OpenPrinter(int port, std::string_view options, OpenMode mode);
+  std::unique_ptr<Channel> OpenKeyboard(int port, std::string_view options, OpenMode mode);
+  std::unique_ptr<Channel> OpenScreen(int port, std::string_view options, OpenMode mode);
+  std::unique_ptr<Channel> OpenConsole(int port, std::string_view options, OpenMode mode);
   std::unique_ptr<Channel> OpenSerial(int port, std::string_view options, OpenMode mode);
+  std::unique_ptr<Channel> OpenPrinter(int port, std::string_view options, OpenMode mode);
+  std::unique_ptr<Channel> OpenPipe(int port, std::string_view options, OpenMode mode);
   std::unique_ptr<Channel> OpenFileSystemName(const DosFileName& name, OpenMode mode);
   void CheckPathNotOpen(const std::string& path, OpenMode mode) const;
   bool IdentityOpen(const std::optional<FileId>& identity, OpenMode mode) const;

@@ -9,7 +9,7 @@ namespace tav {
 // KYBD: opens for input, but cannot tell the end of its data (error 5).
 class KeyboardDevice : public Channel {
  public:
-  KeyboardDevice() : Channel(ChannelKind::Keyboard, OpenMode::Input) {}
+  KeyboardDevice() : Channel(OpenMode::Input) {}
   bool AtEnd() override { RaiseError(ErrorCode::IllegalFunctionCall, Operation::AtEnd); }
   std::string_view ReadLine() override { RaiseError(ErrorCode::IllegalFunctionCall, Operation::ReadLine); }
   void Close() override {}
@@ -19,7 +19,7 @@ class KeyboardDevice : public Channel {
 // its lines with CR alone.
 class ScreenDevice : public Channel {
  public:
-  explicit ScreenDevice(ConsoleIo& console) : Channel(ChannelKind::Screen, OpenMode::Output), console_(console) {}
+  explicit ScreenDevice(ConsoleIo& console) : Channel(OpenMode::Output), console_(console) {}
   bool AtEnd() override { RaiseError(ErrorCode::IllegalFunctionCall, Operation::AtEnd); }
   int Width() const override { return console_.ScreenWidth(); }
   int Column() const override { return console_.CursorColumn(); }
@@ -35,7 +35,7 @@ class ScreenDevice : public Channel {
 // line ends; its column always reads 0.
 class ConsoleDevice : public Channel {
  public:
-  explicit ConsoleDevice(ConsoleIo& console) : Channel(ChannelKind::Console, OpenMode::Output), console_(console) {}
+  explicit ConsoleDevice(ConsoleIo& console) : Channel(OpenMode::Output), console_(console) {}
   void Write(std::string_view bytes) override;
   void WriteLineEnd() override { Write("\r\n"); }
   void Close() override {}

@@ -19,8 +19,8 @@ class FileChannel : public Channel {
  public:
   // character_device: the file is a device, which decides some codes (not
   // ready is 24 on a device, 71 on a disk).
-  FileChannel(ChannelKind kind, OpenMode mode, std::unique_ptr<File> file, bool character_device)
-      : Channel(kind, mode), file_(std::move(file)), character_device_(character_device) {}
+  FileChannel(OpenMode mode, std::unique_ptr<File> file, bool character_device)
+      : Channel(mode), file_(std::move(file)), character_device_(character_device) {}
 
   // Closes the file; a failing close raises its code.
   void Close() override { Check(file_->Close(), ChannelUse::CloseData, Operation::Close); }
@@ -35,13 +35,16 @@ class FileChannel : public Channel {
   std::size_t ReadSome(char* buffer, std::size_t size);
   // Writes all bytes; a device that takes fewer raises 57 and stays open.
   void Send(std::string_view bytes, ChannelUse use);
-  // Lets the file go without a report: a write that took fewer bytes than
-  // given has closed the channel.
-  void Release() { file_.reset(); }
+  // Writes all bytes; a file that takes fewer closes the channel, letting
+  // the file go without a report, and then raises short_write.
+  void SendOrRelease(std::string_view bytes, ErrorCode short_write);
 
   File& file() const { return *file_; }
 
  private:
+  // Writes the bytes: whether the file took them all.
+  bool Wrote(std::string_view bytes, ChannelUse use);
+
   std::unique_ptr<File> file_;
   bool character_device_;
 };

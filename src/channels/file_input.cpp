@@ -16,21 +16,16 @@
 namespace tav {
 namespace {
 
-constexpr std::size_t kDeviceBufferSize = 1;
-
 constexpr auto kMattersInLine = [](ByteChunk bytes) {
   return (bytes == kCarriageReturn) | (bytes == kLineFeed) | (bytes == 0) | (bytes == kEndOfFileMark);
 };
 
 }  // namespace
 
-FileInput::FileInput(ChannelKind kind, std::unique_ptr<File> file, std::size_t block_size, std::string path,
-                     std::optional<FileId> identity)
-    : FileChannel(kind, OpenMode::Input, std::move(file), kind == ChannelKind::SystemDevice),
-      path_(std::move(path)),
-      identity_(identity),
-      stops_at_byte_26_(kind == ChannelKind::DiskFile),
-      buffer_(kind == ChannelKind::DiskFile ? block_size : kDeviceBufferSize) {}
+FileInput::FileInput(std::unique_ptr<File> file, std::string path, std::optional<FileId> identity, Reading reading)
+    : FileSystemChannel(OpenMode::Input, std::move(file), reading.character_device, std::move(path), identity),
+      ends_at_byte_26_(reading.ends_at_byte_26),
+      buffer_(reading.buffer_size) {}
 
 bool FileInput::Refill() {
   std::size_t got = ReadSome(buffer_.data(), buffer_.size());
@@ -41,7 +36,7 @@ bool FileInput::Refill() {
 
 bool FileInput::AtEnd() {
   if (!HaveByte()) return true;
-  if (buffer_[position_] == kEndOfFileMark && stops_at_byte_26_) end_met_ = true;
+  if (buffer_[position_] == kEndOfFileMark && ends_at_byte_26_) end_met_ = true;
   return end_met_;
 }
 
@@ -89,7 +84,7 @@ std::string_view FileInput::TakeLine() try {
       continue;
     }
     const char byte = buffer_[stop];
-    if (byte == kEndOfFileMark && stops_at_byte_26_) {
+    if (byte == kEndOfFileMark && ends_at_byte_26_) {
       end_met_ = true;  // the 26 stays unread, and so does all after it
       return LineUpTo(start, stop);
     }

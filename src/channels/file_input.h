@@ -1,30 +1,33 @@
 // Reading a disk file or a system device line by line.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "channels/file_channel.h"
+#include "channels/file_system_channel.h"
 
 namespace tav {
 
-class FileInput final : public FileChannel {
+// The line reading that disk files and system devices share; each kind
+// decides how much it reads at a time and what its byte 26 means.
+class FileInput : public FileSystemChannel {
  public:
-  // A disk file reads through a buffer of the platform's block size and
-  // ends at its first byte 26; a system device reads one byte at a time and
-  // takes 26 as data.
-  FileInput(ChannelKind kind, std::unique_ptr<File> file, std::size_t block_size, std::string path,
-            std::optional<FileId> identity);
-
-  const std::string& Path() const override { return path_; }
-  std::optional<FileId> Identity() const override { return identity_; }
   bool AtEnd() override;
   // A line that lies whole in the buffer is a view into it; only a line
   // that spans buffers, or holds a NUL, is gathered in a string of its own.
   std::string_view ReadLine() override;
   std::optional<std::string_view> NextLine() override;
+
+ protected:
+  struct Reading {
+    std::size_t buffer_size;
+    bool ends_at_byte_26;  // the first byte 26 ends the data; otherwise it is data
+    bool character_device;
+  };
+  FileInput(std::unique_ptr<File> file, std::string path, std::optional<FileId> identity, Reading reading);
 
  private:
   // Whether a byte is waiting in the buffer, reading the next block when
@@ -39,14 +42,27 @@ class FileInput final : public FileChannel {
   void CheckRoomFor(std::size_t more) const;
   void Gather(std::size_t start, std::size_t stop);
 
-  std::string path_;
-  std::optional<FileId> identity_;
-  bool stops_at_byte_26_;
+  bool ends_at_byte_26_;
   std::vector<char> buffer_;
   std::size_t position_ = 0;
   std::size_t count_ = 0;
   bool end_met_ = false;
   std::string gathered_;
+};
+
+// A disk file reads through a buffer of the platform's block size and ends
+// at its first byte 26.
+class DiskFileInput final : public FileInput {
+ public:
+  DiskFileInput(std::unique_ptr<File> file, std::size_t block_size, std::string path, std::optional<FileId> identity)
+      : FileInput(std::move(file), std::move(path), identity, {block_size, true, false}) {}
+};
+
+// A system device reads one byte at a time and takes 26 as data.
+class DeviceInput final : public FileInput {
+ public:
+  DeviceInput(std::unique_ptr<File> file, std::string path, std::optional<FileId> identity)
+      : FileInput(std::move(file), std::move(path), identity, {1, false, true}) {}
 };
 
 }  // namespace tav

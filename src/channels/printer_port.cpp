@@ -11,7 +11,7 @@
 
 namespace tav {
 PrinterPort::PrinterPort(std::unique_ptr<File> file, PrinterState& state, bool binary)
-    : FileChannel(ChannelKind::PrinterPort, OpenMode::Output, std::move(file), true),
+    : FileChannel(OpenMode::Output, std::move(file), true),
       state_(state),
       binary_(binary) {}
 

@@ -12,7 +12,7 @@
 namespace tav {
 
 SerialPort::SerialPort(std::unique_ptr<File> file, int port, OpenMode mode, const SerialSettings& settings)
-    : FileChannel(ChannelKind::SerialPort, mode, std::move(file), true), port_(port), settings_(settings) {}
+    : FileChannel(mode, std::move(file), true), port_(port), settings_(settings) {}
 
 int SerialPort::ReadByte() {
   if (held_byte_ != kNoByte) {

@@ -9,7 +9,7 @@ class SerialPort : public FileChannel {
  public:
   SerialPort(std::unique_ptr<File> file, int port, OpenMode mode, const SerialSettings& settings);
 
-  int port() const { return port_; }
+  bool HoldsSerialPort(int port) const override { return port == port_; }
   bool AtEnd() override;
   std::string_view ReadLine() override;
   int Column() const override { return column_; }

@@ -1,20 +1,17 @@
-// Writing a disk file or a system device.
+// Writing a disk file.
 //
 // A disk file gathers bytes in a buffer of the platform's block size and
 // writes it out when it is full; a run that fills a whole buffer or more goes
-// to the file directly.
-// A system device gets every item at once, without its bytes 26. A write that
-// takes fewer bytes than given closes the channel before the failure is
-// raised: disk full (61) for a file, with what was still buffered lost, and
-// 57 for a device.
-#include "channels/file_output.h"
+// to the file directly. A write that takes fewer bytes than given (a full
+// disk) closes the channel before 61 is raised, with what was still buffered
+// lost.
+#include "channels/disk_file_output.h"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
 
 #include "channels/column.h"
-#include "platform/control_codes.h"
 
 namespace tav {
 namespace {
@@ -33,22 +30,16 @@ char* CopyPiece(std::string_view piece, char* at) {
 
 }  // namespace
 
-FileOutput::FileOutput(ChannelKind kind, std::unique_ptr<File> file, std::size_t block_size, std::string path,
-                       std::optional<FileId> identity, bool truncate_pending)
-    : FileChannel(kind, OpenMode::Output, std::move(file), kind == ChannelKind::SystemDevice),
-      path_(std::move(path)),
-      identity_(identity),
-      truncate_pending_(truncate_pending && kind == ChannelKind::DiskFile),
-      capacity_(IsDevice() ? 0 : block_size),
+DiskFileOutput::DiskFileOutput(std::unique_ptr<File> file, std::size_t block_size, std::string path,
+                               std::optional<FileId> identity, bool existed)
+    : FileSystemChannel(OpenMode::Output, std::move(file), false, std::move(path), identity),
+      truncate_pending_(existed),
+      capacity_(block_size),
       buffer_(std::make_unique<char[]>(capacity_)) {}
 
 // A disk file has no width, so no item needs a room check: a whole line goes
 // into the buffer at once, and its line end leaves the column at 0.
-void FileOutput::Print(std::span<const PrintItem> items, bool ends_statement) {
-  if (IsDevice()) {
-    FileChannel::Print(items, ends_statement);
-    return;
-  }
+void DiskFileOutput::Print(std::span<const PrintItem> items, bool ends_statement) {
   if (ends_statement && CopyWhole(items)) {
     column_ = 0;
     return;
@@ -67,7 +58,7 @@ void FileOutput::Print(std::span<const PrintItem> items, bool ends_statement) {
 
 // A statement and its line end that fit in the buffer with room to spare
 // are copied in one go; false, with nothing copied, for any other.
-bool FileOutput::CopyWhole(std::span<const PrintItem> items) {
+bool DiskFileOutput::CopyWhole(std::span<const PrintItem> items) {
   std::size_t size = kLineEnd.size();
   for (const PrintItem& item : items) size += item.size();
   if (size >= capacity_ - used_) return false;
@@ -81,21 +72,14 @@ bool FileOutput::CopyWhole(std::span<const PrintItem> items) {
   return true;
 }
 
-void FileOutput::Write(std::string_view bytes) {
+void DiskFileOutput::Write(std::string_view bytes) {
   column_ = ColumnAfter(column_, bytes);
-  if (IsDevice()) {
-    device_bytes_.assign(bytes);
-    device_bytes_.erase(std::remove(device_bytes_.begin(), device_bytes_.end(), kEndOfFileMark),
-                        device_bytes_.end());
-    if (!device_bytes_.empty()) WriteToFile(device_bytes_);
-    return;
-  }
   Buffer(bytes);
 }
 
-void FileOutput::WriteLineEnd() { Write(kLineEnd); }
+void DiskFileOutput::WriteLineEnd() { Write(kLineEnd); }
 
-void FileOutput::Buffer(std::string_view bytes) {
+void DiskFileOutput::Buffer(std::string_view bytes) {
   if (bytes.size() < capacity_ - used_) {  // the common case: room to spare
     std::copy(bytes.begin(), bytes.end(), buffer_.get() + used_);
     used_ += bytes.size();
@@ -104,7 +88,7 @@ void FileOutput::Buffer(std::string_view bytes) {
   while (!bytes.empty()) {
     if (used_ == 0 && bytes.size() >= capacity_) {
       TruncateIfPending();
-      WriteToFile(bytes);
+      SendOrRelease(bytes, ErrorCode::DiskFull);
       return;
     }
     std::size_t take = std::min(capacity_ - used_, bytes.size());
@@ -115,38 +99,26 @@ void FileOutput::Buffer(std::string_view bytes) {
   }
 }
 
-void FileOutput::TruncateIfPending() {
+void DiskFileOutput::TruncateIfPending() {
   if (!truncate_pending_) return;
   truncate_pending_ = false;
   Check(file().Truncate(), ChannelUse::WriteData, Operation::Print);
 }
 
-void FileOutput::WriteOutBuffer() {
+void DiskFileOutput::WriteOutBuffer() {
   const std::size_t pending = used_;
   used_ = 0;  // a refused write, the emptying included, drops these bytes
   TruncateIfPending();
-  if (pending > 0) WriteToFile(std::string_view(buffer_.get(), pending));
-}
-
-void FileOutput::WriteToFile(std::string_view bytes) {
-  std::size_t written = 0;
-  Check(file().Write(bytes.data(), bytes.size(), written), ChannelUse::WriteData, Operation::Print);
-  if (written < bytes.size()) FailShortWrite();
-}
-
-void FileOutput::FailShortWrite() {
-  used_ = 0;
-  Release();
-  RaiseError(IsDevice() ? ErrorCode::DeviceIoError : ErrorCode::DiskFull, Operation::Print);
+  if (pending > 0) SendOrRelease(std::string_view(buffer_.get(), pending), ErrorCode::DiskFull);
 }
 
 // The last write-out and the seek to the end come first; the file is
 // closed whatever they meet, and the first failure is raised after.
-void FileOutput::Close() {
+void DiskFileOutput::Close() {
   std::optional<Failure> failed;
   try {
     WriteOutBuffer();
-    if (!IsDevice()) Check(file().SeekToEnd(), ChannelUse::CloseData, Operation::Close);
+    Check(file().SeekToEnd(), ChannelUse::CloseData, Operation::Close);
   } catch (const Failure& failure) {
     if (Released()) RaiseError(failure.code, Operation::Close);  // the short write closed it
     failed = failure;
