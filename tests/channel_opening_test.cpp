@@ -321,6 +321,7 @@ TEST(SerialOptions, FieldsDefaultsAndRefusals) {
       {"110,,5", 110, 'E', 5, 3, true},
       {"300,E,7,1.5,ASC", 300, 'E', 7, 3, false},
       {",,,,RS,CS1000,DS,CD0,OP,RB256,TB1024,LF,PE,BIN", 300, 'E', 7, 2, true},
+      {",,,,RB1,TB32767", 300, 'E', 7, 2, true},
       {"\t2400,\tS", 2400, 'S', 7, 2, true},
   };
   for (const Case& c : accepted) {
@@ -333,7 +334,8 @@ TEST(SerialOptions, FieldsDefaultsAndRefusals) {
     EXPECT_EQ(s.binary, c.binary) << c.text;
   }
   for (const char* refused : {"12345", "9600,X", "9600,N,9", "9600,N,8,3", "9600,N,8,1,XX", "9600,N,8,1,BIN,ASC",
-                              "9600,NN", "9600,N,8,1,RB", "9600,N,8,1,LF5", "9600,N,8,1,CS99999999", "-300"}) {
+                              "9600,NN", "9600,N,8,1,RB", "9600,N,8,1,RB0", "9600,N,8,1,TB32768", "9600,N,8,1,LF5",
+                              "9600,N,8,1,CS99999999", "-300"}) {
     EXPECT_EQ(CodeOf([&] { ParseSerialOptions(refused); }), ErrorCode::BadFileName) << refused;
   }
 }

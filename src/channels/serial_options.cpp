@@ -101,10 +101,8 @@ void ParseOptionWord(const std::string& field, SerialSettings& settings, bool& m
     settings.line_feed = true;
   } else if (word == "CS" || word == "DS" || word == "CD" || word == "OP") {
     if (!number.empty()) DecimalNumber(number, 0, kMaxHandshakeMs);
-  } else if (word == "RB") {
-    settings.receive_buffer = static_cast<int>(DecimalNumber(number, 1, kMaxBufferSize));
-  } else if (word == "TB") {
-    settings.transmit_buffer = static_cast<int>(DecimalNumber(number, 1, kMaxBufferSize));
+  } else if (word == "RB" || word == "TB") {
+    DecimalNumber(number, 1, kMaxBufferSize);  // the sizes are checked; the host's line keeps its own buffers
   } else {
     BadOption();
   }

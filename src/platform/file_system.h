@@ -44,8 +44,6 @@ struct SerialSettings {
   int stop_bits_x2 = 2;    // stop bits times two: 2, 3 (1.5) or 4
   bool binary = true;      // BIN (default) or ASC
   bool line_feed = false;  // LF: a CR is followed by LF
-  int receive_buffer = 512;
-  int transmit_buffer = 512;
 };
 
 // An open file or device: a disk file, a character device, a printer port,

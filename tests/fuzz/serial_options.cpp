@@ -19,7 +19,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(std::string_view("NOEMS").find(settings.parity) != std::string_view::npos, "parity N, O, E, M or S");
   Check(settings.data_bits >= 5 && settings.data_bits <= 8, "data bits 5 to 8");
   Check(settings.stop_bits_x2 >= 2 && settings.stop_bits_x2 <= 4, "stop bits 1, 1.5 or 2");
-  Check(settings.receive_buffer >= 1 && settings.receive_buffer <= 32767, "receive buffer 1 to 32767");
-  Check(settings.transmit_buffer >= 1 && settings.transmit_buffer <= 32767, "transmit buffer 1 to 32767");
   return 0;
 }
