@@ -13,13 +13,8 @@
 #include <filesystem>
 #include <string>
 
-#include "channels/channel_table.h"
-#include "channels/console.h"
-#include "job/job_driver.h"
-#include "platform/linux/linux_console.h"
-#include "platform/linux/linux_file_system.h"
-#include "platform/linux/linux_process.h"
 #include "pseudo_terminal.h"
+#include "run_on_linux.h"
 #include "support/listing_bytes.h"
 #include "support/temp_folder.h"
 
@@ -45,16 +40,7 @@ std::string Pattern(std::size_t length) {
   char program[] = "tavelorn";
   char source[] = "prog";
   char* argv[] = {program, source, nullptr};
-  int status = 255;
-  {
-    LinuxConsole console_io;
-    LinuxFileSystem files(folder.Path("dev"), console_io.terminal());
-    LinuxProcess process(2, argv);
-    Console console(console_io, process);
-    ChannelTable channels(files, console_io);
-    status = RunListingJob(console, channels);
-  }
-  _exit(status);
+  _exit(RunOnLinux(folder.Path("dev"), 2, argv));
 }
 
 // What the printer received until the child ended, or until the time

@@ -13,13 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "channels/channel_table.h"
-#include "channels/console.h"
-#include "job/job_driver.h"
-#include "platform/linux/linux_console.h"
-#include "platform/linux/linux_file_system.h"
-#include "platform/linux/linux_process.h"
 #include "pseudo_terminal.h"
+#include "run_on_linux.h"
 #include "support/binary_run.h"
 #include "support/cups_scheduler.h"
 #include "support/job_rig.h"
@@ -144,16 +139,7 @@ TEST_F(SpoolerPrintingTest, QueueThatCannotPrintGivesItsMessage) {
   char program[] = "tavelorn";
   char source[] = "prog";
   char* argv[] = {program, source, nullptr};
-  int status = 255;
-  {
-    LinuxConsole console_io;
-    LinuxFileSystem files(device_folder, console_io.terminal());
-    LinuxProcess process(2, argv);
-    Console console(console_io, process);
-    ChannelTable channels(files, console_io);
-    status = RunListingJob(console, channels);
-  }
-  _exit(status);
+  _exit(RunOnLinux(device_folder, 2, argv));
 }
 
 TEST_F(SpoolerPrintingTest, DeviceFileWinsOverAQueue) {
