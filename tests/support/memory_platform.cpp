@@ -227,14 +227,15 @@ Condition MemoryPlatform::CurrentDirectory(char drive, std::string& dos_director
 // --- Platform: the files it hands back -------------------------------------------
 
 // Counted among the open files from its opening to its close or its drop.
-// A file closed refuses everything, as a closed DOS handle does.
+// Once closed it refuses reads, writes and a second close, as a closed DOS
+// handle does.
 class MemoryPlatform::OpenedFile : public File {
  public:
   OpenedFile(MemoryPlatform& platform, bool readable, bool writable)
       : platform_(platform), readable_(readable), writable_(writable) {
     ++platform_.open_files_;
   }
-  ~OpenedFile() override { Close(); }
+  ~OpenedFile() override { OpenedFile::Close(); }
 
   Condition Close() override {
     if (!open_) return Condition::InvalidHandle;
@@ -244,8 +245,17 @@ class MemoryPlatform::OpenedFile : public File {
   }
 
  protected:
-  // What a read or a write meets before it begins.
-  Condition ReadRefusal() const { return Refusal(readable_); }
+  // A read of what source holds from position on, which moves on.
+  Condition ReadFrom(const std::string& source, std::size_t& position, char* buffer, std::size_t size,
+                     std::size_t& got) const {
+    got = 0;
+    if (Condition refused = Refusal(readable_); refused != Condition::Ok) return refused;
+    got = std::min(size, source.size() - position);
+    std::copy_n(source.data() + position, got, buffer);
+    position += got;
+    return Condition::Ok;
+  }
+  // What a write meets before it begins.
   Condition WriteRefusal() const { return Refusal(writable_); }
   MemoryPlatform& platform() const { return platform_; }
 
@@ -267,12 +277,7 @@ class MemoryPlatform::OpenedDiskFile final : public OpenedFile {
       : OpenedFile(platform, !writing, writing), file_(std::move(file)) {}
 
   Condition Read(char* buffer, std::size_t size, std::size_t& got) override {
-    got = 0;
-    if (Condition refused = ReadRefusal(); refused != Condition::Ok) return refused;
-    got = std::min(size, file_->bytes.size() - position_);
-    std::copy_n(file_->bytes.data() + position_, got, buffer);
-    position_ += got;
-    return Condition::Ok;
+    return ReadFrom(file_->bytes, position_, buffer, size, got);
   }
   Condition Write(const char* data, std::size_t size, std::size_t& written) override {
     written = 0;
@@ -307,12 +312,7 @@ class MemoryPlatform::OpenedDevice final : public OpenedFile {
       : OpenedFile(platform, readable, writable), device_(std::move(device)) {}
 
   Condition Read(char* buffer, std::size_t size, std::size_t& got) override {
-    got = 0;
-    if (Condition refused = ReadRefusal(); refused != Condition::Ok) return refused;
-    got = std::min(size, BytesWaiting());
-    std::copy_n(device_->options.input.data() + device_->input_read, got, buffer);
-    device_->input_read += got;
-    return Condition::Ok;
+    return ReadFrom(device_->options.input, device_->input_read, buffer, size, got);
   }
   Condition Write(const char* data, std::size_t size, std::size_t& written) override {
     written = 0;
