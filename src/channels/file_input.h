@@ -15,11 +15,12 @@ namespace tav {
 // decides how much it reads at a time and what its byte 26 means.
 class FileInput : public FileSystemChannel {
  public:
-  bool AtEnd() override;
+  // Final, so that the line reading calls them directly.
+  bool AtEnd() final;
   // A line that lies whole in the buffer is a view into it; only a line
   // that spans buffers, or holds a NUL, is gathered in a string of its own.
-  std::string_view ReadLine() override;
-  std::optional<std::string_view> NextLine() override;
+  std::string_view ReadLine() final;
+  std::optional<std::string_view> NextLine() final;
 
  protected:
   struct Reading {
