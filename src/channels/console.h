@@ -26,6 +26,8 @@ class Console {
   // Bytes straight to standard output, outside the screen's line keeping.
   void WriteDirect(std::string_view bytes) { io_.StandardOutputWrite(bytes.data(), bytes.size()); }
   void Beep() { WriteDirect("\a"); }
+  // A note for the user on standard error.
+  void WriteError(std::string_view bytes) { io_.StandardErrorWrite(bytes.data(), bytes.size()); }
 
   bool InputRedirected() { return io_.StandardInputRedirected(); }
   bool OutputRedirected() { return io_.StandardOutputRedirected(); }

@@ -42,6 +42,11 @@ class ConsoleIo {
   // Bytes written straight to standard output, in order with the screen's
   // output (the beep, the default report).
   virtual void StandardOutputWrite(const char* data, std::size_t size) = 0;
+  // Bytes for standard error: a note for the user beside the console's own
+  // text. Where standard error is a terminal and so is the screen, they are
+  // held until the screen is finished, so that they stand below everything
+  // the screen shows and nothing the screen writes covers them.
+  virtual void StandardErrorWrite(const char* data, std::size_t size) = 0;
   virtual bool StandardInputRedirected() = 0;
   virtual bool StandardOutputRedirected() = 0;
   // One byte of redirected standard input; kInputAtEnd at its end, and

@@ -100,6 +100,8 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   void SetStandardOutputRedirected(bool redirected) { output_redirected_ = redirected; }
   // Every byte standard output received.
   const std::string& StandardOutput() const { return standard_output_; }
+  // Every byte standard error received.
+  const std::string& StandardError() const { return standard_error_; }
 
   // --- Input ---------------------------------------------------------------
   void SetStandardInputRedirected(bool redirected) { input_redirected_ = redirected; }
@@ -147,6 +149,7 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   int CursorColumn() override { return screen_.CursorColumn() - 1; }
   void DirectConsoleWrite(const char* data, std::size_t size) override;
   void StandardOutputWrite(const char* data, std::size_t size) override;
+  void StandardErrorWrite(const char* data, std::size_t size) override { standard_error_.append(data, size); }
   bool StandardInputRedirected() override { return input_redirected_; }
   bool StandardOutputRedirected() override { return output_redirected_; }
   int ReadInputByte() override;
@@ -209,6 +212,7 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   ScreenModel screen_;
   bool output_redirected_ = false;
   std::string standard_output_;
+  std::string standard_error_;
   bool input_redirected_ = false;
   std::string input_;
   std::size_t input_read_ = 0;

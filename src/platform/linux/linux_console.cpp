@@ -18,7 +18,10 @@ LinuxConsole* volatile console_to_finish = nullptr;
 
 }  // namespace
 
-LinuxConsole::LinuxConsole() : terminal_(STDIN_FILENO, STDOUT_FILENO) {
+LinuxConsole::LinuxConsole()
+    : terminal_(STDIN_FILENO, STDOUT_FILENO),
+      errors_(STDERR_FILENO),
+      errors_held_(terminal_.OutputIsTerminal() && isatty(STDERR_FILENO) == 1) {
   TakeHostSignals();
   static const bool finish_arranged = std::atexit(FinishScreen) == 0;
   (void)finish_arranged;
@@ -27,11 +30,26 @@ LinuxConsole::LinuxConsole() : terminal_(STDIN_FILENO, STDOUT_FILENO) {
 }
 
 LinuxConsole::~LinuxConsole() {
-  if (console_to_finish == this) console_to_finish = nullptr;
+  if (console_to_finish != this) return;
+  FinishScreen();
+  console_to_finish = nullptr;
 }
 
+// What standard error holds goes out below the finished screen.
 void LinuxConsole::FinishScreen() {
-  if (LinuxConsole* console = console_to_finish) console->terminal_.FinishScreen();
+  if (LinuxConsole* console = console_to_finish) {
+    console->terminal_.FinishScreen();
+    console->errors_.WriteOut();
+  }
+}
+
+// Elsewhere than on the screen's terminal the screen's text so far goes out
+// first, so that a file or pipe both are sent to keeps them in order.
+void LinuxConsole::StandardErrorWrite(const char* data, std::size_t size) {
+  errors_.Append(data, size);
+  if (errors_held_) return;
+  terminal_.Flush();
+  errors_.WriteOut();
 }
 
 bool LinuxConsole::BreakRequested() {

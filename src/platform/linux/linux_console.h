@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/console_io.h"
+#include "platform/linux/gathered_output.h"
 #include "platform/linux/terminal.h"
 
 namespace tav {
@@ -28,6 +29,7 @@ class LinuxConsole : public ConsoleIo {
   void DirectConsoleWrite(const char* data, std::size_t size) override { terminal_.DirectWrite(data, size); }
 
   void StandardOutputWrite(const char* data, std::size_t size) override { terminal_.RawWrite(data, size); }
+  void StandardErrorWrite(const char* data, std::size_t size) override;
   bool StandardInputRedirected() override { return !terminal_.InputIsTerminal(); }
   bool StandardOutputRedirected() override { return !terminal_.OutputIsTerminal(); }
   int ReadInputByte() override { return terminal_.ReadInputByte(); }
@@ -41,6 +43,9 @@ class LinuxConsole : public ConsoleIo {
   static void FinishScreen();
 
   Terminal terminal_;
+  GatheredOutput errors_;
+  // Standard error shares a terminal window with the screen.
+  const bool errors_held_;
 };
 
 }  // namespace tav
