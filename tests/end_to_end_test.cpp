@@ -18,6 +18,7 @@
 #include "support/listing_bytes.h"
 #include "support/reported_errors.h"
 #include "support/temp_folder.h"
+#include "support/tmux_session.h"
 
 namespace tav::test {
 namespace {
@@ -321,7 +322,6 @@ TEST(EndToEndSources, UnusualBytesEndWithoutACrash) {
        "c\r\nd\r\n",
        Body("a") + Body("b"), ErrorCode::None},
       {"CR line ends", "a\rb\rc\r", Body("a") + Body("b") + Body("c"), ErrorCode::None},
-      {"LF line ends", "a\nb\nc\n", Body("a\nb\nc\n"), ErrorCode::None},
   };
   for (const Case& c : cases) {
     TempFolder folder;
@@ -337,6 +337,66 @@ TEST(EndToEndSources, UnusualBytesEndWithoutACrash) {
       ExpectEndedWith(run, c.code, c.what);
     }
   }
+}
+
+// A file with LF line ends is listed as one long line, with the console
+// text of any one-line source, and standard error says why; an LF after the
+// first line says nothing.
+TEST(EndToEndSources, LineFeedEndsAreToldOnStandardError) {
+  const std::string told =
+      "tavelorn: prog.bas: lines end at CR or CR LF, not LF alone; run unix2dos on it\n";
+  struct Case {
+    std::string source;
+    std::string body;  // the listing between the opening line and the form feed
+    std::string errors;
+  };
+  const std::vector<Case> cases = {
+      {"a\nb\nc\n", Body("a\nb\nc\n"), told},
+      {"\n", Body("\n"), told},
+      {"a\r\nb\nc\r\n", Body("a") + Body("b\nc"), ""},
+      {"a\rb\n", Body("a") + Body("b\n"), ""},
+  };
+  TempFolder reference;
+  ASSERT_TRUE(reference.ok());
+  reference.Write("prog.bas", "x\r\n");
+  const std::string one_line_console = RunIn(reference, "prog\nout.lst\n").output;
+  for (const Case& c : cases) {
+    const std::string what = ::testing::PrintToString(c.source);
+    TempFolder folder;
+    ASSERT_TRUE(folder.ok());
+    folder.Write("prog.bas", c.source);
+    ProgramRun run = RunProgram(TAVELORN_BINARY, {}, folder.path(), "prog\nout.lst\n");
+    EXPECT_EQ(run.exit_status, 0) << what;
+    EXPECT_EQ(run.errors, c.errors) << what;
+    EXPECT_EQ(folder.Read("out.lst"), Opening() + c.body + FormFeed() + IndexHead("prog.bas")) << what;
+    if (!c.errors.empty()) {
+      EXPECT_EQ(run.output, one_line_console) << what;
+    }
+  }
+}
+
+// On a terminal the note waits for the end of the run, so that it stands
+// below everything the screen showed, just above the shell's next line.
+TEST(EndToEndTerminal, LineFeedNoteStandsBelowTheScreen) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TempFolder folder;
+  ASSERT_TRUE(folder.ok());
+  folder.Write("prog.bas", "a\nb\n");
+  folder.Write("pane.sh", "printf 'prog\\nout.lst\\n' | '" TAVELORN_BINARY "'\necho ended\nexec sleep 600\n");
+  TmuxSession session(folder.path(), "pane.sh");
+  ASSERT_TRUE(session.ok());
+  std::vector<std::string> rows;
+  auto ended = [&] { return std::find(rows.begin(), rows.end(), "ended"); };
+  ASSERT_TRUE(WaitUntil([&] {
+    rows = session.Screen();
+    for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+    return ended() != rows.end();
+  }));
+  const auto at = static_cast<std::size_t>(ended() - rows.begin());
+  ASSERT_GE(at, 2u);
+  EXPECT_EQ(rows[at - 1], "tavelorn: prog.bas: lines end at CR or CR LF, not LF alone; run unix2dos on it");
+  EXPECT_EQ(rows[at - 2], "Enter the name of the output port (LPT1:)? out.lst");
+  EXPECT_EQ(rows[0], "printing line # 1");
 }
 
 // An answer keeps 255 characters; each one past them beeps and is dropped.

@@ -8,6 +8,7 @@
 
 #include <new>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "channels/blanks.h"
@@ -58,11 +59,21 @@ void ShowProgress(Console& console, float line_count, ProgressText& text) {
   console.ShowStatusLine(text.For(line_count));
 }
 
+// A first line that holds an LF comes from a file with LF line ends, which
+// is listed as one long line: the user is told why, once, beside the console.
+void WarnOfLineFeedEnds(Console& console, std::string_view first_line, const std::string& source_name) {
+  if (first_line.find('\n') == std::string_view::npos) return;
+  console.WriteError("tavelorn: " + source_name +
+                     ": lines end at CR or CR LF, not LF alone; run unix2dos on it\n");
+}
+
 // Reads and prints every source line; false when a break stopped it.
 bool ListSource(Console& console, ChannelTable& channels, JobState& state, PageLayout& layout,
                 IndexTable& index) {
   ProgressText progress;
-  while (std::optional<std::string_view> line = channels.NextLine(kSourceChannel)) {
+  std::optional<std::string_view> line = channels.NextLine(kSourceChannel);
+  if (line) WarnOfLineFeedEnds(console, *line, state.source_name);
+  for (; line; line = channels.NextLine(kSourceChannel)) {
     state.current_line = *line;
     state.line_count += 1;
     ShowProgress(console, state.line_count, progress);
