@@ -1,4 +1,4 @@
-// The answers to --help and --version.
+// The answers to -h, --help and --version.
 #include "command_line.h"
 
 #include <cstdio>
@@ -12,16 +12,17 @@ namespace tav {
 namespace {
 
 constexpr std::string_view kUsage =
-    R"(Usage: tavelorn [SOURCE]
-       tavelorn --help | --version
+    R"(Usage: tavelorn [SOURCE [DESTINATION]]
+       tavelorn -h | --help | --version
 
 Prints the source of a BASIC program as a paginated listing with numbered
 pages, a fresh page for every SUB and FUNCTION, and a last page headed
 "Subroutine Index Listing" that gives the page of each definition.
 
-  tavelorn SOURCE   lists SOURCE on the first printer port, LPT1:
-  tavelorn          asks for the source, then for the destination
-                    (an empty answer gives LPT1:)
+  tavelorn SOURCE DESTINATION  lists SOURCE on DESTINATION
+  tavelorn SOURCE              lists SOURCE on the first printer port, LPT1:
+  tavelorn                     asks for the source, then for the destination
+                               (an empty answer gives LPT1:)
 
 A name without a point gets .bas. Names are DOS 8.3 names in any letter case
 on drive C:, the root of this system; a longer host name is typed as its
@@ -63,7 +64,7 @@ int WriteAnswer(std::string_view text) {
 std::optional<int> AnswerInformationRequest(int argc, char** argv) {
   if (argc != 2) return std::nullopt;
   std::string_view word = argv[1];
-  if (word == "--help") return WriteAnswer(kUsage);
+  if (word == "-h" || word == "--help") return WriteAnswer(kUsage);
   if (word == "--version") return WriteAnswer(VersionText());
   return std::nullopt;
 }

@@ -1,13 +1,14 @@
 // The two questions a command line can ask instead of naming a source:
-// --help, answered by the usage, and --version, answered by the release and
-// version of the banner. They are answered before the console is touched.
+// -h or --help, answered by the usage, and --version, answered by the
+// release and version of the banner. They are answered before the console
+// is touched.
 #pragma once
 
 #include <optional>
 
 namespace tav {
 
-// When the command line is exactly one word, --help or --version, writes
+// When the command line is exactly one word, -h, --help or --version, writes
 // its answer on standard output and gives the exit status: 0, or 1 when the
 // answer could not be written. Gives nothing for every other command line,
 // whose words name the source as usual.

@@ -91,7 +91,7 @@ TEST(Dialogue, CommandTailListsToLpt1WithoutPrompts) {
   JobRig rig;
   rig.platform.InstallPrinter(1);
   rig.platform.AddFile("C:\\WORK\\PROG.BAS", "a\r\n");
-  rig.platform.SetCommandTail(" prog");
+  rig.platform.SetArguments({"prog"});
   EXPECT_EQ(rig.Run(""), 0);
   EXPECT_EQ(rig.platform.StandardOutput().find("Enter"), std::string::npos);
   EXPECT_NE(rig.platform.PrinterBytes(1).find(std::string(29, ' ') + "PROG.bas\r\n"), std::string::npos);

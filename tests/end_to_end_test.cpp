@@ -89,6 +89,20 @@ TEST_F(EndToEndTest, CommandTailFindsTheSourceInAnyCaseAndWantsThePrinter) {
   ExpectEndedWith(run, ErrorCode::DeviceUnavailable, "command tail");
 }
 
+// Two words name the source and the destination: no prompt, the listing in
+// a new file under the name as typed, titled with the source as typed; the
+// source itself as the destination is refused and left as it was.
+TEST_F(EndToEndTest, TwoWordsListTheSourceOnTheDestination) {
+  folder_.Write("prog.bas", kThreeLines);
+  ProgramRun run = RunIn(folder_, "", {"prog.bas", "Prog.Lst"});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.output.find("Enter"), std::string::npos);
+  EXPECT_NE(run.output.find("printing line # 3 \r\n"), std::string::npos);
+  EXPECT_EQ(folder_.Read("Prog.Lst"), ShortLinesListing({"a", "b", "c"}, "prog.bas"));
+  ExpectEndedWith(RunIn(folder_, "", {"prog", "PROG.BAS"}), ErrorCode::FileAlreadyOpen, "the source as destination");
+  EXPECT_EQ(folder_.Read("prog.bas"), kThreeLines);
+}
+
 TEST_F(EndToEndTest, ExistingDestinationHoldsExactlyTheNewListing) {
   folder_.Write("prog.bas", kThreeLines);
   folder_.Write("out.lst", std::string(10000, '#'));

@@ -113,7 +113,7 @@ TEST(ErrorReporting, MessageStandsUnderTheProgressLine) {
 TEST(ErrorReporting, MessageAfterTheBannerWhenTheNameCameFromTheTail) {
   JobRig rig;
   rig.platform.SetStandardOutputRedirected(false);
-  rig.platform.SetCommandTail(" nosuch");
+  rig.platform.SetArguments({"nosuch"});
   EXPECT_EQ(rig.Run(""), 53);
   EXPECT_EQ(rig.platform.Screen().RowText(7), "File not found");
 }

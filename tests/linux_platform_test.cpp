@@ -612,16 +612,13 @@ TEST_F(LinuxPlatformTest, SerialPortCountsAndReadsWaitingBytes) {
 
 // --- Process ----------------------------------------------------------------
 
-std::string CommandTailOf(std::vector<std::string> arguments) {
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  return LinuxProcess(static_cast<int>(argv.size()), argv.data()).CommandTail();
-}
-
-TEST(LinuxProcessTest, CommandTailIsTheArgumentsEachAfterABlank) {
-  EXPECT_EQ(CommandTailOf({"tavelorn"}), "");
-  EXPECT_EQ(CommandTailOf({"tavelorn", "prog.bas", "lpt1:"}), " prog.bas lpt1:");
-  EXPECT_EQ(CommandTailOf({"tavelorn", std::string(200, 'x')}), " " + std::string(125, 'x'));
+TEST(LinuxProcessTest, ArgumentsAreArgvAfterTheProgramsName) {
+  char program[] = "tavelorn";
+  char source[] = "my prog.bas";
+  char empty[] = "";
+  char* argv[] = {program, source, empty, nullptr};
+  EXPECT_EQ(LinuxProcess(1, argv).Arguments(), std::vector<std::string>{});
+  EXPECT_EQ(LinuxProcess(3, argv).Arguments(), (std::vector<std::string>{"my prog.bas", ""}));
 }
 
 TEST_F(LinuxPlatformTest, DrivesAreTheHostRootAlone) {

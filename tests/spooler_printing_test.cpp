@@ -35,7 +35,7 @@ std::string PortBytes(const std::string& answers) {
   JobRig rig;
   rig.platform.InstallPrinter(1);
   rig.platform.AddFile("C:\\WORK\\PROG.BAS", PrintingSource());
-  if (answers.empty()) rig.platform.SetCommandTail(" prog");
+  if (answers.empty()) rig.platform.SetArguments({"prog"});
   rig.Run(answers);
   return rig.platform.PrinterBytes(1);
 }

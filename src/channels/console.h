@@ -1,9 +1,10 @@
 // The console as the listing job sees it: text on the screen, the beep, the
-// keyboard, standard input and output, the break key and the command tail.
+// keyboard, standard input and output, the break key and the command line.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/console_io.h"
 #include "platform/process.h"
@@ -36,7 +37,7 @@ class Console {
   void DiscardTypeAhead() { io_.DiscardTypeAhead(); }
   bool BreakRequested() { return io_.BreakRequested(); }
   void Pause() { io_.Pause(); }
-  std::string CommandTail() { return process_.CommandTail(); }
+  std::vector<std::string> Arguments() { return process_.Arguments(); }
 
  private:
   ConsoleIo& io_;

@@ -1,15 +1,16 @@
 // RunListingJob: one whole run, from the banner to the exit status.
 //
-// Banner, trap, names (command tail or two prompts), default destination and
-// extension rule, source then destination opened, the listing loop with the
-// progress line on row 1, the index page, closing, end. Every failure after
-// the banner leaves the run for the trap, which ends it.
+// Banner, trap, names (the command line or two prompts), default destination
+// and extension rule, source then destination opened, the listing loop with
+// the progress line on row 1, the index page, closing, end. Every failure
+// after the banner leaves the run for the trap, which ends it.
 #include "job/job_driver.h"
 
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "channels/blanks.h"
 #include "job/dialogue.h"
@@ -36,12 +37,28 @@ void WriteBanner(Console& console) {
   console.WriteLine("");
 }
 
+// The command tail of DOS: each word behind one blank, at most 126
+// characters.
+std::string CommandTail(const std::vector<std::string>& words) {
+  constexpr std::size_t kMaxCommandTail = 126;
+  std::string tail;
+  for (const std::string& word : words) tail += ' ' + word;
+  if (tail.size() > kMaxCommandTail) tail.resize(kMaxCommandTail);
+  return tail;
+}
+
+// Two words on the command line are the source and the destination, each as
+// typed; any other number makes the command tail, whose source goes to
+// LPT1:. Without a source there, the two prompts ask for both names.
 void GetNames(Console& console, JobState& state) {
-  std::string tail = SourceNameFromTail(console.CommandTail());
-  if (!tail.empty()) {
-    state.source_name = tail;
+  const std::vector<std::string> words = console.Arguments();
+  if (words.size() == 2) {
+    state.source_name = words[0];
+    state.destination_name = words[1];
     return;
   }
+  state.source_name = SourceNameFromTail(CommandTail(words));
+  if (!state.source_name.empty()) return;
   Dialogue dialogue(console);
   state.source_name = dialogue.AskName(kSourcePrompt);
   state.destination_name = dialogue.AskName(kDestinationPrompt);

@@ -1,7 +1,8 @@
-// What the program takes from its process: the command tail.
+// What the program takes from its process: the words of its command line.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tav {
 
@@ -9,9 +10,8 @@ class Process {
  public:
   virtual ~Process() = default;
 
-  // The text after the program's name, as MS-DOS passes it: each argument
-  // behind one blank, at most 126 characters, without the closing CR.
-  virtual std::string CommandTail() = 0;
+  // The words after the program's name, each as the shell gave it.
+  virtual std::vector<std::string> Arguments() = 0;
 };
 
 }  // namespace tav

@@ -119,7 +119,7 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   void RequestBreakAtCall(int call) { break_calls_.insert(call); }
   int BreakRequestedCount() const { return break_checks_; }
   int PauseCount() const { return pauses_; }
-  void SetCommandTail(std::string tail) { command_tail_ = std::move(tail); }
+  void SetArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
 
   // The files opened and not yet closed or dropped.
   int OpenFileCount() const { return open_files_; }
@@ -157,7 +157,7 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   void DiscardTypeAhead() override;
   bool BreakRequested() override;
   void Pause() override { ++pauses_; }
-  std::string CommandTail() override { return command_tail_; }
+  std::vector<std::string> Arguments() override { return arguments_; }
 
  private:
   struct MemoryFile {
@@ -222,7 +222,7 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   std::set<int> break_calls_;
   int break_checks_ = 0;
   int pauses_ = 0;
-  std::string command_tail_;
+  std::vector<std::string> arguments_;
 };
 
 }  // namespace tav::test

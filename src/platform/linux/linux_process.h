@@ -1,7 +1,8 @@
-// The process on Linux: the command tail is made of the arguments.
+// The process on Linux: the command line's words are argv's.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/process.h"
 
@@ -9,13 +10,13 @@ namespace tav {
 
 class LinuxProcess : public Process {
  public:
-  // argv[1..argc-1], each behind one blank, cut at 126 characters.
-  LinuxProcess(int argc, char** argv);
+  // The arguments are argv[1..argc-1].
+  LinuxProcess(int argc, char** argv) : arguments_(argv + (argc > 0 ? 1 : 0), argv + argc) {}
 
-  std::string CommandTail() override { return command_tail_; }
+  std::vector<std::string> Arguments() override { return arguments_; }
 
  private:
-  std::string command_tail_;
+  std::vector<std::string> arguments_;
 };
 
 }  // namespace tav
