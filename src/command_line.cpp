@@ -25,8 +25,11 @@ pages, a fresh page for every SUB and FUNCTION, and a last page headed
                                (an empty answer gives LPT1:)
 
 A name without a point gets .bas. Names are DOS 8.3 names in any letter case
-on drive C:, the root of this system; a longer host name is typed as its
-short alias, such as MY_LON~1.BAS for my_long_program.bas. A source is DOS
+on drive C:, the root of this system; at the prompts a longer host name is
+typed as its short alias, such as MY_LON~1.BAS for my_long_program.bas. On
+the command line a name that DOS refuses, such as my_long_program.bas or
+"My Listing.txt", is the host file of that name (else one that differs only
+in letter case), and a new destination is created under it. A source is DOS
 text: CR or CR LF ends a line, LF alone does not.
 
 Destinations:

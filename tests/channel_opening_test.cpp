@@ -8,6 +8,7 @@
 #include "channels/channel_table.h"
 #include "channels/normalize_path.h"
 #include "channels/serial_options.h"
+#include "platform/dos_names.h"
 #include "support/failure_code.h"
 #include "support/faulty_file_system.h"
 #include "support/memory_platform.h"
@@ -111,6 +112,44 @@ TEST(NormalizePath, UnreadableWorkingDirectoryIs68) {
   EXPECT_EQ(CodeOf([&] { NormalizePath("\\prog.bas", platform); }), ErrorCode::None);
 }
 
+// A name from the command line keeps its DOS meaning where the DOS rules
+// take it; a name they refuse as a bad name is the host path as given, its
+// DOS path the current folder and its parts as given. Their other failures
+// stay what they are.
+TEST(NormalizePath, GivenNamesTheDosRulesRefuseAreHostPaths) {
+  struct Case {
+    std::string name;   // what the DOS rules see
+    std::string given;  // as the shell gave it
+    std::string path;   // empty: the code below
+    std::string host_path;
+    ErrorCode code = ErrorCode::None;
+  };
+  const std::vector<Case> cases = {
+      {"PROG.BAS", "prog.bas", "C:\\WORK\\SUB\\PROG.BAS", ""},
+      {"listing_2025", "listing_2025", "C:\\WORK\\SUB\\LISTING_.202", ""},
+      {"MY_LONG_PROGRAM.BAS", "my_long_program.bas", "C:\\WORK\\SUB\\my_long_program.bas", "my_long_program.bas"},
+      {"My Listing.txt", "My Listing.txt", "C:\\WORK\\SUB\\My Listing.txt", "My Listing.txt"},
+      {"./a/../b/Long_Name.txt", "./a/../b/Long_Name.txt", "C:\\WORK\\SUB\\a\\..\\b\\Long_Name.txt",
+       "./a/../b/Long_Name.txt"},
+      {"/tmp//Long_Name.txt", "/tmp//Long_Name.txt", "C:\\tmp\\Long_Name.txt", "/tmp//Long_Name.txt"},
+      {"CON.TAR.GZ", "con.tar.gz", "C:\\WORK\\SUB\\con.tar.gz", "con.tar.gz"},
+      {"LPT4:", "lpt4:", "C:\\WORK\\SUB\\lpt4:", "lpt4:"},
+      {"D:LONG_NAME.TXT", "D:long_name.txt", "", "", ErrorCode::DeviceUnavailable},
+  };
+  for (const Case& c : cases) {
+    MemoryPlatform platform;
+    platform.SetCurrentDirectory("WORK\\SUB");
+    try {
+      DosFileName name = NormalizeGivenName(c.name, c.given, platform);
+      EXPECT_EQ(name.dos_path, c.path) << c.given;
+      EXPECT_EQ(name.host_path, c.host_path) << c.given;
+      EXPECT_EQ(c.code, ErrorCode::None) << c.given;
+    } catch (const Failure& failure) {
+      EXPECT_EQ(failure.code, c.code) << c.given;
+    }
+  }
+}
+
 struct Opener {
   MemoryPlatform platform;
   FaultyFileSystem files{platform};
@@ -188,6 +227,23 @@ TEST(ChannelOpening, SameFileTwice) {
   EXPECT_EQ(opener.Open("prog.bas", OpenMode::Input, 3), ErrorCode::None);  // input twice is allowed
   EXPECT_EQ(opener.Open("other.lst", OpenMode::Output), ErrorCode::None);
   EXPECT_EQ(opener.Open("other.lst", OpenMode::Input, 4), ErrorCode::FileAlreadyOpen);  // open for writing elsewhere
+}
+
+// A host path as given that names no entry is, as a source, the bad name it
+// was; as a destination it is created. Two spellings of one host path are
+// the same file.
+TEST(ChannelOpening, GivenHostPaths) {
+  Opener opener;
+  auto open_given = [&](const std::string& given, OpenMode mode, int channel) {
+    return CodeOf([&] { opener.channels.OpenChannel(UpperCaseAscii(given), channel, mode, given); });
+  };
+  EXPECT_EQ(open_given("no_such_long_name.bas", OpenMode::Input, 1), ErrorCode::BadFileName);
+  EXPECT_EQ(open_given("no_such_folder/long_name.bas", OpenMode::Input, 1), ErrorCode::BadFileName);
+  opener.platform.AddFile("C:\\WORK\\MY_LONG_PROGRAM.BAS", "x\r\n");
+  ASSERT_EQ(open_given("my_long_program.bas", OpenMode::Input, 1), ErrorCode::None);
+  EXPECT_EQ(open_given("./my_long_program.bas", OpenMode::Output, 2), ErrorCode::FileAlreadyOpen);
+  EXPECT_EQ(open_given("My Listing.txt", OpenMode::Output, 2), ErrorCode::None);
+  EXPECT_EQ(opener.platform.CreatedName("C:\\WORK\\MY LISTING.TXT"), "My Listing.txt");
 }
 
 // A final point says only that the name has no extension: "out." is "out".

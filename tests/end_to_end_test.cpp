@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "job/job_driver.h"
 #include "support/binary_run.h"
 #include "support/deep_folder.h"
 #include "support/listing_bytes.h"
@@ -59,6 +60,8 @@ std::size_t EntryCount(const TempFolder& folder) {
   return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()));
 }
 
+bool MachineHasAPrinterPort() { return fs::exists("/dev/lp0") || fs::exists("/dev/usb/lp0"); }
+
 class EndToEndTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(folder_.ok()); }
@@ -82,7 +85,7 @@ TEST_F(EndToEndTest, ThreeLinesToADiskFile) {
 }
 
 TEST_F(EndToEndTest, CommandTailFindsTheSourceInAnyCaseAndWantsThePrinter) {
-  if (fs::exists("/dev/lp0") || fs::exists("/dev/usb/lp0")) GTEST_SKIP() << "this machine has a printer port";
+  if (MachineHasAPrinterPort()) GTEST_SKIP() << "this machine has a printer port";
   folder_.Write("PROG.bas", kThreeLines);
   ProgramRun run = RunIn(folder_, "", {"prog"});
   EXPECT_EQ(run.output.find("Enter"), std::string::npos);
@@ -212,6 +215,79 @@ TEST_F(EndToEndTest, NullDeviceTakesTheListing) {
     EXPECT_EQ(Beeps(run.output), 0) << destination;
   }
   EXPECT_EQ(EntryCount(folder_), 1u);
+}
+
+// --- Host names from the command line ------------------------------------------------
+
+// The names DOS refuses are the host entries they spell: a long source into
+// a new file with blanks in its name, the listing titled with the source as
+// typed.
+TEST_F(EndToEndTest, HostNamesAsTheShellGivesThem) {
+  folder_.Write("my_long_program.bas", kThreeLines);
+  ProgramRun run = RunIn(folder_, "", {"my_long_program.bas", "My Listing.txt"});
+  EXPECT_EQ(run.exit_status, 0) << run.output;
+  EXPECT_EQ(folder_.Read("My Listing.txt"), ShortLinesListing({"a", "b", "c"}, "my_long_program.bas"));
+  EXPECT_EQ(EntryCount(folder_), 2u);
+
+  // A host name that reads like a DOS device is the file of that name.
+  folder_.Write("con.tar.gz", "con\r\n");
+  EXPECT_EQ(RunIn(folder_, "", {"con.tar.gz", "prn.out.txt"}).exit_status, 0);
+  EXPECT_EQ(folder_.Read("prn.out.txt"), ShortLinesListing({"con"}, "con.tar.gz"));
+
+  // In a folder named as given, or in another letter case; a destination
+  // whose folder is missing is not found.
+  fs::create_directory(folder_.Path("Long Folder"));
+  EXPECT_EQ(RunIn(folder_, "", {"my_long_program", "long folder/Out File.txt"}).exit_status, 0);
+  EXPECT_EQ(folder_.Read("Long Folder/Out File.txt"), ShortLinesListing({"a", "b", "c"}, "my_long_program.bas"));
+  ExpectEndedWith(RunIn(folder_, "", {"my_long_program.bas", "no folder/Out File.txt"}), ErrorCode::PathNotFound,
+                  "a missing folder");
+}
+
+// As the source, the entry of exactly the name given wins, then the first in
+// byte order of those equal to it but for letter case; a destination that
+// exists in another letter case is that file.
+TEST_F(EndToEndTest, HostNameSpelledAsGivenThenInAnotherCase) {
+  folder_.Write("Long_Name.bas", "upper\r\n");
+  folder_.Write("long_name.BAS", "lower\r\n");
+  folder_.Write("my listing.TXT", "old");
+  EXPECT_EQ(RunIn(folder_, "", {"long_name.BAS", "My Listing.txt"}).exit_status, 0);
+  EXPECT_EQ(folder_.Read("my listing.TXT"), ShortLinesListing({"lower"}, "long_name.BAS"));
+  EXPECT_EQ(RunIn(folder_, "", {"LONG_NAME.bas", "My Listing.txt"}).exit_status, 0);
+  EXPECT_EQ(folder_.Read("my listing.TXT"), ShortLinesListing({"upper"}, "LONG_NAME.bas"));
+  EXPECT_FALSE(folder_.Exists("My Listing.txt"));
+}
+
+// The source under another name, a host name, its alias or the host name
+// spelled another way, is refused as the destination and left as it was.
+TEST_F(EndToEndTest, SourceUnderAnotherNameIsNoDestination) {
+  folder_.Write("my_long_program.bas", kThreeLines);
+  const std::string up_and_back = "../" + fs::path(folder_.path()).filename().string() + "/my_long_program.bas";
+  for (const std::string& destination : std::vector<std::string>{"MY_LON~1.BAS", "./my_long_program.bas", up_and_back}) {
+    ExpectEndedWith(RunIn(folder_, "", {"my_long_program.bas", destination}), ErrorCode::FileAlreadyOpen, destination);
+    EXPECT_EQ(folder_.Read("my_long_program.bas"), kThreeLines) << destination;
+  }
+}
+
+// A command line the DOS rules refuse, with no host entry behind it, gives
+// the bytes it always gave; one word that names a host entry lists it on
+// LPT1:, also when it is longer than a command tail.
+TEST_F(EndToEndTest, OneWordHostNames) {
+  if (MachineHasAPrinterPort()) GTEST_SKIP() << "this machine has a printer port";
+  const std::string refused = "\r\n\r\n\r\n\r\n" + std::string(kBanner) + "\r\n\r\nBad file name\r\n\a";
+  for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+           {"my_long_program.bas"}, {"a,b"}, {"LPT4:"}, {"x.y.z"}, {"long", "name", "of.three.words"}}) {
+    ProgramRun run = RunIn(folder_, "", words);
+    EXPECT_EQ(run.exit_status, 64) << words[0];
+    EXPECT_EQ(run.output, refused) << words[0];
+  }
+  folder_.Write("my_long_program.bas", kThreeLines);
+  std::string deep = "a_folder_with_a_long_name";
+  for (int i = 0; i < 5; ++i) deep += "/a_folder_with_a_long_name";
+  fs::create_directories(folder_.Path(deep));
+  folder_.Write(deep + "/Prog.Bas", kThreeLines);
+  for (const std::string& word : std::vector<std::string>{"my_long_program.bas", "my_long_program", deep + "/Prog.Bas"}) {
+    ExpectEndedWith(RunIn(folder_, "", {word}), ErrorCode::DeviceUnavailable, word);  // found, and LPT1: is not
+  }
 }
 
 // --- Errors from the host ------------------------------------------------------------

@@ -39,11 +39,12 @@ void RequireMode(OpenMode mode, OpenMode device_mode) {
 
 ChannelTable::ChannelTable(FileSystem& files, ConsoleIo& console) : files_(files), console_(console) {}
 
-void ChannelTable::OpenChannel(const std::string& name, int channel, OpenMode mode) {
+void ChannelTable::OpenChannel(const std::string& name, int channel, OpenMode mode,
+                               const std::optional<std::string>& given) {
   if (channel < 0 || channel > kMaxChannel || name.empty()) RaiseError(ErrorCode::BadFileNameOrNumber, Operation::Open);
   const DeviceName* device = FindDeviceName(name);
   DosFileName normalized;
-  if (device == nullptr) normalized = NormalizePath(name, files_);
+  if (device == nullptr) normalized = given ? NormalizeGivenName(name, *given, files_) : NormalizePath(name, files_);
   if (channel == 0) RaiseError(ErrorCode::BadFileNameOrNumber, Operation::Open);
   if (channels_[channel]) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
   try {
@@ -148,7 +149,8 @@ std::unique_ptr<File> ChannelTable::OpenForInput(const DosFileName& name) {
   std::unique_ptr<File> file;
   Condition condition = files_.OpenForReading(name, file);
   if (condition != Condition::Ok) {
-    RaiseForCondition(condition, ChannelUse::OpenInput, false, Operation::Open);
+    ChannelUse use = name.host_path.empty() ? ChannelUse::OpenInput : ChannelUse::OpenGivenInput;
+    RaiseForCondition(condition, use, false, Operation::Open);
   }
   return file;
 }

@@ -21,8 +21,13 @@ class ChannelTable {
 
   // Opens a device name (KYBD:, SCRN:, CONS:, COM1:, COM2:, LPT1: to LPT3:,
   // PIPE:, any letter case, options after the colon) or a file-system name
-  // on the channel. On failure no channel record remains.
-  void OpenChannel(const std::string& name, int channel, OpenMode mode);
+  // on the channel. On failure no channel record remains. A name from the
+  // command line comes with the text the shell gave for it, the host path
+  // of a file-system name that the DOS rules refuse (see
+  // NormalizeGivenName); a source that it does not find is a bad name (64)
+  // still.
+  void OpenChannel(const std::string& name, int channel, OpenMode mode,
+                   const std::optional<std::string>& given = std::nullopt);
   // Whether the end of the channel's data has been met.
   bool AtEnd(int channel);
   // The line is valid until the next read on any channel.

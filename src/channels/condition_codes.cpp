@@ -45,6 +45,9 @@ ErrorCode CodeForCondition(Condition condition, ChannelUse use, bool character_d
   if (std::optional<ErrorCode> code = CriticalCode(condition, character_device)) return *code;
   switch (use) {
     case ChannelUse::OpenInput: return OpenInputCode(condition);
+    case ChannelUse::OpenGivenInput:
+      return condition == Condition::FileNotFound || condition == Condition::PathNotFound ? ErrorCode::BadFileName
+                                                                                           : OpenInputCode(condition);
     case ChannelUse::OpenOutput: return OpenOutputCode(condition);
     case ChannelUse::ReadData:
     case ChannelUse::WriteData:

@@ -81,6 +81,29 @@ std::string JoinPath(char drive, const PathStack& stack, std::size_t& counted_le
   return path;
 }
 
+// The components of the current directory of the drive, from the root;
+// 68 when it cannot be read.
+std::vector<std::string> CurrentDirectoryComponents(char drive, FileSystem& files) {
+  std::string directory;
+  if (files.CurrentDirectory(drive, directory) != Condition::Ok)
+    RaiseError(ErrorCode::DeviceUnavailable, Operation::Open);
+  return SplitComponents(directory, kDosPathSeparators);
+}
+
+// "." and empty parts say nothing; ".." stays, as the host walks it.
+DosFileName HostPathName(const std::string& given, FileSystem& files) {
+  constexpr std::string_view kHostSeparator = "/";
+  const char drive = files.CurrentDrive();
+  PathStack stack;
+  if (!given.starts_with(kHostSeparator)) stack.components = CurrentDirectoryComponents(drive, files);
+  std::string last;
+  for (std::string& part : SplitComponents(given, kHostSeparator)) {
+    if (part != ".") stack.components.push_back(last = std::move(part));
+  }
+  std::size_t counted_length = 0;
+  return {JoinPath(drive, stack, counted_length), last, {}, given};
+}
+
 std::string LastTypedComponent(std::string_view typed) {
   std::size_t i = typed.size();
   while (i > 0 && IsSeparator(typed[i - 1])) --i;
@@ -102,10 +125,7 @@ DosFileName NormalizePath(const std::string& name, FileSystem& files) {
 
   PathStack stack;
   if (typed.empty() || !IsSeparator(typed.front())) {
-    std::string directory;
-    if (files.CurrentDirectory(drive, directory) != Condition::Ok)
-      RaiseError(ErrorCode::DeviceUnavailable, Operation::Open);
-    stack.components = SplitComponents(directory, kDosPathSeparators);
+    stack.components = CurrentDirectoryComponents(drive, files);
     stack.from_directory = stack.components.size();
   }
   CheckCharacters(typed);
@@ -117,6 +137,15 @@ DosFileName NormalizePath(const std::string& name, FileSystem& files) {
   DosFileName result{JoinPath(drive, stack, counted_length), LastTypedComponent(typed), stack.typed};
   if (counted_length > kMaxPathLength) BadName();
   return result;
+}
+
+DosFileName NormalizeGivenName(const std::string& name, const std::string& given, FileSystem& files) {
+  try {
+    return NormalizePath(name, files);
+  } catch (const Failure& failure) {
+    if (failure.code != ErrorCode::BadFileName) throw;
+  }
+  return HostPathName(given, files);
 }
 
 }  // namespace tav

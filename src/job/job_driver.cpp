@@ -37,28 +37,33 @@ void WriteBanner(Console& console) {
   console.WriteLine("");
 }
 
-// The command tail of DOS: each word behind one blank, at most 126
-// characters.
-std::string CommandTail(const std::vector<std::string>& words) {
-  constexpr std::size_t kMaxCommandTail = 126;
-  std::string tail;
-  for (const std::string& word : words) tail += ' ' + word;
-  if (tail.size() > kMaxCommandTail) tail.resize(kMaxCommandTail);
-  return tail;
-}
+// The names of the command line as the shell gave them: where the DOS rules
+// refuse one, the host entry it spells is opened instead. Answers at the
+// prompts have none.
+struct GivenNames {
+  std::optional<std::string> source;
+  std::optional<std::string> destination;
+};
 
 // Two words on the command line are the source and the destination, each as
-// typed; any other number makes the command tail, whose source goes to
-// LPT1:. Without a source there, the two prompts ask for both names.
-void GetNames(Console& console, JobState& state) {
+// typed; any other number makes the command tail, each word behind a blank,
+// whose source goes to LPT1:. The whole command line is the tail, however
+// long. Without a source there, the two prompts ask for both names.
+void GetNames(Console& console, JobState& state, GivenNames& given) {
   const std::vector<std::string> words = console.Arguments();
   if (words.size() == 2) {
     state.source_name = words[0];
     state.destination_name = words[1];
+    given = {words[0], words[1]};
     return;
   }
-  state.source_name = SourceNameFromTail(CommandTail(words));
-  if (!state.source_name.empty()) return;
+  std::string joined;
+  for (const std::string& word : words) joined += (joined.empty() ? "" : " ") + word;
+  state.source_name = SourceNameFromTail(" " + joined);
+  if (!state.source_name.empty()) {
+    given.source = joined;
+    return;
+  }
   Dialogue dialogue(console);
   state.source_name = dialogue.AskName(kSourcePrompt);
   state.destination_name = dialogue.AskName(kDestinationPrompt);
@@ -108,18 +113,20 @@ bool ListSource(Console& console, ChannelTable& channels, JobState& state, PageL
 // and closing; gives the exit status.
 int ListNamedSource(Console& console, ChannelTable& channels, ErrorTrap& trap) {
   JobState state;
+  GivenNames given;
   trap.EnterStep(RunStep::Names);
-  GetNames(console, state);
+  GetNames(console, state, given);
   if (state.destination_name.empty()) state.destination_name = kDefaultDestination;
   if (state.source_name.empty()) return trap.EndRun(kExitSuccess);
   ApplyExtensionRule(state.source_name);
+  if (given.source) ApplyExtensionRule(*given.source);
   // From here on Ctrl-C is the listing's break, also while a channel waits.
   if (console.BreakRequested()) return trap.EndRun(kExitBreak);
 
   trap.EnterStep(RunStep::Opening);
   channels.SetPrintTitle(state.source_name);
-  channels.OpenChannel(state.source_name, kSourceChannel, OpenMode::Input);
-  channels.OpenChannel(state.destination_name, kListingChannel, OpenMode::Output);
+  channels.OpenChannel(state.source_name, kSourceChannel, OpenMode::Input, given.source);
+  channels.OpenChannel(state.destination_name, kListingChannel, OpenMode::Output, given.destination);
 
   trap.EnterStep(RunStep::Listing);
   IndexTable index;

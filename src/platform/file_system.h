@@ -21,12 +21,19 @@ namespace tav {
 // which decides which host entry may be reused for output and what a new
 // host file is called. The folders the user typed, as typed, help find
 // folders that may be passed but not read.
+//
+// A name from the command line that the DOS rules refuse is a host path as
+// the shell gave it instead: it names the host entry it spells, and
+// dos_path then only serves to compare it with the names of open files.
 struct DosFileName {
   std::string dos_path;    // such as "C:\WORK\PROG.BAS", or a reserved device name
   std::string typed_name;  // such as "prog.bas"
   // The spellings of the last folders of dos_path, one for each folder that
   // came from the typed name ("Work" for "Work\prog.bas"; none for "prog").
   std::vector<std::string> typed_folders = {};
+  // The host path as given, relative to the working directory or from the
+  // root ("My Listing.txt", "../notes/long_name.bas"); empty for a DOS name.
+  std::string host_path = {};
 };
 
 // Host identity of an open file, so that two names of one file compare equal.

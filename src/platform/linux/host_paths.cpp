@@ -18,18 +18,24 @@ namespace {
 constexpr std::string_view kHostSeparators = "/";
 
 // How well a host name fits a DOS name, best first. Only the first three
-// stand for a name that is written.
+// stand for a name that is written, and only the first two for a host path
+// as given.
 enum class MatchRank : std::uint8_t { Spelled, OtherCase, Alias, Folded, None };
 
+MatchRank WidestMatch(EntryUse use) { return use == EntryUse::Reading ? MatchRank::Folded : MatchRank::Alias; }
+
 // Keeps the best of the entries it is shown for a DOS name and the spelling
-// it was typed in; among equals, the first in byte order.
+// it was typed in, up to the widest match allowed; among equals, the first
+// in byte order.
 class BestEntry {
  public:
-  BestEntry(std::string_view dos_name, std::string_view spelling, EntryUse use)
+  BestEntry(std::string_view dos_name, std::string_view spelling, MatchRank widest)
       : dos_name_(UpperCaseAscii(dos_name)),
         spelling_(spelling),
         upper_spelling_(UpperCaseAscii(spelling)),
-        use_(use) {}
+        widest_(widest) {}
+
+  bool MayBeAlias() const { return widest_ >= MatchRank::Alias && dos_name_.find('~') != std::string::npos; }
 
   const std::string& dos_name() const { return dos_name_; }
   void SetAliasOwner(std::optional<std::string> owner) { alias_owner_ = std::move(owner); }
@@ -53,14 +59,14 @@ class BestEntry {
     if (name == spelling_) return MatchRank::Spelled;
     if (UpperCaseAscii(name) == upper_spelling_) return MatchRank::OtherCase;
     if (alias_owner_ && name == *alias_owner_) return MatchRank::Alias;
-    if (use_ == EntryUse::Reading && DosFormOfHostName(name) == dos_name_) return MatchRank::Folded;
+    if (widest_ >= MatchRank::Folded && DosFormOfHostName(name) == dos_name_) return MatchRank::Folded;
     return MatchRank::None;
   }
 
   std::string dos_name_;  // upper case
   std::string spelling_;
   std::string upper_spelling_;
-  EntryUse use_;
+  MatchRank widest_;
   std::optional<std::string> alias_owner_;
   MatchRank best_ = MatchRank::None;
   std::string host_name_;
@@ -77,7 +83,7 @@ std::optional<std::string> AliasOwner(const std::vector<std::string>& names, con
 // Shows a folder's entries to the matcher as they are read; the aliases,
 // which need all of them, are worked out only for a name that could be one.
 Condition MatchEntries(const HostFolder& folder, BestEntry& best) {
-  if (best.dos_name().find('~') == std::string::npos) {
+  if (!best.MayBeAlias()) {
     return folder.ForEachEntry([&](const std::string& name) { best.Consider(name); });
   }
   std::vector<std::string> names;
@@ -105,13 +111,13 @@ Condition EntryByCase(const HostFolder& folder, const std::string& spelling, std
 // The entry of a folder that a DOS component names, given the spelling it
 // was typed in: the spelling itself when it is there, else the best of the
 // folder's entries. FileNotFound when none matches.
-Condition FindHostEntry(const HostFolder& folder, std::string_view dos_name, const std::string& spelling, EntryUse use,
-                        std::string& host_name) {
+Condition FindHostEntry(const HostFolder& folder, std::string_view dos_name, const std::string& spelling,
+                        MatchRank widest, std::string& host_name) {
   if (folder.Has(spelling) == Condition::Ok) {
     host_name = spelling;
     return Condition::Ok;
   }
-  BestEntry best(dos_name, spelling, use);
+  BestEntry best(dos_name, spelling, widest);
   Condition listed = MatchEntries(folder, best);
   if (listed == Condition::AccessDenied) return EntryByCase(folder, spelling, host_name);
   if (listed != Condition::Ok) return listed;
@@ -169,10 +175,30 @@ Condition WalkFolders(const DosFileName& name, const std::vector<std::string>& f
   Condition condition = StartOfWalk(name, folders, folder, first);
   for (std::size_t i = first; condition == Condition::Ok && i < folders.size(); ++i) {
     std::string host_name;
-    condition = FindHostEntry(folder, folders[i], FolderSpelling(name, folders, i), use, host_name);
+    condition = FindHostEntry(folder, folders[i], FolderSpelling(name, folders, i), WidestMatch(use), host_name);
     if (condition == Condition::Ok) condition = folder.Enter(host_name);
   }
   return condition == Condition::FileNotFound ? Condition::PathNotFound : condition;
+}
+
+// Each part of a host path as given is the entry of that very name, else
+// one equal to it but for letter case; "." and ".." are the host's own. A
+// path that ends in '/' names a folder, so its last part keeps the '/'.
+Condition LocateGivenHostPath(const std::string& host_path, HostLocation& location, std::string& host_name) {
+  std::vector<std::string> parts = SplitComponents(host_path, kHostSeparators);
+  if (parts.empty()) return Condition::AccessDenied;  // the root folder itself
+  location.spelling = parts.back() + (host_path.ends_with('/') ? "/" : "");
+  parts.pop_back();
+  Condition condition = location.folder.Open(host_path.starts_with('/') ? "/" : ".");
+  for (std::size_t i = 0; condition == Condition::Ok && i < parts.size(); ++i) {
+    std::string folder_name = parts[i];
+    if (folder_name != "." && folder_name != "..") {
+      condition = FindHostEntry(location.folder, "", parts[i], MatchRank::OtherCase, folder_name);
+    }
+    if (condition == Condition::Ok) condition = location.folder.Enter(folder_name);
+  }
+  if (condition != Condition::Ok) return condition == Condition::FileNotFound ? Condition::PathNotFound : condition;
+  return FindHostEntry(location.folder, "", location.spelling, MatchRank::OtherCase, host_name);
 }
 
 }  // namespace
@@ -203,6 +229,7 @@ std::string DosFormOfHostDirectory(std::string_view host_directory) {
 }
 
 Condition LocateHostEntry(const DosFileName& name, EntryUse use, HostLocation& location, std::string& host_name) {
+  if (!name.host_path.empty()) return LocateGivenHostPath(name.host_path, location, host_name);
   std::string_view dos_path = name.dos_path;
   if (dos_path.size() < 2 || UpperCaseAscii(dos_path.substr(0, 2)) != "C:") return Condition::PathNotFound;
   std::vector<std::string> folders = SplitComponents(dos_path.substr(2), kDosPathSeparators);
@@ -212,7 +239,7 @@ Condition LocateHostEntry(const DosFileName& name, EntryUse use, HostLocation& l
   Condition condition = WalkFolders(name, folders, use, location.folder);
   if (condition != Condition::Ok) return condition;
   location.spelling = SpellingOf(name.typed_name, dos_name);
-  return FindHostEntry(location.folder, dos_name, location.spelling, use, host_name);
+  return FindHostEntry(location.folder, dos_name, location.spelling, WidestMatch(use), host_name);
 }
 
 }  // namespace tav

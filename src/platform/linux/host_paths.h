@@ -52,11 +52,14 @@ struct HostLocation {
 // Finds the host entry that a file-system name stands for. When several
 // match, the one spelled byte for byte as typed wins, then the first in byte
 // order of those equal but for case, then the one the name is the alias of,
-// then the first in byte order of those that only fold to it. In a folder
-// that cannot be listed only the typed spelling, all upper case and all
-// lower case are tried. PathNotFound when a folder on the way is missing or
-// is no folder, AccessDenied for the root folder itself, FileNotFound when
-// only the entry is missing (location then tells where to create it).
+// then the first in byte order of those that only fold to it. A host path
+// as given is walked part by part instead, each the entry of that very name,
+// else the first in byte order of those equal to it but for case, for
+// reading and writing alike. In a folder that cannot be listed only the
+// typed spelling, all upper case and all lower case are tried. PathNotFound
+// when a folder on the way is missing or is no folder, AccessDenied for the
+// root folder itself, FileNotFound when only the entry is missing (location
+// then tells where to create it).
 Condition LocateHostEntry(const DosFileName& name, EntryUse use, HostLocation& location, std::string& host_name);
 
 }  // namespace tav

@@ -36,6 +36,12 @@ int AccessFlags(bool writing) { return writing ? O_WRONLY : O_RDONLY; }
 // The number of a device name such as "LPT2" or "COM1".
 int DeviceNumber(const std::string& device) { return device.back() - '0'; }
 
+// A reserved device name is a DOS name's; a host path as given names the
+// host entry it spells, whatever it is called.
+bool NamesReservedDevice(const DosFileName& name, std::string& device) {
+  return name.host_path.empty() && ReservedDeviceName(name.dos_path, device);
+}
+
 // A device that is not there is a unit that does not exist.
 Condition MissingIsUnknownUnit(Condition condition) {
   return condition == Condition::FileNotFound ? Condition::UnitUnknown : condition;
@@ -70,7 +76,7 @@ Condition LinuxFileSystem::CurrentDirectory(char drive, std::string& dos_directo
 
 Condition LinuxFileSystem::OpenForReading(const DosFileName& name, std::unique_ptr<File>& file) {
   std::string device;
-  if (ReservedDeviceName(name.dos_path, device)) return OpenReservedDevice(device, false, file);
+  if (NamesReservedDevice(name, device)) return OpenReservedDevice(device, false, file);
   HostLocation location;
   std::string host_name;
   Condition condition = LocateHostEntry(name, EntryUse::Reading, location, host_name);
@@ -83,7 +89,7 @@ Condition LinuxFileSystem::OpenForReading(const DosFileName& name, std::unique_p
 Condition LinuxFileSystem::OpenForWriting(const DosFileName& name, std::unique_ptr<File>& file, bool& existed) {
   existed = true;
   std::string device;
-  if (ReservedDeviceName(name.dos_path, device)) return OpenReservedDevice(device, true, file);
+  if (NamesReservedDevice(name, device)) return OpenReservedDevice(device, true, file);
   HostLocation location;
   std::string host_name;
   Condition condition = LocateHostEntry(name, EntryUse::Writing, location, host_name);
