@@ -188,6 +188,17 @@ TEST_F(EndToEndTest, LongNamesAreListedThroughTheirAliases) {
   EXPECT_EQ(folder_.Read("long folder name/other.lst"), ShortLinesListing({"x"}, "longfo~1\\other_~1.bas"));
 }
 
+// A destination that is a symbolic link to nothing creates the file it
+// points to, as a shell's redirection does.
+TEST_F(EndToEndTest, DanglingLinkAsDestinationCreatesItsTarget) {
+  folder_.Write("prog.bas", kThreeLines);
+  fs::create_directory(folder_.Path("lists"));
+  fs::create_symlink("lists/target.lst", folder_.Path("out.lst"));
+  EXPECT_EQ(RunIn(folder_, "", {"prog", "out.lst"}).exit_status, 0);
+  EXPECT_TRUE(fs::is_symlink(folder_.Path("out.lst")));
+  EXPECT_EQ(folder_.Read("lists/target.lst"), ShortLinesListing({"a", "b", "c"}, "prog.bas"));
+}
+
 TEST_F(EndToEndTest, MissingSourceCreatesNothingAndLeavesTheDestination) {
   folder_.Write("out.lst", std::string(10000, '#'));
   ExpectEndedWith(RunIn(folder_, "nosuch\nout.lst\n"), ErrorCode::FileNotFound, "existing destination");
@@ -306,6 +317,9 @@ TEST(EndToEndErrors, EachFailureEndsWithItsMessage) {
       {"the source as destination", "prog\nprog.bas\n", ErrorCode::FileAlreadyOpen, kNone},
       {"the source with its drive", "prog\nC:PROG.BAS\n", ErrorCode::FileAlreadyOpen, kNone},
       {"a link to the source", "prog\nlink.lst\n", ErrorCode::FileAlreadyOpen, kNone},
+      {"a link loop as source", "loop.lst\nout.lst\n", ErrorCode::PathFileAccessError, kNone},
+      {"a link loop as destination", "prog\nloop.lst\n", ErrorCode::PathFileAccessError, kNone},
+      {"a link into a missing folder", "prog\nnowhere.lst\n", ErrorCode::PathNotFound, kNone},
       {"a directory as source", "sub\nout.lst\n", ErrorCode::PathFileAccessError, kNone},
       {"a directory as destination", "prog\nsub\n", ErrorCode::PathFileAccessError, kNone},
       {"a device that takes fewer bytes", "prog\n/dev/full\n", ErrorCode::DeviceIoError, kNone},
@@ -323,6 +337,8 @@ TEST(EndToEndErrors, EachFailureEndsWithItsMessage) {
     fs::create_directory(folder.Path("sub"));
     fs::create_directory(folder.Path("sub.bas"));
     fs::create_symlink("prog.bas", folder.Path("link.lst"));
+    fs::create_symlink("loop.lst", folder.Path("loop.lst"));
+    fs::create_symlink("nosuch/out.lst", folder.Path("nowhere.lst"));
     ExpectEndedWith(RunIn(folder, c.answers), c.code, c.what);
     EXPECT_EQ(folder.Read("prog.bas"), kThreeLines) << c.what;
     EXPECT_EQ(folder.Read("out.lst"), c.listing) << c.what;

@@ -10,11 +10,11 @@ Condition ConditionForErrno(int error, HostStep step) {
     case 0: return Condition::Ok;
     case ENOENT: return Condition::FileNotFound;
     case ENOTDIR:
-    case ELOOP:
     case ENAMETOOLONG: return Condition::PathNotFound;
     case EACCES:
     case EPERM:
-    case EISDIR: return Condition::AccessDenied;
+    case EISDIR:
+    case ELOOP: return Condition::AccessDenied;  // symbolic links that lead round in a loop
     case EROFS: return Condition::WriteProtected;
     case EMFILE:
     case ENFILE: return Condition::TooManyOpenFiles;

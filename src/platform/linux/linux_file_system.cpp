@@ -85,7 +85,9 @@ Condition LinuxFileSystem::OpenForReading(const DosFileName& name, std::unique_p
 }
 
 // The entry the name stands for is opened as it is; without one the typed
-// spelling is created.
+// spelling is created. An entry that is a symbolic link to nothing creates
+// the file it points to, as a shell's redirection does; when the folder it
+// points into is missing, that path is not found.
 Condition LinuxFileSystem::OpenForWriting(const DosFileName& name, std::unique_ptr<File>& file, bool& existed) {
   existed = true;
   std::string device;
@@ -93,7 +95,10 @@ Condition LinuxFileSystem::OpenForWriting(const DosFileName& name, std::unique_p
   HostLocation location;
   std::string host_name;
   Condition condition = LocateHostEntry(name, EntryUse::Writing, location, host_name);
-  if (condition == Condition::Ok) return OpenHostEntry(location.folder.fd(), host_name, O_WRONLY, file);
+  if (condition == Condition::Ok) {
+    condition = OpenHostEntry(location.folder.fd(), host_name, O_WRONLY | O_CREAT, file);
+    return condition == Condition::FileNotFound ? Condition::PathNotFound : condition;
+  }
   if (condition != Condition::FileNotFound) return condition;
   existed = false;
   return OpenHostEntry(location.folder.fd(), location.spelling, O_WRONLY | O_CREAT | O_TRUNC, file);
