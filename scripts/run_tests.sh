@@ -4,9 +4,10 @@
 # terminal tests, man for the manual page's test, and libcups with a CUPS
 # scheduler, its clients, text filters and AppSocket backend and pdfinfo for
 # the spooler tests (which start a scheduler of their own; the machine's
-# spooler is never used). The program's own build flags are left as the
-# build folder has them, so a program already built there is not compiled
-# again; options such as -DTAVELORN_WERROR=ON may be added.
+# spooler is never used), and dpkg-dev for the Debian package's test. The
+# program's own build flags are left as the build folder has them, so a
+# program already built there is not compiled again; options such as
+# -DTAVELORN_WERROR=ON may be added.
 # Usage: scripts/run_tests.sh [build-dir] [extra cmake options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,6 +28,7 @@ command -v man >/dev/null || need+=(man-db)
 [ -x /usr/lib/cups/filter/texttopdf ] || need+=(cups-filters)
 [ -x /usr/lib/cups/backend/socket ] || need+=(cups)
 command -v pdfinfo >/dev/null || need+=(poppler-utils)
+command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
 install_packages ${need[@]+"${need[@]}"}
 
 cmake -S . -B "$build_dir" -DTAVELORN_TESTS=ON "$@" >/dev/null

@@ -1,8 +1,10 @@
-// The install rule and the manual page: cmake --install puts the program and
-// its page under a prefix, and man renders the page without a warning.
+// The install rule, the Debian package and the manual page: cmake --install
+// puts the program and its page under a prefix, cpack makes a package that
+// holds both, and man renders the page without a warning.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -41,6 +43,51 @@ TEST(InstallTest, PutsTheProgramAndItsManualPageUnderThePrefix) {
   ProgramRun version = RunProgram(program, {"--version"}, prefix.path(), "");
   EXPECT_EQ(version.exit_status, 0);
   EXPECT_EQ(version.output, RunProgram(TAVELORN_BINARY, {"--version"}, prefix.path(), "").output);
+}
+
+// The version of the banner, such as "1.0".
+std::string BannerVersion() {
+  std::cmatch version;
+  EXPECT_TRUE(std::regex_search(kBanner, version, std::regex(R"(version\s+(\S+))")));
+  return version.str(1);
+}
+
+// A field of a package's control file, without its line end.
+std::string PackageField(const std::string& package, const std::string& field) {
+  std::string value = RunProgram("dpkg-deb", {"--field", package, field}, "/", "").output;
+  if (value.ends_with('\n')) value.pop_back();
+  return value;
+}
+
+// cpack -G DEB makes tavelorn_VERSION_ARCH.deb with the program, which
+// runs, and its manual page, with libcups2 recommended.
+TEST(PackageTest, DebianPackageHoldsTheProgramAndItsManualPage) {
+  if (RunProgram("dpkg-deb", {"--version"}, "/", "").exit_status != 0) GTEST_SKIP() << "dpkg-deb is not installed";
+  TempFolder out;
+  ASSERT_TRUE(out.ok());
+  ProgramRun cpack = RunProgram(TAVELORN_CPACK, {"-G", "DEB", "--config", TAVELORN_BUILD_DIR "/CPackConfig.cmake", "-B", out.path()},
+                                out.path(), "", std::chrono::seconds(120));
+  ASSERT_EQ(cpack.exit_status, 0) << cpack.output << cpack.errors;
+  std::string found;
+  for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
+    if (entry.path().extension() == ".deb") found = entry.path().string();
+  }
+  ASSERT_FALSE(found.empty()) << cpack.output;
+  EXPECT_TRUE(std::filesystem::path(found).filename().string().starts_with("tavelorn_" + BannerVersion() + "_")) << found;
+
+  const std::string contents = RunProgram("dpkg-deb", {"--contents", found}, "/", "").output;
+  EXPECT_TRUE(std::regex_search(contents, std::regex(R"(-rwxr-xr-x \S+ +\d+ [^\n]* \./usr/bin/tavelorn\n)"))) << contents;
+  EXPECT_TRUE(std::regex_search(contents, std::regex(R"( \./usr/share/man/man1/tavelorn\.1\n)"))) << contents;
+  EXPECT_EQ(PackageField(found, "Package"), "tavelorn");
+  EXPECT_EQ(PackageField(found, "Version"), BannerVersion());
+  EXPECT_EQ(PackageField(found, "Recommends"), "libcups2");
+
+  ProgramRun extract = RunProgram("dpkg-deb", {"--extract", found, out.Path("root")}, "/", "");
+  ASSERT_EQ(extract.exit_status, 0) << extract.errors;
+  EXPECT_EQ(out.Read("root/usr/share/man/man1/tavelorn.1"), FileText(kManualPage));
+  ProgramRun version = RunProgram(out.Path("root/usr/bin/tavelorn"), {"--version"}, out.path(), "");
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.output, RunProgram(TAVELORN_BINARY, {"--version"}, out.path(), "").output);
 }
 
 TEST(ManualPageTest, RendersWithoutWarningsInEverySection) {
