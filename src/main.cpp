@@ -1,4 +1,4 @@
-// Answers --help and --version, or runs the listing job on the Linux
+// Answers -h, --help and --version, or runs the listing job on the Linux
 // platform and returns its exit status.
 #include "command_line.h"
 #include "run_on_linux.h"
