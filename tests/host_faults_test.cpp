@@ -260,24 +260,62 @@ TEST_F(HostFaultTest, BreakEndsTheWaitForTheConsole) {
   EXPECT_TRUE(ShortLinesListing(lines, "big.bas").starts_with(listed) && listed.size() > Opening().size());
 }
 
-// A destination that takes nothing more (a FIFO nobody reads) makes the
-// writes wait; the break ends the wait long before the device's patience.
-TEST_F(HostFaultTest, BreakEndsTheWaitForADestination) {
-  const std::vector<std::string> lines = NumberedLines(200000);
-  folder_.Write("big.bas", SourceOf(lines));
-  int reader = ReadFifo("out.fifo");
-  ASSERT_GE(reader, 0);
-  std::unique_ptr<StartedProgram> program = Start("big.bas\nout.fifo\n");
-  // Full but for less than one print item, which then waits for room.
-  const int almost_full = fcntl(reader, F_GETPIPE_SZ) - 100;
-  int held = 0;
-  ASSERT_TRUE(WaitUntil([&] { return ioctl(reader, FIONREAD, &held) == 0 && held >= almost_full; }));
-  BreakAndFinish(*program);
-  std::string listed(static_cast<std::size_t>(held) + 100, '\0');
-  listed.resize(static_cast<std::size_t>(std::max<ssize_t>(read(reader, listed.data(), listed.size()), 0)));
-  close(reader);
-  EXPECT_GE(listed.size(), static_cast<std::size_t>(almost_full));
-  EXPECT_TRUE(ShortLinesListing(lines, "big.bas").starts_with(listed));
+// A break during a wait for room in the destination does not cut the line
+// being listed while the destination goes on taking bytes: the listing ends
+// where the line on the progress line ends, as after a break at any other
+// moment. A destination that takes nothing more (a FIFO nobody reads) ends
+// the wait after a second, long before the device's patience, and holds
+// what it took, which stops inside that line.
+class BreakDuringAWriteTest : public HostFaultTest {
+ protected:
+  // Lists into a FIFO the test reads only until it is full but for less
+  // than one print item; after the break the test drains it or not.
+  void ListAndBreakWhileTheWriteWaits(bool drain_after_break) {
+    folder_.Write("big.bas", SourceOf(lines_));
+    int reader = ReadFifo("out.fifo");
+    ASSERT_GE(reader, 0);
+    std::unique_ptr<StartedProgram> program = Start("big.bas\nout.fifo\n");
+    const int almost_full = fcntl(reader, F_GETPIPE_SZ) - 100;
+    int held = 0;
+    ASSERT_TRUE(WaitUntil([&] { return ioctl(reader, FIONREAD, &held) == 0 && held >= almost_full; }));
+    ASSERT_EQ(kill(program->pid(), SIGINT), 0);
+    auto take = [&] {
+      char buffer[65536];
+      ssize_t n = 0;
+      while ((n = read(reader, buffer, sizeof buffer)) > 0) listed_.append(buffer, static_cast<std::size_t>(n));
+    };
+    EXPECT_TRUE(WaitUntil([&] {
+      if (drain_after_break) take();
+      return program->EndsWithin(std::chrono::milliseconds(10));
+    })) << "Ctrl-C did not end the run";
+    take();
+    close(reader);
+    ProgramRun run = program->Finish();
+    EXPECT_EQ(run.exit_status, 130) << "killed by " << run.killed_by;
+    const std::string counted = run.output.substr(run.output.rfind("printing line # ") + 16);
+    last_line_ = std::stoi(counted);
+  }
+  // Where the listing of a source line begins.
+  std::size_t StartOfLine(int number) const {
+    return whole_.find(Body("line " + std::to_string(number)));
+  }
+
+  const std::vector<std::string> lines_ = NumberedLines(200000);
+  const std::string whole_ = ShortLinesListing(lines_, "big.bas");
+  std::string listed_;
+  int last_line_ = 0;
+};
+
+TEST_F(BreakDuringAWriteTest, TheLineBeingListedIsFinishedWhileTheDestinationTakesBytes) {
+  ListAndBreakWhileTheWriteWaits(true);
+  EXPECT_EQ(listed_, whole_.substr(0, StartOfLine(last_line_ + 1))) << "line " << last_line_;
+}
+
+TEST_F(BreakDuringAWriteTest, ADestinationThatTakesNothingMoreHoldsWhatItTook) {
+  ListAndBreakWhileTheWriteWaits(false);
+  EXPECT_TRUE(whole_.starts_with(listed_));
+  EXPECT_GE(listed_.size(), StartOfLine(last_line_)) << "line " << last_line_;
+  EXPECT_LE(listed_.size(), StartOfLine(last_line_ + 1)) << "line " << last_line_;
 }
 
 }  // namespace

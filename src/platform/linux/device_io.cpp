@@ -37,11 +37,19 @@ void RestAfterWait() {
 
 // Waits for room to write, one step at a time: Ready to try again, TimedOut
 // once the deadline has passed, Break when the break key ended the wait,
-// Resumed when the program continues after a stop.
-WaitResult WaitWritable(int fd, Clock::time_point deadline) {
+// Resumed when the program continues after a stop. After a break the wait
+// is only bounded by the deadline.
+WaitResult WaitWritable(int fd, Clock::time_point deadline, bool after_break) {
   auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
   if (left.count() <= 0) return WaitResult::TimedOut;
-  WaitResult waited = WaitUnlessBreak(fd, POLLOUT, static_cast<int>(std::min(left, kPollStep).count()));
+  const int step = static_cast<int>(std::min(left, kPollStep).count());
+  WaitResult waited = WaitResult::Ready;
+  if (after_break) {
+    pollfd watched{fd, POLLOUT, 0};
+    if (poll(&watched, 1, step) <= 0) return WaitResult::Ready;  // a step that timed out, or a signal
+  } else {
+    waited = WaitUnlessBreak(fd, POLLOUT, step);
+  }
   if (waited == WaitResult::Break || waited == WaitResult::Resumed) return waited;
   if (waited == WaitResult::Ready) RestAfterWait();
   return WaitResult::Ready;  // a step that timed out tries again
@@ -91,21 +99,25 @@ Condition WriteTakingWhatFits(int fd, const char* data, std::size_t size, std::s
 
 WriteOutcome WriteAll(int fd, const char* data, std::size_t size, std::chrono::milliseconds patience) {
   WriteOutcome outcome;
+  bool after_break = false;
   Clock::time_point deadline = Clock::now() + patience;
   while (outcome.written < size) {
     ssize_t n = write(fd, data + outcome.written, size - outcome.written);
     if (n > 0) {
       outcome.written += static_cast<std::size_t>(n);
-      deadline = Clock::now() + patience;
+      deadline = Clock::now() + (after_break ? std::min(patience, kPatienceAfterBreak) : patience);
     } else if (n == 0) {
       outcome.error = ENOSPC;
       break;
     } else if (errno == EAGAIN) {
-      WaitResult waited = WaitWritable(fd, deadline);
+      WaitResult waited = WaitWritable(fd, deadline, after_break);
       if (waited == WaitResult::Resumed) {
         deadline = Clock::now() + patience;  // the time stopped is no time the device took
+      } else if (waited == WaitResult::Break) {
+        after_break = true;
+        deadline = std::min(deadline, Clock::now() + kPatienceAfterBreak);
       } else if (waited != WaitResult::Ready) {
-        outcome.error = waited == WaitResult::Break ? EINTR : ETIMEDOUT;
+        outcome.error = after_break ? EINTR : ETIMEDOUT;
         break;
       }
     } else if (errno != EINTR) {

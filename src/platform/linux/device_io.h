@@ -13,6 +13,9 @@ namespace tav {
 
 // How long a device may refuse more bytes before the write gives up.
 constexpr std::chrono::milliseconds kDevicePatience{30000};
+// Once the break key is pressed, how long a device may take nothing before
+// the write gives up.
+constexpr std::chrono::milliseconds kPatienceAfterBreak{1000};
 
 // The host device of printer port 1 to 3: the first of <folder>/lp(n-1)
 // and <folder>/usb/lp(n-1) that is a character device.
@@ -34,13 +37,18 @@ Condition PrinterWriteCondition(int fd, int error);
 struct WriteOutcome {
   std::size_t written = 0;
   // 0 when everything was written; ETIMEDOUT when patience ran out, EINTR
-  // when the break key ended a wait for room.
+  // when the break key was pressed and the device then took nothing for
+  // kPatienceAfterBreak.
   int error = 0;
 };
 
 // Writes all bytes to a descriptor opened with O_NONBLOCK. A device that
-// takes nothing for `patience` on end gives up the write, and so does one
-// that is waited for when the break key is pressed.
+// takes nothing for `patience` on end gives up the write. A break does not
+// cut the write short while the device goes on taking bytes, so that the
+// statement in progress, and the listing with it, ends where a statement
+// ends; a device that then takes nothing for kPatienceAfterBreak gives the
+// write up with what it took, so a break never waits long on a destination
+// that has stopped.
 WriteOutcome WriteAll(int fd, const char* data, std::size_t size, std::chrono::milliseconds patience);
 
 // Writes all bytes as WriteAll does, with the device patience. A disk or
