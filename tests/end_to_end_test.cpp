@@ -87,9 +87,11 @@ TEST_F(EndToEndTest, ThreeLinesToADiskFile) {
 TEST_F(EndToEndTest, CommandTailFindsTheSourceInAnyCaseAndWantsThePrinter) {
   if (MachineHasAPrinterPort()) GTEST_SKIP() << "this machine has a printer port";
   folder_.Write("PROG.bas", kThreeLines);
-  ProgramRun run = RunIn(folder_, "", {"prog"});
+  ProgramRun run = RunProgram(TAVELORN_BINARY, {"prog"}, folder_.path(), "");
   EXPECT_EQ(run.output.find("Enter"), std::string::npos);
   ExpectEndedWith(run, ErrorCode::DeviceUnavailable, "command tail");
+  // A build without CUPS support says why the port has no printer.
+  EXPECT_TRUE(run.errors.empty() || run.errors.find("without CUPS support") != std::string::npos) << run.errors;
 }
 
 // Two words name the source and the destination: no prompt, the listing in
