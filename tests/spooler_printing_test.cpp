@@ -3,6 +3,7 @@
 // print to a socket printer in the test.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -213,6 +214,11 @@ class PipedSource {
       bytes.remove_prefix(static_cast<std::size_t>(n));
     }
   }
+  // Whether the program has read all that was written.
+  bool Drained() const {
+    int unread = 0;
+    return ioctl(fd_, FIONREAD, &unread) == 0 && unread == 0;
+  }
   // The source ends.
   void Close() {
     if (fd_ >= 0) close(fd_);
@@ -230,15 +236,16 @@ class PipedSource {
 constexpr auto kBreakLimit = std::chrono::seconds(2);
 
 // Listing from a piped source on LPT1: the run is under way once its job is
-// on the queue.
-class PipedListingTest : public SpoolerPrintingTest {
+// on the queue, and its first ten lines are listed once it has read them all.
+class SpoolerListingTest : public SpoolerPrintingTest {
  protected:
   void StartListing() {
     ASSERT_EQ(scheduler_->AddQueue("LPT1", printer_.port()), "");
     program_.emplace(TAVELORN_BINARY, std::vector<std::string>{"slow"}, folder_.path(), "");
     ASSERT_TRUE(source_.Open());
     source_.Feed(SourceOf(NumberedLines(10)));
-    ASSERT_TRUE(WaitUntil([&] { return !scheduler_->Jobs("LPT1").empty(); })) << program_->OutputSoFar();
+    ASSERT_TRUE(WaitUntil([&] { return !scheduler_->Jobs("LPT1").empty() && source_.Drained(); }))
+        << program_->OutputSoFar();
   }
 
   // Ctrl-C, and the run's end.
@@ -256,7 +263,7 @@ class PipedListingTest : public SpoolerPrintingTest {
 
 // A scheduler that no longer answers holds the run, at its start as in the
 // middle of the job, until Ctrl-C ends it.
-TEST_F(PipedListingTest, BreakEndsTheWaitForASchedulerThatDoesNotAnswer) {
+TEST_F(SpoolerListingTest, BreakEndsTheWaitForASchedulerThatDoesNotAnswer) {
   ASSERT_EQ(scheduler_->AddQueue("LPT1", printer_.port()), "");
   scheduler_->Pause();
   StartedProgram opening(TAVELORN_BINARY, {"prog"}, folder_.path(), "");
@@ -277,7 +284,7 @@ TEST_F(PipedListingTest, BreakEndsTheWaitForASchedulerThatDoesNotAnswer) {
 
 // Ctrl-C while the scheduler answers: the job is finished with what was
 // listed, up to the end of a line.
-TEST_F(PipedListingTest, BreakPrintsWhatWasListed) {
+TEST_F(SpoolerListingTest, BreakPrintsWhatWasListed) {
   StartListing();
   ProgramRun run = Break();
   std::vector<std::string> jobs = printer_.WaitForJobs(1);
@@ -286,7 +293,7 @@ TEST_F(PipedListingTest, BreakPrintsWhatWasListed) {
 }
 
 // A job cancelled from outside stops the run, wherever the listing is.
-TEST_F(PipedListingTest, CancelledJobStopsTheRun) {
+TEST_F(SpoolerListingTest, CancelledJobStopsTheRun) {
   StartListing();
   ASSERT_EQ(scheduler_->Run("cancel", {"-a", "LPT1"}), "");
   const auto cancelled = std::chrono::steady_clock::now();
@@ -334,7 +341,7 @@ TEST_F(SpoolerPrintingTest, DeviceFileWinsOverAQueue) {
 
 // --- libcups loaded only when a port needs a queue -----------------------------
 
-class LibraryLoadingTest : public ::testing::Test {
+class SpoolerLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (MachineHasPrinterDevice()) GTEST_SKIP() << "this machine has a printer device for LPT1:";
@@ -354,7 +361,7 @@ class LibraryLoadingTest : public ::testing::Test {
   TempFolder folder_;
 };
 
-TEST_F(LibraryLoadingTest, ListingToAFileNeverMapsLibcups) {
+TEST_F(SpoolerLibraryTest, ListingToAFileNeverMapsLibcups) {
   PipedSource source(folder_, "slow.bas");
   StartedProgram program(TAVELORN_BINARY, {}, folder_.path(), "slow\nslow.lst\n");
   ASSERT_TRUE(source.Open());
@@ -367,7 +374,7 @@ TEST_F(LibraryLoadingTest, ListingToAFileNeverMapsLibcups) {
   EXPECT_EQ(program.Finish().exit_status, 0);
 }
 
-TEST_F(LibraryLoadingTest, PortIsWithoutPrinterWhenLibcupsCannotBeLoaded) {
+TEST_F(SpoolerLibraryTest, PortIsWithoutPrinterWhenLibcupsCannotBeLoaded) {
   std::filesystem::create_directory(folder_.Path("lib"));
   folder_.Write("lib/libcups.so.2", "not a library");
   ProgramRun run = RunProgram("env", {"LD_LIBRARY_PATH=" + folder_.Path("lib"), TAVELORN_BINARY, "prog"},
@@ -375,7 +382,7 @@ TEST_F(LibraryLoadingTest, PortIsWithoutPrinterWhenLibcupsCannotBeLoaded) {
   ExpectPortWithoutPrinter(run, "libcups.so.2 could not be loaded");
 }
 
-TEST_F(LibraryLoadingTest, BuildWithoutCupsSaysSoWhenAPortHasNoDevice) {
+TEST_F(SpoolerLibraryTest, BuildWithoutCupsSaysSoWhenAPortHasNoDevice) {
   ProgramRun run = RunProgram(TAVELORN_WITHOUT_CUPS_BINARY, {"prog"}, folder_.path(), "");
   ExpectPortWithoutPrinter(run, "built without CUPS support");
 }

@@ -226,10 +226,10 @@ Condition FindSpoolerDestination(int port, SpoolerDestination& found, const Spoo
   if (port < 1 || port > 3) return Condition::UnitUnknown;
   const CupsLibrary* cups = LoadCupsLibrary();
   if (cups == nullptr) return Condition::UnitUnknown;
-  auto lookup = std::make_shared<std::optional<SpoolerDestination>>();
+  auto lookup = std::make_shared<std::optional<SpoolerDestination>>();  // the call's own
   SpoolerWorker worker;
-  SpoolerWait waited = worker.Run([cups, port, patience, lookup] { *lookup = LookUpDestination(*cups, port, patience); },
-                                  patience.connect + patience.request);
+  auto look_up = [cups, port, patience, lookup] { *lookup = LookUpDestination(*cups, port, patience); };
+  SpoolerWait waited = worker.Run(look_up, patience.connect + patience.request);
   if (waited == SpoolerWait::Break) return Condition::Interrupted;
   if (waited != SpoolerWait::Done || !*lookup) return Condition::UnitUnknown;
   found = std::move(**lookup);
@@ -285,11 +285,11 @@ Condition SpoolerJob::Exchange(std::function<Condition(Session&)> step, std::chr
 }
 
 // Connects, asks whether the queue takes jobs, creates the job and starts
-// its document. A scheduler that does not take the connection in time is as
-// good as gone.
+// its document; a step of two waits has the time of both. A scheduler that
+// does not take the connection in time is as good as gone.
 Condition SpoolerJob::Start() {
   SpoolerPatience patience = patience_;
-  Condition condition = Exchange([patience](Session& s) { return s.Connect(patience); }, patience.connect,
+  Condition condition = Exchange([patience](Session& s) { return s.Connect(patience); }, 2 * patience.connect,
                                  Condition::UnitUnknown);
   if (condition == Condition::Ok) {
     condition = Exchange([](Session& s) { return s.QueueTakesJobs(); }, patience.request, Condition::NotReady);
