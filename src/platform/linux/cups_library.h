@@ -7,6 +7,8 @@
 
 #include <cups/cups.h>
 
+#include <string>
+
 namespace tav {
 
 // Every call of the library that the spooler client makes, once each.
@@ -49,8 +51,9 @@ struct CupsLibrary {
 // The library's soname: the one its header is for.
 constexpr const char* kCupsLibraryName = "libcups.so.2";
 
-// The table, or nullptr when the library cannot be loaded or lacks a call;
-// the first use that fails to load it says so in one line on standard error.
+// The table, loaded on first use; nullptr when the library cannot be loaded
+// or lacks a call, and CupsLibraryFailure then says why.
 const CupsLibrary* LoadCupsLibrary();
+const std::string& CupsLibraryFailure();
 
 }  // namespace tav

@@ -1,6 +1,7 @@
 // A printer port that prints through the print spooler.
 #include "platform/linux/spooler_printer.h"
 
+#include "platform/linux/cups_library.h"
 #include "platform/linux/spooler_job.h"
 
 namespace tav {
@@ -25,7 +26,11 @@ class SpoolerPrinter : public HostFile {
 // A break while the destination is looked for opens the port all the same,
 // with a job whose first write gives the break: the run then ends as a
 // break ends it, not as a port without a printer.
-std::unique_ptr<HostFile> OpenSpoolerPrinter(int port, const std::string& title, bool raw) {
+std::unique_ptr<HostFile> OpenSpoolerPrinter(int port, const std::string& title, bool raw, const NoteWriter& note) {
+  if (LoadCupsLibrary() == nullptr) {
+    note("tavelorn: " + CupsLibraryFailure() + ": no CUPS queue can be printed on\n");
+    return nullptr;
+  }
   SpoolerDestination destination;
   Condition found = FindSpoolerDestination(port, destination);
   if (found == Condition::UnitUnknown) return nullptr;
