@@ -28,10 +28,17 @@ namespace fs = std::filesystem;
 
 const std::string kThreeLines = "a\r\nb\r\nc\r\n";
 
+// Nothing on standard error, but for the note of a build without CUPS
+// support on why a printer port without a device has no printer.
+bool NoErrorsButABuildsNote(const std::string& errors) {
+  return errors.empty() ||
+         (errors.ends_with("built without CUPS support\n") && std::count(errors.begin(), errors.end(), '\n') == 1);
+}
+
 ProgramRun RunIn(const TempFolder& folder, const std::string& answers, const std::vector<std::string>& arguments = {}) {
   ProgramRun run = RunProgram(TAVELORN_BINARY, arguments, folder.path(), answers);
   EXPECT_FALSE(run.timed_out) << answers;
-  EXPECT_EQ(run.errors, "") << answers;
+  EXPECT_TRUE(NoErrorsButABuildsNote(run.errors)) << answers << run.errors;
   return run;
 }
 
@@ -87,11 +94,9 @@ TEST_F(EndToEndTest, ThreeLinesToADiskFile) {
 TEST_F(EndToEndTest, CommandTailFindsTheSourceInAnyCaseAndWantsThePrinter) {
   if (MachineHasAPrinterPort()) GTEST_SKIP() << "this machine has a printer port";
   folder_.Write("PROG.bas", kThreeLines);
-  ProgramRun run = RunProgram(TAVELORN_BINARY, {"prog"}, folder_.path(), "");
+  ProgramRun run = RunIn(folder_, "", {"prog"});
   EXPECT_EQ(run.output.find("Enter"), std::string::npos);
   ExpectEndedWith(run, ErrorCode::DeviceUnavailable, "command tail");
-  // A build without CUPS support says why the port has no printer.
-  EXPECT_TRUE(run.errors.empty() || run.errors.find("without CUPS support") != std::string::npos) << run.errors;
 }
 
 // Two words name the source and the destination: no prompt, the listing in
