@@ -21,7 +21,6 @@
 #include "support/binary_run.h"
 #include "support/cups_scheduler.h"
 #include "support/job_rig.h"
-#include "support/reported_errors.h"
 #include "support/listing_bytes.h"
 #include "support/socket_printer.h"
 #include "support/spooler_test.h"
