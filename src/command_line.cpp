@@ -41,7 +41,10 @@ Destinations:
 
 Printer port LPTn: is /dev/lp(n-1) or /dev/usb/lp(n-1), else the CUPS queue
 named LPTn in any letter case, else, for LPT1: only, the default CUPS
-destination.
+destination. A queue takes the job as it takes one from lp, whatever its
+printer is doing; one that rejects jobs gives Device timeout, one that wants
+a password Permission denied (none is asked for). A wait on CUPS ends after
+10 s (30 s for a block of the listing) or at Ctrl-C.
 
 Exit status: 0 after a whole listing or an empty source name; after a
 reported failure its error code (53 File not found, 61 Disk full,

@@ -12,7 +12,9 @@ namespace tav {
 
 int RunOnLinux(const std::string& device_folder, int argc, char** argv) {
   LinuxConsole console_io;
-  LinuxFileSystem files(device_folder, console_io.terminal());
+  LinuxFileSystem files(device_folder, console_io.terminal(), [&console_io](std::string_view note) {
+    console_io.StandardErrorWrite(note.data(), note.size());
+  });
   LinuxProcess process(argc, argv);
   Console console(console_io, process);
   ChannelTable channels(files, console_io);

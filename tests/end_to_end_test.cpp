@@ -28,10 +28,17 @@ namespace fs = std::filesystem;
 
 const std::string kThreeLines = "a\r\nb\r\nc\r\n";
 
+// Nothing on standard error, but for the note of a build without CUPS
+// support on why a printer port without a device has no printer.
+bool NoErrorsButABuildsNote(const std::string& errors) {
+  return errors.empty() ||
+         (errors.ends_with("built without CUPS support\n") && std::count(errors.begin(), errors.end(), '\n') == 1);
+}
+
 ProgramRun RunIn(const TempFolder& folder, const std::string& answers, const std::vector<std::string>& arguments = {}) {
   ProgramRun run = RunProgram(TAVELORN_BINARY, arguments, folder.path(), answers);
   EXPECT_FALSE(run.timed_out) << answers;
-  EXPECT_EQ(run.errors, "") << answers;
+  EXPECT_TRUE(NoErrorsButABuildsNote(run.errors)) << answers << run.errors;
   return run;
 }
 

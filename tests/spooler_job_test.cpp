@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <sstream>
+#include <thread>
 
 #include "support/binary_run.h"
 #include "support/cups_scheduler.h"
@@ -69,12 +70,19 @@ std::string PdfField(const std::string& info, const std::string& field) {
   return "<no " + field + ">";
 }
 
+// The queue that port n finds, or the condition of the search.
+std::string Found(int port, const SpoolerPatience& patience = {}) {
+  SpoolerDestination found;
+  Condition condition = FindSpoolerDestination(port, found, patience);
+  return condition == Condition::Ok ? found.name : Name(condition);
+}
+
 class SpoolerJobTest : public test::SpoolerTest {
  protected:
   SpoolerDestination Destination(int port) {
-    std::optional<SpoolerDestination> found = FindSpoolerDestination(port);
-    EXPECT_TRUE(found.has_value()) << "port " << port;
-    return found.value_or(SpoolerDestination{"<none>", {}});
+    SpoolerDestination found{"<none>", {}};
+    EXPECT_EQ(Name(FindSpoolerDestination(port, found)), "Ok") << "port " << port;
+    return found;
   }
 };
 
@@ -168,16 +176,16 @@ TEST_F(SpoolerJobTest, FindsThePortsDestination) {
     ASSERT_EQ(step.setup(scheduler()), "");
     const char* expected[] = {step.port1, step.port2, step.port3};
     for (int n = 1; n <= 3; ++n) {
-      std::optional<SpoolerDestination> found = FindSpoolerDestination(n);
-      EXPECT_EQ(found ? found->name : "<none>", expected[n - 1] ? expected[n - 1] : "<none>") << "port " << n;
+      EXPECT_EQ(Found(n), expected[n - 1] ? expected[n - 1] : "UnitUnknown") << "port " << n;
     }
   }
   scheduler().Stop();
-  EXPECT_FALSE(FindSpoolerDestination(1).has_value()) << "no scheduler";
+  EXPECT_EQ(Found(1), "UnitUnknown") << "no scheduler";
 }
 
-// A queue that cannot print: the job opens, and its first write gives the
-// queue's condition with nothing taken, no job made and nothing printed.
+// A queue that cannot take the job: the job opens, and its first write
+// gives the queue's condition with nothing taken, no job made and nothing
+// printed.
 TEST_F(SpoolerJobTest, FirstWriteGivesTheQueuesCondition) {
   struct Case {
     const char* what;
@@ -185,22 +193,14 @@ TEST_F(SpoolerJobTest, FirstWriteGivesTheQueuesCondition) {
     Condition condition;
   };
   const Case cases[] = {
-      {"stopped", [](CupsScheduler& s, const std::string& q) { return s.Run("cupsdisable", {q}); },
-       Condition::NotReady},
       {"rejecting jobs", [](CupsScheduler& s, const std::string& q) { return s.Run("cupsreject", {q}); },
        Condition::NotReady},
-      {"out of paper",
-       [](CupsScheduler& s, const std::string& q) { return s.SetStateReasons(q, "media-empty-error"); },
-       Condition::OutOfPaper},
-      {"asking for paper",
-       [](CupsScheduler& s, const std::string& q) { return s.SetStateReasons(q, "media-needed"); },
-       Condition::OutOfPaper},
-      {"refusing jobs by its policy",
+      {"wanting a password",
        [](CupsScheduler& s, const std::string& q) {
          return s.Run("lpadmin",
-                      {"-p", q, "-o", std::string("printer-op-policy=") + CupsScheduler::kRefusingPolicy});
+                      {"-p", q, "-o", std::string("printer-op-policy=") + CupsScheduler::kPasswordPolicy});
        },
-       Condition::WriteFault},
+       Condition::SharingViolation},
       {"deleted",
        [](CupsScheduler& s, const std::string& q) {
          return s.Run("lpadmin", {"-x", q});
@@ -232,8 +232,74 @@ TEST_F(SpoolerJobTest, FirstWriteGivesTheQueuesCondition) {
   EXPECT_EQ(printer_.Connections(), 0u);
 }
 
-// The job cancelled, or the scheduler gone, while the listing streams: a
-// later write gives a write fault, and nothing is printed.
+// A queue that accepts jobs takes the job whatever its printer is doing, and
+// the spooler prints it when it can: a stopped queue once it is started.
+TEST_F(SpoolerJobTest, QueueThatAcceptsJobsTakesThemWhateverThePrinterDoes) {
+  struct Case {
+    const char* queue;
+    std::function<std::string(CupsScheduler&, const std::string& queue)> setup;
+  };
+  auto reason = [](const char* reason) {
+    return [reason](CupsScheduler& s, const std::string& q) { return s.SetStateReasons(q, reason); };
+  };
+  const Case cases[] = {
+      {"stopped", [](CupsScheduler& s, const std::string& q) { return s.Run("cupsdisable", {q}); }},
+      {"no_paper", reason("media-empty-error")},
+      {"jammed", reason("media-jam-error")},
+      {"off_line", reason("offline-report")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.queue);
+    ASSERT_EQ(scheduler().AddQueue(c.queue, printer_.port()), "");
+    ASSERT_EQ(c.setup(scheduler(), c.queue), "");
+    SpoolerJob job({c.queue, {}}, "PROG.BAS", SpoolerFormat::Raw);
+    EXPECT_EQ(Name(WriteByteByByte(job, c.queue).condition), "Ok");
+    EXPECT_EQ(Name(job.Finish()), "Ok");
+    EXPECT_EQ(scheduler().Jobs(c.queue).size(), 1u);
+  }
+  std::vector<std::string> printed = printer_.WaitForJobs(3);
+  EXPECT_EQ(printed.size(), 3u);
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), "stopped"), 0);
+  ASSERT_EQ(scheduler().Run("cupsenable", {"stopped"}), "");
+  printed = printer_.WaitForJobs(4);
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), "stopped"), 1);
+}
+
+// A scheduler that stops answering: every wait ends at its time limit, while
+// the destination is looked for as a port without a printer, once the job
+// is begun as a printer that does not answer.
+TEST_F(SpoolerJobTest, WaitsOnASchedulerThatStopsAnsweringEndAtTheirLimit) {
+  const SpoolerPatience patience{std::chrono::milliseconds(1000), std::chrono::milliseconds(300),
+                                 std::chrono::milliseconds(300)};
+  ASSERT_EQ(scheduler().AddQueue("lpt1", printer_.port()), "");
+  scheduler().Pause();
+  EXPECT_EQ(Found(1, patience), "UnitUnknown") << "looking for the destination";
+  scheduler().Resume();
+
+  struct Case {
+    const char* what;
+    std::size_t before;  // bytes written before the scheduler stops
+    bool finish;         // the wait is the document's end rather than a write
+  };
+  for (const Case& c : {Case{"creating the job", 0, false}, Case{"writing", 1, false},
+                        Case{"ending the document", 1, true}}) {
+    SCOPED_TRACE(c.what);
+    SpoolerJob job(Destination(1), "PROG.BAS", SpoolerFormat::Raw, patience);
+    ASSERT_EQ(Name(WriteByteByByte(job, std::string(c.before, 'x')).condition), "Ok");
+    scheduler().Pause();
+    WriteOutcome outcome;
+    for (int i = 0; i < 8 && outcome.condition == Condition::Ok && !c.finish; ++i) {
+      outcome = WriteByteByByte(job, std::string(kBlock + 1, 'x'));
+    }
+    EXPECT_EQ(Name(c.finish ? job.Finish() : outcome.condition), "NotReady");
+    EXPECT_EQ(Name(job.Finish()), "Ok") << "the failure was told once";
+    scheduler().Resume();
+  }
+}
+
+// The job cancelled, or the scheduler gone, while the listing goes on at a
+// slow pace: the job's state is looked at on a clock, and a later write
+// gives a write fault.
 TEST_F(SpoolerJobTest, JobEndedFromOutsideWhileWritingIsAWriteFault) {
   struct Case {
     const char* what;
@@ -251,14 +317,16 @@ TEST_F(SpoolerJobTest, JobEndedFromOutsideWhileWritingIsAWriteFault) {
        }},
   };
   ASSERT_EQ(scheduler().AddQueue("lpt1", printer_.port()), "");
-  std::string block(kBlock + 1, 'x');  // the first block goes out at its last byte
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SpoolerJob job(Destination(1), "PROG.BAS", SpoolerFormat::Raw);
-    ASSERT_EQ(Name(WriteByteByByte(job, block).condition), "Ok");
+    ASSERT_EQ(Name(WriteByteByByte(job, "a line\r\n").condition), "Ok");
     ASSERT_EQ(c.end(scheduler()), "");
     WriteOutcome outcome;
-    for (int i = 0; i < 32 && outcome.condition == Condition::Ok; ++i) outcome = WriteByteByByte(job, block);
+    for (int i = 0; i < 100 && outcome.condition == Condition::Ok; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      outcome = WriteByteByByte(job, "a line\r\n");
+    }
     EXPECT_EQ(Name(outcome.condition), "WriteFault");
     EXPECT_EQ(Name(job.Finish()), "Ok") << "the failure was told once";
   }

@@ -3,6 +3,7 @@
 // print to a socket printer in the test.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,17 +12,20 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/linux/device_io.h"
 #include "pseudo_terminal.h"
 #include "run_on_linux.h"
 #include "support/binary_run.h"
 #include "support/cups_scheduler.h"
 #include "support/job_rig.h"
-#include "support/reported_errors.h"
+#include "support/listing_bytes.h"
 #include "support/socket_printer.h"
 #include "support/spooler_test.h"
 #include "support/temp_folder.h"
+#include "support/tmux_session.h"
 
 namespace tav::test {
 namespace {
@@ -40,9 +44,14 @@ std::string PortBytes(const std::string& answers) {
   return rig.platform.PrinterBytes(1);
 }
 
+// The program prints on the machine's own device where it has one, which a
+// test must never write to.
+bool MachineHasPrinterDevice() { return PrinterDevicePath("/dev", 1).has_value(); }
+
 class SpoolerPrintingTest : public SpoolerTest {
  protected:
   void SetUp() override {
+    if (MachineHasPrinterDevice()) GTEST_SKIP() << "this machine has a printer device for LPT1:";
     SpoolerTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(folder_.ok());
@@ -104,29 +113,197 @@ TEST_F(SpoolerPrintingTest, QueueNamedLpt2IsPortTwo) {
   EXPECT_EQ(scheduler_->Jobs("office").size(), 1u);
 }
 
-// A queue that cannot print gives its message and nothing is printed.
-TEST_F(SpoolerPrintingTest, QueueThatCannotPrintGivesItsMessage) {
+// A queue that cannot take the job gives its message and nothing is
+// printed; no password is asked for, on the socket (where the scheduler
+// knows the user and refuses him) or on the network (where it asks).
+TEST_F(SpoolerPrintingTest, QueueThatCannotTakeTheJobGivesItsMessage) {
   struct Case {
     const char* what;
-    const char* command;
-    ErrorCode code;
+    const char* command;  // what makes the queue LPT1 refuse the job
+    std::vector<std::string> arguments;
+    bool on_the_network;
+    int status;
+    const char* message;
   };
-  for (const Case& c : {Case{"stopped", "cupsdisable", ErrorCode::DeviceTimeout},
-                        Case{"rejecting jobs", "cupsreject", ErrorCode::DeviceTimeout}}) {
+  const std::string password = std::string("printer-op-policy=") + CupsScheduler::kPasswordPolicy;
+  const Case cases[] = {
+      {"rejecting jobs", "cupsreject", {"LPT1"}, false, 24, "Device timeout"},
+      {"wanting a password", "lpadmin", {"-p", "LPT1", "-o", password}, false, 70, "Permission denied"},
+      {"wanting a password on the network", "lpadmin", {"-p", "LPT1", "-o", password}, true, 70,
+       "Permission denied"},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string queue = c.command == std::string("cupsdisable") ? "LPT1" : "LPT3";
-    ASSERT_EQ(scheduler_->AddQueue(queue, printer_.port()), "");
-    ASSERT_EQ(scheduler_->Run(c.command, {queue}), "");
-    ProgramRun run = Run("prog\n" + queue + ":\n");
-    EXPECT_EQ(run.exit_status, Reported(c.code).status);
-    EXPECT_TRUE(run.output.ends_with(std::string(Reported(c.code).line) + "\r\n\a")) << run.output;
-    EXPECT_TRUE(scheduler_->Jobs(queue).empty());
+    ASSERT_EQ(scheduler_->AddQueue("LPT1", printer_.port()), "");
+    ASSERT_EQ(scheduler_->Run(c.command, c.arguments), "");
+    std::string server = c.on_the_network ? scheduler_->network_server() : scheduler_->socket_path();
+    ProgramRun run = RunProgram("env", {"CUPS_SERVER=" + server, TAVELORN_BINARY}, folder_.path(), "prog\nlpt1:\n",
+                                std::chrono::seconds(60));
+    EXPECT_EQ(run.exit_status, c.status);
+    EXPECT_TRUE(run.output.ends_with(std::string("lpt1:\r\n") + c.message + "\r\n\a")) << run.output;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(scheduler_->Jobs("LPT1").empty());
+    ASSERT_EQ(scheduler_->Run("lpadmin", {"-x", "LPT1"}), "");
   }
   scheduler_->Stop();
   ProgramRun run = Run("prog\nlpt1:\n");
   EXPECT_EQ(run.exit_status, 68);
-  EXPECT_TRUE(run.output.ends_with("Device unavailble\r\n\a")) << run.output;
+  EXPECT_TRUE(run.output.ends_with("lpt1:\r\nDevice unavailble\r\n\a")) << run.output;
   EXPECT_EQ(printer_.Connections(), 0u);
+}
+
+// On a terminal too, a queue that wants a password refuses the job: no
+// prompt is shown, and the run ends with the message.
+TEST_F(SpoolerPrintingTest, NoPasswordIsAskedForOnATerminal) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_EQ(scheduler_->AddQueue("LPT1", printer_.port(), "",
+                                 {std::string("printer-op-policy=") + CupsScheduler::kPasswordPolicy}),
+            "");
+  folder_.Write("pane.sh", "CUPS_SERVER=" + scheduler_->network_server() + " '" TAVELORN_BINARY "' prog\n"
+                           "echo $? > status.txt\nexec sleep 600\n");
+  TmuxSession session(folder_.path(), "pane.sh");
+  ASSERT_TRUE(session.ok());
+  auto screen = [&] {
+    std::string text;
+    for (const std::string& row : session.Screen()) text += row + "\n";
+    return text;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return folder_.Exists("status.txt"); }, std::chrono::seconds(30))) << screen();
+  EXPECT_EQ(folder_.Read("status.txt"), "70\n");
+  EXPECT_NE(screen().find("\nPermission denied\n"), std::string::npos) << screen();
+  EXPECT_EQ(screen().find("assword"), std::string::npos) << screen();
+}
+
+// A stopped queue takes the job as any queue that accepts jobs does, and
+// prints it once it is started.
+TEST_F(SpoolerPrintingTest, StoppedQueueHoldsTheJobUntilItIsStarted) {
+  ASSERT_EQ(scheduler_->AddQueue("LPT1", printer_.port()), "");
+  ASSERT_EQ(scheduler_->Run("cupsdisable", {"LPT1"}), "");
+  ProgramRun run = Run("prog\nlpt1:bin\n");
+  EXPECT_EQ(run.exit_status, 0) << run.output;
+  ASSERT_EQ(scheduler_->Jobs("LPT1").size(), 1u);
+  EXPECT_EQ(printer_.Connections(), 0u);
+  ASSERT_EQ(scheduler_->Run("cupsenable", {"LPT1"}), "");
+  std::vector<std::string> jobs = printer_.WaitForJobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  const std::string expected = PortBytes("prog\rlpt1:bin\r");
+  EXPECT_TRUE(jobs[0] == expected) << "delivered " << jobs[0].size() << " of " << expected.size() << " bytes";
+}
+
+// A source on a named pipe that the test writes while the program lists it.
+class PipedSource {
+ public:
+  PipedSource(const TempFolder& folder, const std::string& name) : path_(folder.Path(name)) {
+    made_ = mkfifo(path_.c_str(), 0600) == 0;
+  }
+  ~PipedSource() {
+    if (fd_ >= 0) close(fd_);
+  }
+  PipedSource(const PipedSource&) = delete;
+  PipedSource& operator=(const PipedSource&) = delete;
+
+  // Waits until the program has opened the pipe to read it.
+  bool Open() {
+    return made_ && WaitUntil([&] { return (fd_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; });
+  }
+  // Writes what the pipe takes now, and drops the rest.
+  void Feed(std::string_view bytes) {
+    ssize_t n = 0;
+    while (!bytes.empty() && (n = write(fd_, bytes.data(), bytes.size())) > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+  // Whether the program has read all that was written.
+  bool Drained() const {
+    int unread = 0;
+    return ioctl(fd_, FIONREAD, &unread) == 0 && unread == 0;
+  }
+  // The source ends.
+  void Close() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  std::string path_;
+  bool made_ = false;
+  int fd_ = -1;
+};
+
+// Ctrl-C ends the run within a second wherever it waits on the scheduler;
+// the limit leaves room for a loaded machine.
+constexpr auto kBreakLimit = std::chrono::seconds(2);
+
+// Listing from a piped source on LPT1: the run is under way once its job is
+// on the queue, and its first ten lines are listed once it has read them all.
+class SpoolerListingTest : public SpoolerPrintingTest {
+ protected:
+  void StartListing() {
+    ASSERT_EQ(scheduler_->AddQueue("LPT1", printer_.port()), "");
+    program_.emplace(TAVELORN_BINARY, std::vector<std::string>{"slow"}, folder_.path(), "");
+    ASSERT_TRUE(source_.Open());
+    source_.Feed(SourceOf(NumberedLines(10)));
+    ASSERT_TRUE(WaitUntil([&] { return !scheduler_->Jobs("LPT1").empty() && source_.Drained(); }))
+        << program_->OutputSoFar();
+  }
+
+  // Ctrl-C, and the run's end.
+  ProgramRun Break() {
+    EXPECT_EQ(kill(program_->pid(), SIGINT), 0);
+    EXPECT_TRUE(program_->EndsWithin(kBreakLimit)) << "Ctrl-C did not end the run";
+    ProgramRun run = program_->Finish();
+    EXPECT_EQ(run.exit_status, 130) << "killed by " << run.killed_by;
+    return run;
+  }
+
+  PipedSource source_{folder_, "slow.bas"};
+  std::optional<StartedProgram> program_;
+};
+
+// A scheduler that no longer answers holds the run, at its start as in the
+// middle of the job, until Ctrl-C ends it.
+TEST_F(SpoolerListingTest, BreakEndsTheWaitForASchedulerThatDoesNotAnswer) {
+  ASSERT_EQ(scheduler_->AddQueue("LPT1", printer_.port()), "");
+  scheduler_->Pause();
+  StartedProgram opening(TAVELORN_BINARY, {"prog"}, folder_.path(), "");
+  EXPECT_FALSE(opening.EndsWithin(std::chrono::milliseconds(500))) << "the scheduler was not waited for";
+  EXPECT_EQ(kill(opening.pid(), SIGINT), 0);
+  EXPECT_TRUE(opening.EndsWithin(kBreakLimit)) << "Ctrl-C did not end the search for the queue";
+  EXPECT_EQ(opening.Finish().exit_status, 130);
+  scheduler_->Resume();
+  ASSERT_EQ(scheduler_->Run("lpadmin", {"-x", "LPT1"}), "");
+
+  StartListing();
+  scheduler_->Pause();
+  source_.Feed(SourceOf(NumberedLines(2000, "a line long enough to fill the spooler's buffer soon ")));
+  EXPECT_FALSE(program_->EndsWithin(std::chrono::milliseconds(1000))) << "the scheduler was not waited for";
+  Break();
+  scheduler_->Resume();
+}
+
+// Ctrl-C while the scheduler answers: the job is finished with what was
+// listed, up to the end of a line.
+TEST_F(SpoolerListingTest, BreakPrintsWhatWasListed) {
+  StartListing();
+  ProgramRun run = Break();
+  std::vector<std::string> jobs = printer_.WaitForJobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0], "\r\n\r\n" + SourceOf(NumberedLines(10, "  line ")));  // the port's opening line, the lines
+}
+
+// A job cancelled from outside stops the run, wherever the listing is.
+TEST_F(SpoolerListingTest, CancelledJobStopsTheRun) {
+  StartListing();
+  ASSERT_EQ(scheduler_->Run("cancel", {"-a", "LPT1"}), "");
+  const auto cancelled = std::chrono::steady_clock::now();
+  std::vector<std::string> lines = NumberedLines(200, "more ");
+  for (std::size_t i = 0; i < lines.size() && !program_->EndsWithin(std::chrono::milliseconds(50)); ++i) {
+    source_.Feed(lines[i] + "\r\n");
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(3)) << "the cancel was not seen";
+  ProgramRun run = program_->Finish();
+  EXPECT_EQ(run.exit_status, 25);
+  EXPECT_TRUE(run.output.ends_with("Device fault\r\n\a")) << run.output;
 }
 
 // As main does, with a device folder of the test's own: `tavelorn prog` in
@@ -159,6 +336,54 @@ TEST_F(SpoolerPrintingTest, DeviceFileWinsOverAQueue) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << folder_.Read("console.txt");
   EXPECT_TRUE(printed == expected) << "printed " << printed.size() << " of " << expected.size() << " bytes";
   EXPECT_TRUE(scheduler_->Jobs("LPT1").empty());
+}
+
+// --- libcups loaded only when a port needs a queue -----------------------------
+
+class SpoolerLibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (MachineHasPrinterDevice()) GTEST_SKIP() << "this machine has a printer device for LPT1:";
+    ASSERT_TRUE(folder_.ok());
+    folder_.Write("prog.bas", "PRINT 1\r\n");
+  }
+
+  // One line on standard error, and the port is one without a printer.
+  static void ExpectPortWithoutPrinter(const ProgramRun& run, const std::string& why) {
+    EXPECT_EQ(run.exit_status, 68);
+    EXPECT_TRUE(run.output.ends_with("Device unavailble\r\n\a")) << run.output;
+    EXPECT_TRUE(run.errors.starts_with("tavelorn: ") && run.errors.ends_with("\n")) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_NE(run.errors.find(why), std::string::npos) << run.errors;
+  }
+
+  TempFolder folder_;
+};
+
+TEST_F(SpoolerLibraryTest, ListingToAFileNeverMapsLibcups) {
+  PipedSource source(folder_, "slow.bas");
+  StartedProgram program(TAVELORN_BINARY, {}, folder_.path(), "slow\nslow.lst\n");
+  ASSERT_TRUE(source.Open());
+  source.Feed("PRINT 1\r\n");
+  ASSERT_TRUE(WaitUntil([&] { return folder_.Exists("slow.lst"); }));
+  const std::string maps = RunProgram("cat", {"/proc/" + std::to_string(program.pid()) + "/maps"}, "/", "").output;
+  EXPECT_NE(maps.find("libc.so"), std::string::npos) << maps;
+  EXPECT_EQ(maps.find("libcups"), std::string::npos) << maps;
+  source.Close();
+  EXPECT_EQ(program.Finish().exit_status, 0);
+}
+
+TEST_F(SpoolerLibraryTest, PortIsWithoutPrinterWhenLibcupsCannotBeLoaded) {
+  std::filesystem::create_directory(folder_.Path("lib"));
+  folder_.Write("lib/libcups.so.2", "not a library");
+  ProgramRun run = RunProgram("env", {"LD_LIBRARY_PATH=" + folder_.Path("lib"), TAVELORN_BINARY, "prog"},
+                              folder_.path(), "");
+  ExpectPortWithoutPrinter(run, "libcups.so.2 could not be loaded");
+}
+
+TEST_F(SpoolerLibraryTest, BuildWithoutCupsSaysSoWhenAPortHasNoDevice) {
+  ProgramRun run = RunProgram(TAVELORN_WITHOUT_CUPS_BINARY, {"prog"}, folder_.path(), "");
+  ExpectPortWithoutPrinter(run, "built without CUPS support");
 }
 
 }  // namespace

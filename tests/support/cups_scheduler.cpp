@@ -1,8 +1,10 @@
 // CupsScheduler: cupsd in the foreground on a folder of the test's own.
 #include "support/cups_scheduler.h"
 
+#include <arpa/inet.h>
 #include <cups/cups.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -35,17 +37,37 @@ std::string ProgramPath(const std::string& name) {
   return "";
 }
 
+// Every variable through which a client finds a scheduler, a default
+// destination or the user's settings.
+constexpr const char* kClientVariables[] = {"CUPS_SERVER", "CUPS_SERVERROOT", "HOME", "LPDEST", "PRINTER"};
+
 std::optional<std::string> Variable(const char* name) {
   const char* value = getenv(name);
   return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
 }
 
-void PutBack(const char* name, const std::optional<std::string>& value) {
+void PutBack(const std::string& name, const std::optional<std::string>& value) {
   if (value) {
-    setenv(name, value->c_str(), 1);
+    setenv(name.c_str(), value->c_str(), 1);
   } else {
-    unsetenv(name);
+    unsetenv(name.c_str());
   }
+}
+
+// A port of 127.0.0.1 that nothing listens on just now.
+int FreeLoopbackPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  int port = 0;
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+      getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+    port = ntohs(address.sin_port);
+  }
+  close(fd);
+  return port;
 }
 
 // Files, directories and logs all inside the folder; the scheduler runs
@@ -68,16 +90,17 @@ std::string Policy(const std::string& name, const std::string& refused) {
   return policy + "  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
 }
 
-// Only the folder's socket is listened on; nothing is shared or browsed.
-std::string SchedulerConf(const std::string& socket) {
-  return "Listen " + socket + "\n" +
+// Only the folder's socket and the loopback port are listened on; nothing
+// is shared or browsed.
+std::string SchedulerConf(const std::string& socket, int port) {
+  return "Listen " + socket + "\n" + "Listen 127.0.0.1:" + std::to_string(port) + "\n" +
          "LogLevel info\n"
          "Browsing No\n"
          "BrowseLocalProtocols none\n"
          "DefaultShared No\n"
          "WebInterface No\n"
          "<Location />\n  Order allow,deny\n  Allow localhost\n</Location>\n" +
-         Policy("default", "") + Policy(CupsScheduler::kRefusingPolicy, "Create-Job Print-Job");
+         Policy("default", "") + Policy(CupsScheduler::kPasswordPolicy, "Create-Job Print-Job");
 }
 
 bool Answers(const std::string& socket) {
@@ -122,19 +145,15 @@ std::string CupsScheduler::Missing() {
   return "";
 }
 
-CupsScheduler::CupsScheduler()
-    : saved_server_(Variable("CUPS_SERVER")),
-      saved_lpdest_(Variable("LPDEST")),
-      saved_printer_(Variable("PRINTER")) {
+CupsScheduler::CupsScheduler() {
+  for (const char* name : kClientVariables) saved_.emplace_back(name, Variable(name));
   failure_ = Start();
   if (!failure_.empty()) failure_ += "\n" + Log();
 }
 
 CupsScheduler::~CupsScheduler() {
   Stop();
-  PutBack("CUPS_SERVER", saved_server_);
-  PutBack("LPDEST", saved_lpdest_);
-  PutBack("PRINTER", saved_printer_);
+  for (const auto& [name, value] : saved_) PutBack(name, value);
   cupsSetServer(nullptr);
 }
 
@@ -144,12 +163,15 @@ std::string CupsScheduler::Start() {
   if (!folder_.ok()) return "no temporary folder";
   const std::string& folder = folder_.path();
   chmod(folder.c_str(), 0755);
-  for (const char* sub : {"root", "spool", "cache", "state", "log"})
+  for (const char* sub : {"root", "spool", "cache", "state", "log", "home"})
     mkdir((folder + "/" + sub).c_str(), 0755);
   socket_ = folder + "/cups.sock";
+  network_port_ = FreeLoopbackPort();
   folder_.Write("root/cups-files.conf", FilesConf(folder));
-  folder_.Write("root/cupsd.conf", SchedulerConf(socket_));
+  folder_.Write("root/cupsd.conf", SchedulerConf(socket_, network_port_));
   setenv("CUPS_SERVER", socket_.c_str(), 1);
+  setenv("CUPS_SERVERROOT", (folder + "/root").c_str(), 1);
+  setenv("HOME", (folder + "/home").c_str(), 1);
   unsetenv("LPDEST");
   unsetenv("PRINTER");
   cupsSetServer(nullptr);  // libcups reads CUPS_SERVER again
@@ -178,11 +200,20 @@ std::string CupsScheduler::Start() {
 void CupsScheduler::Stop() {
   if (pid_ <= 0) return;
   kill(pid_, SIGTERM);
+  kill(pid_, SIGCONT);  // a paused scheduler takes its SIGTERM only once it goes on
   if (!WaitUntil([&] { return Exited(pid_); }, kStartLimit)) {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
   pid_ = -1;
+}
+
+void CupsScheduler::Pause() {
+  if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void CupsScheduler::Resume() {
+  if (pid_ > 0) kill(pid_, SIGCONT);
 }
 
 std::string CupsScheduler::Log() const {

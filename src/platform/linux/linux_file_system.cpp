@@ -56,8 +56,10 @@ std::unique_ptr<File> HostFileOf(int fd, mode_t mode) {
 
 }  // namespace
 
-LinuxFileSystem::LinuxFileSystem(std::string device_folder, Terminal& terminal)
-    : device_folder_(std::move(device_folder)), terminal_(terminal) {}
+LinuxFileSystem::LinuxFileSystem(std::string device_folder, Terminal& terminal, NoteWriter note)
+    : device_folder_(std::move(device_folder)), terminal_(terminal), note_(std::move(note)) {
+  if (!note_) note_ = [](std::string_view) {};
+}
 
 // --- Drives and current directories ---------------------------------------
 
@@ -147,7 +149,7 @@ Condition LinuxFileSystem::OpenPrinter(int port, bool raw, std::unique_ptr<File>
     file = std::make_unique<PrinterDevice>(fd);
     return Condition::Ok;
   }
-  std::unique_ptr<HostFile> spooler = OpenSpoolerPrinter(port, print_title_, raw);
+  std::unique_ptr<HostFile> spooler = OpenSpoolerPrinter(port, print_title_, raw, note_);
   if (!spooler) return Condition::UnitUnknown;
   file = std::move(spooler);
   return Condition::Ok;

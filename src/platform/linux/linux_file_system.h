@@ -3,18 +3,25 @@
 // for the tests), and CON is the console.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 #include "platform/linux/terminal.h"
 
 namespace tav {
 
+// A note for the user on standard error, such as why a printer port has no
+// printer.
+using NoteWriter = std::function<void(std::string_view note)>;
+
 class LinuxFileSystem : public FileSystem {
  public:
-  // The console's files (CON) go through terminal, which must outlive this.
-  LinuxFileSystem(std::string device_folder, Terminal& terminal);
+  // The console's files (CON) go through terminal, which must outlive this;
+  // notes go to note, or nowhere.
+  LinuxFileSystem(std::string device_folder, Terminal& terminal, NoteWriter note = {});
 
   char CurrentDrive() override;
   bool DriveExists(char drive) override;
@@ -38,6 +45,7 @@ class LinuxFileSystem : public FileSystem {
 
   std::string device_folder_;
   Terminal& terminal_;
+  NoteWriter note_;
   std::string print_title_;
 };
 

@@ -1,23 +1,25 @@
-// Printer ports on the print spooler, through libcups.
+// Printer ports on the print spooler, through the libcups table, every call
+// that waits on the scheduler run on a spooler worker.
 #include "platform/linux/spooler_job.h"
 
-#include <cups/cups.h>
-
+#include <algorithm>
 #include <array>
-#include <chrono>
+#include <optional>
 #include <string_view>
 
 #include "platform/code_page_437.h"
-#include "platform/linux/device_io.h"
+#include "platform/control_codes.h"
 #include "platform/dos_names.h"
+#include "platform/linux/cups_library.h"
 #include "platform/page_geometry.h"
 
 namespace tav {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr std::size_t kFlushSize = 64 * 1024;
-constexpr std::size_t kJobCheckInterval = 1024 * 1024;
-constexpr int kConnectMillis = 10000;
+constexpr std::chrono::milliseconds kJobCheckEvery{500};
 
 // Page setup of the spooler's text filter: the type and margins of the
 // sheet that holds one listing page.
@@ -34,17 +36,28 @@ std::array<std::pair<const char*, std::string>, 7> TextOptions() {
   }};
 }
 
-constexpr std::array<const char*, 3> kQueueAttributes = {"printer-state", "printer-state-reasons",
-                                                         "printer-is-accepting-jobs"};
+// The answer to every password prompt: none, so that a queue that wants one
+// refuses the job instead of the program asking on the terminal.
+const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
-http_t* Connect() {
-  http_t* http =
-      httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMillis, nullptr);
-  if (http != nullptr) {
-    httpSetTimeout(http, std::chrono::duration<double>(kDevicePatience).count(), nullptr, nullptr);
-  }
+// libcups' own time limit on its waits, longer than the program's, so that a
+// call the program waits for never ends through it first.
+std::chrono::duration<double> LibraryPatience(const SpoolerPatience& patience) {
+  return 2 * std::max({patience.connect, patience.request, patience.write});
+}
+
+http_t* ConnectToScheduler(const CupsLibrary& cups, const SpoolerPatience& patience) {
+  cups.cupsSetPasswordCB2(NoPassword, nullptr);  // the setting is the calling thread's
+  http_t* http = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1,
+                                   static_cast<int>(patience.connect.count()), nullptr);
+  if (http != nullptr) cups.httpSetTimeout(http, LibraryPatience(patience).count(), nullptr, nullptr);
   return http;
 }
+
+struct HttpClose {
+  void operator()(http_t* http) const { LoadCupsLibrary()->httpClose(http); }
+};
+using Connection = std::unique_ptr<http_t, HttpClose>;
 
 void AppendAsUtf8(std::string& text, unsigned char byte) {
   if (byte < 0x80) {
@@ -62,12 +75,12 @@ std::string JobName(const std::string& title) {
   return name;
 }
 
-const cups_dest_t* PortDestination(int port, int count, cups_dest_t* dests) {
+const cups_dest_t* PortDestination(const CupsLibrary& cups, int port, int count, cups_dest_t* dests) {
   std::string port_name = "LPT" + std::to_string(port);
   for (int i = 0; i < count; ++i) {
     if (dests[i].instance == nullptr && UpperCaseAscii(dests[i].name) == port_name) return &dests[i];
   }
-  if (port == 1) return cupsGetDest(nullptr, nullptr, count, dests);
+  if (port == 1) return cups.cupsGetDest(nullptr, nullptr, count, dests);
   return nullptr;
 }
 
@@ -79,52 +92,161 @@ SpoolerDestination CopyDestination(const cups_dest_t& dest) {
   return copy;
 }
 
+std::optional<SpoolerDestination> LookUpDestination(const CupsLibrary& cups, int port,
+                                                    const SpoolerPatience& patience) {
+  Connection http(ConnectToScheduler(cups, patience));
+  if (!http) return std::nullopt;
+  cups_dest_t* dests = nullptr;
+  int count = cups.cupsGetDests2(http.get(), &dests);
+  std::optional<SpoolerDestination> found;
+  if (const cups_dest_t* dest = PortDestination(cups, port, count, dests)) found = CopyDestination(*dest);
+  cups.cupsFreeDests(count, dests);
+  return found;
+}
+
 // The condition of a request the spooler did not carry out.
 Condition ConditionForStatus(ipp_status_t status) {
   switch (status) {
     case IPP_STATUS_ERROR_NOT_FOUND: return Condition::UnitUnknown;
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS: return Condition::NotReady;
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED: return Condition::SharingViolation;
     default: return Condition::WriteFault;
   }
 }
 
 bool Failed(ipp_status_t status) { return status >= IPP_STATUS_REDIRECTION_OTHER_SITE; }
 
-// The spooler's response to a request, deleted with it.
-struct Answer {
-  explicit Answer(ipp_t* response) : ipp(response) {}
-  ~Answer() { ippDelete(ipp); }
-  Answer(const Answer&) = delete;
-  Answer& operator=(const Answer&) = delete;
-  bool ok() const { return ipp != nullptr && !Failed(cupsLastError()); }
-  ipp_t* ipp;
-};
-
-bool ReportsNoPaper(ipp_attribute_t* reasons) {
-  for (int i = 0; i < ippGetCount(reasons); ++i) {
-    std::string_view reason = ippGetString(reasons, i, nullptr);
-    if (reason.starts_with("media-empty") || reason.starts_with("media-needed")) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
-std::optional<SpoolerDestination> FindSpoolerDestination(int port) {
-  if (port < 1 || port > 3) return std::nullopt;
-  http_t* http = Connect();
-  if (http == nullptr) return std::nullopt;
-  cups_dest_t* dests = nullptr;
-  int count = cupsGetDests2(http, &dests);
-  std::optional<SpoolerDestination> found;
-  if (const cups_dest_t* dest = PortDestination(port, count, dests)) found = CopyDestination(*dest);
-  cupsFreeDests(count, dests);
-  httpClose(http);
-  return found;
+// What the calls of one job use, and what they leave for the job to read.
+// It is held by the job and by the call that runs, so that a call the job
+// gave up on still has it.
+struct SpoolerJob::Session {
+  Session(const CupsLibrary& library, SpoolerDestination queue, std::string job_title)
+      : cups(library), destination(std::move(queue)), title(std::move(job_title)) {}
+
+  ipp_t* QueueRequest(ipp_op_t operation) const;
+  Condition Connect(const SpoolerPatience& patience);
+  Condition QueueTakesJobs();
+  Condition CreateJob(SpoolerFormat format);
+  Condition Send(const std::string& bytes);
+  Condition JobGoesOn();
+  Condition FinishDocument();
+
+  const CupsLibrary& cups;
+  const SpoolerDestination destination;
+  const std::string title;
+  Connection document;  // carries the job's document
+  Connection status;    // asks the job's state
+  int job_id = 0;
+  Condition outcome = Condition::Ok;  // what the last call gave
+};
+
+// A request about the destination's queue (or a job of it).
+ipp_t* SpoolerJob::Session::QueueRequest(ipp_op_t operation) const {
+  char uri[HTTP_MAX_URI];
+  cups.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                        destination.name.c_str());
+  ipp_t* request = cups.ippNewRequest(operation);
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  return request;
 }
 
-SpoolerJob::SpoolerJob(SpoolerDestination destination, std::string title, SpoolerFormat format)
-    : destination_(std::move(destination)), title_(JobName(title)), format_(format) {}
+Condition SpoolerJob::Session::Connect(const SpoolerPatience& patience) {
+  document.reset(ConnectToScheduler(cups, patience));
+  status.reset(ConnectToScheduler(cups, patience));
+  return document && status ? Condition::Ok : Condition::UnitUnknown;
+}
+
+// Whether the queue is there and accepts jobs, whatever its printer's state.
+Condition SpoolerJob::Session::QueueTakesJobs() {
+  ipp_t* request = QueueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                    "printer-is-accepting-jobs");
+  ipp_t* answer = cups.cupsDoRequest(status.get(), request, "/");
+  Condition condition = ConditionForStatus(cups.cupsLastError());
+  if (answer != nullptr && !Failed(cups.cupsLastError())) {
+    ipp_attribute_t* accepting = cups.ippFindAttribute(answer, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+    condition = accepting == nullptr || cups.ippGetBoolean(accepting, 0) ? Condition::Ok : Condition::NotReady;
+  }
+  cups.ippDelete(answer);
+  return condition;
+}
+
+Condition SpoolerJob::Session::CreateJob(SpoolerFormat format) {
+  cups_option_t* options = nullptr;
+  int count = 0;
+  for (const auto& [name, value] : destination.options) {
+    count = cups.cupsAddOption(name.c_str(), value.c_str(), count, &options);
+  }
+  if (format == SpoolerFormat::Text) {
+    for (const auto& [name, value] : TextOptions()) count = cups.cupsAddOption(name, value.c_str(), count, &options);
+  }
+  const char* queue = destination.name.c_str();
+  job_id = cups.cupsCreateJob(document.get(), queue, title.c_str(), count, options);
+  cups.cupsFreeOptions(count, options);
+  if (job_id == 0) return ConditionForStatus(cups.cupsLastError());
+  const char* type = format == SpoolerFormat::Text ? CUPS_FORMAT_TEXT : CUPS_FORMAT_RAW;
+  if (cups.cupsStartDocument(document.get(), queue, job_id, title.c_str(), type, 1) == HTTP_STATUS_CONTINUE) {
+    return Condition::Ok;
+  }
+  cups.cupsCancelJob2(status.get(), queue, job_id, 0);
+  return Condition::WriteFault;
+}
+
+Condition SpoolerJob::Session::Send(const std::string& bytes) {
+  if (bytes.empty()) return Condition::Ok;
+  bool sent = cups.cupsWriteRequestData(document.get(), bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
+  return sent ? Condition::Ok : Condition::WriteFault;
+}
+
+// Whether the job is still there to take its document: the spooler keeps
+// taking the bytes of a job that was cancelled or aborted meanwhile.
+Condition SpoolerJob::Session::JobGoesOn() {
+  ipp_t* request = QueueRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  cups.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job_id);
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
+  ipp_t* answer = cups.cupsDoRequest(status.get(), request, "/");
+  bool answered = answer != nullptr && !Failed(cups.cupsLastError());
+  ipp_attribute_t* state = answered ? cups.ippFindAttribute(answer, "job-state", IPP_TAG_ENUM) : nullptr;
+  int value = state != nullptr ? cups.ippGetInteger(state, 0) : IPP_JSTATE_ABORTED;
+  cups.ippDelete(answer);
+  return value != IPP_JSTATE_CANCELED && value != IPP_JSTATE_ABORTED ? Condition::Ok : Condition::WriteFault;
+}
+
+Condition SpoolerJob::Session::FinishDocument() {
+  bool finished = !Failed(cups.cupsFinishDocument(document.get(), destination.name.c_str()));
+  return finished ? JobGoesOn() : Condition::WriteFault;
+}
+
+Condition FindSpoolerDestination(int port, SpoolerDestination& found, const SpoolerPatience& patience) {
+  if (port < 1 || port > 3) return Condition::UnitUnknown;
+  const CupsLibrary* cups = LoadCupsLibrary();
+  if (cups == nullptr) return Condition::UnitUnknown;
+  auto lookup = std::make_shared<std::optional<SpoolerDestination>>();  // the call's own
+  SpoolerWorker worker;
+  auto look_up = [cups, port, patience, lookup] { *lookup = LookUpDestination(*cups, port, patience); };
+  SpoolerWait waited = worker.Run(look_up, patience.connect + patience.request);
+  if (waited == SpoolerWait::Break) return Condition::Interrupted;
+  if (waited != SpoolerWait::Done || !*lookup) return Condition::UnitUnknown;
+  found = std::move(**lookup);
+  return Condition::Ok;
+}
+
+SpoolerJob::SpoolerJob(SpoolerDestination destination, std::string title, SpoolerFormat format,
+                       const SpoolerPatience& patience)
+    : format_(format), patience_(patience) {
+  if (const CupsLibrary* cups = LoadCupsLibrary()) {
+    session_ = std::make_shared<Session>(*cups, std::move(destination), JobName(title));
+  } else {
+    End(Condition::UnitUnknown);
+  }
+}
+
+SpoolerJob::SpoolerJob(Condition outcome) { End(outcome); }
 
 SpoolerJob::~SpoolerJob() { Finish(); }
 
@@ -133,8 +255,11 @@ Condition SpoolerJob::Write(const char* data, std::size_t size, std::size_t& wri
   if (stage_ == Stage::Unstarted && Start() != Condition::Ok) return outcome_;
   if (stage_ == Stage::Ended) return outcome_;
   for (; written < size; ++written) {
+    unsigned char byte = static_cast<unsigned char>(data[written]);
     if (buffer_.size() >= kFlushSize && Flush() != Condition::Ok) return outcome_;
-    Append(static_cast<unsigned char>(data[written]));
+    // The job's state is looked at on a clock, at the end of a line.
+    if (byte == kLineFeed && Clock::now() >= next_check_ && CheckJob() != Condition::Ok) return outcome_;
+    Append(byte);
   }
   return Condition::Ok;
 }
@@ -143,67 +268,42 @@ Condition SpoolerJob::Finish() {
   if (stage_ == Stage::Ended) return Condition::Ok;
   Condition condition = stage_ == Stage::Streaming ? FinishDocument() : Condition::Ok;
   End(Condition::InvalidHandle);
-  return condition;
+  return condition == Condition::Interrupted ? Condition::Ok : condition;
 }
 
+// Runs one step of the job on the worker: a break gives Interrupted, and a
+// scheduler that takes longer than limit gives timed_out.
+Condition SpoolerJob::Exchange(std::function<Condition(Session&)> step, std::chrono::milliseconds limit,
+                               Condition timed_out) {
+  std::shared_ptr<Session> session = session_;
+  switch (worker_.Run([session, step = std::move(step)] { session->outcome = step(*session); }, limit)) {
+    case SpoolerWait::Done: return session->outcome;
+    case SpoolerWait::Break: return Condition::Interrupted;
+    case SpoolerWait::TimedOut: break;
+  }
+  return timed_out;
+}
+
+// Connects, asks whether the queue takes jobs, creates the job and starts
+// its document; a step of two waits has the time of both. A scheduler that
+// does not take the connection in time is as good as gone.
 Condition SpoolerJob::Start() {
-  document_.reset(Connect());
-  status_.reset(Connect());
-  if (!document_ || !status_) return End(Condition::UnitUnknown);
-  Condition condition = QueueCondition();
-  if (condition == Condition::Ok) condition = CreateJob();
+  SpoolerPatience patience = patience_;
+  Condition condition = Exchange([patience](Session& s) { return s.Connect(patience); }, 2 * patience.connect,
+                                 Condition::UnitUnknown);
+  if (condition == Condition::Ok) {
+    condition = Exchange([](Session& s) { return s.QueueTakesJobs(); }, patience.request, Condition::NotReady);
+  }
+  if (condition == Condition::Ok) {
+    SpoolerFormat format = format_;
+    condition = Exchange([format](Session& s) { return s.CreateJob(format); }, 2 * patience.request,
+                         Condition::NotReady);
+  }
   if (condition != Condition::Ok) return End(condition);
   buffer_.reserve(kFlushSize + 2);
+  next_check_ = Clock::now() + kJobCheckEvery;
   stage_ = Stage::Streaming;
   return Condition::Ok;
-}
-
-// A request about the destination's queue (or a job of it).
-ipp_t* SpoolerJob::QueueRequest(ipp_op_t operation) const {
-  char uri[HTTP_MAX_URI];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
-                   destination_.name.c_str());
-  ipp_t* request = ippNewRequest(operation);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  return request;
-}
-
-// What keeps the queue from printing now: no paper comes before the queue's
-// own state, since a printer out of paper is often stopped for it.
-Condition SpoolerJob::QueueCondition() {
-  ipp_t* request = QueueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                static_cast<int>(kQueueAttributes.size()), nullptr, kQueueAttributes.data());
-  Answer answer(cupsDoRequest(status_.get(), request, "/"));
-  if (!answer.ok()) return ConditionForStatus(cupsLastError());
-  ipp_attribute_t* reasons = ippFindAttribute(answer.ipp, "printer-state-reasons", IPP_TAG_KEYWORD);
-  if (reasons != nullptr && ReportsNoPaper(reasons)) return Condition::OutOfPaper;
-  ipp_attribute_t* state = ippFindAttribute(answer.ipp, "printer-state", IPP_TAG_ENUM);
-  ipp_attribute_t* accepting = ippFindAttribute(answer.ipp, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-  bool stopped = state != nullptr && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED;
-  bool refusing = accepting != nullptr && !ippGetBoolean(accepting, 0);
-  return stopped || refusing ? Condition::NotReady : Condition::Ok;
-}
-
-Condition SpoolerJob::CreateJob() {
-  cups_option_t* options = nullptr;
-  int count = 0;
-  for (const auto& [name, value] : destination_.options) {
-    count = cupsAddOption(name.c_str(), value.c_str(), count, &options);
-  }
-  if (format_ == SpoolerFormat::Text) {
-    for (const auto& [name, value] : TextOptions()) count = cupsAddOption(name, value.c_str(), count, &options);
-  }
-  const char* queue = destination_.name.c_str();
-  job_id_ = cupsCreateJob(document_.get(), queue, title_.c_str(), count, options);
-  cupsFreeOptions(count, options);
-  if (job_id_ == 0) return ConditionForStatus(cupsLastError());
-  const char* format = format_ == SpoolerFormat::Text ? CUPS_FORMAT_TEXT : CUPS_FORMAT_RAW;
-  if (cupsStartDocument(document_.get(), queue, job_id_, title_.c_str(), format, 1) == HTTP_STATUS_CONTINUE) {
-    return Condition::Ok;
-  }
-  cupsCancelJob2(status_.get(), queue, job_id_, 0);
-  return Condition::WriteFault;
 }
 
 void SpoolerJob::Append(unsigned char byte) {
@@ -214,45 +314,34 @@ void SpoolerJob::Append(unsigned char byte) {
   }
 }
 
-bool SpoolerJob::SendHeld() {
-  if (buffer_.empty()) return true;
-  bool sent = cupsWriteRequestData(document_.get(), buffer_.data(), buffer_.size()) == HTTP_STATUS_CONTINUE;
-  sent_since_check_ += buffer_.size();
-  buffer_.clear();
-  return sent;
-}
-
+// The held bytes go to the worker, which owns them from then on.
 Condition SpoolerJob::Flush() {
-  if (!SendHeld()) return End(Condition::WriteFault);
-  if (sent_since_check_ < kJobCheckInterval) return Condition::Ok;
-  sent_since_check_ = 0;
-  return JobGoesOn() ? Condition::Ok : End(Condition::WriteFault);
+  std::string block = std::exchange(buffer_, std::string());
+  buffer_.reserve(kFlushSize + 2);
+  Condition condition = Exchange([block = std::move(block)](Session& s) { return s.Send(block); },
+                                 patience_.write, Condition::NotReady);
+  return condition == Condition::Ok ? Condition::Ok : End(condition);
 }
 
-// Whether the job is still there to take its document: the spooler keeps
-// taking the bytes of a job that was cancelled or aborted meanwhile.
-bool SpoolerJob::JobGoesOn() {
-  ipp_t* request = QueueRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job_id_);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
-  Answer answer(cupsDoRequest(status_.get(), request, "/"));
-  if (!answer.ok()) return false;
-  ipp_attribute_t* state = ippFindAttribute(answer.ipp, "job-state", IPP_TAG_ENUM);
-  int value = state != nullptr ? ippGetInteger(state, 0) : IPP_JSTATE_ABORTED;
-  return value != IPP_JSTATE_CANCELED && value != IPP_JSTATE_ABORTED;
+Condition SpoolerJob::CheckJob() {
+  Condition condition = Exchange([](Session& s) { return s.JobGoesOn(); }, patience_.request, Condition::NotReady);
+  next_check_ = Clock::now() + kJobCheckEvery;
+  return condition == Condition::Ok ? Condition::Ok : End(condition);
 }
 
 Condition SpoolerJob::FinishDocument() {
-  bool finished = SendHeld() && !Failed(cupsFinishDocument(document_.get(), destination_.name.c_str()));
-  return finished && JobGoesOn() ? Condition::Ok : Condition::WriteFault;
+  Condition condition = Flush();
+  if (condition != Condition::Ok) return condition;
+  return Exchange([](Session& s) { return s.FinishDocument(); }, 2 * patience_.request, Condition::NotReady);
 }
 
-// The job is over: its connections close, and Write gives outcome from now on.
+// The job is over: its connections close (once no call has them), and Write
+// gives outcome from now on.
 Condition SpoolerJob::End(Condition outcome) {
   stage_ = Stage::Ended;
   outcome_ = outcome;
-  document_.reset();
-  status_.reset();
+  session_.reset();
+  buffer_ = std::string();
   return outcome;
 }
 

@@ -5,17 +5,26 @@
 // The spooler is found the way every CUPS client finds it (CUPS_SERVER,
 // client.conf, the local socket), and the user's default destination is the
 // one CUPS itself chooses (lpoptions, LPDEST, PRINTER, the server's default).
+// libcups is loaded the first time a destination is looked for.
 //
-// Opening a job sends nothing and cannot fail. The first Write asks the
-// queue's state, creates the job and starts its document, so a queue that
-// cannot print is reported by that Write, before a byte is taken:
+// The spooler takes a job as the lp command has it: a queue that accepts
+// jobs takes it whatever its printer's state (stopped, out of paper, jammed,
+// off line) and prints it when it can. Opening a job sends nothing and
+// cannot fail. The first Write creates the job and starts its document, so
+// a queue that cannot take it is reported by that Write, before a byte is
+// taken:
 //   no spooler, or no such queue any more          UnitUnknown
-//   the printer reports no paper                    OutOfPaper
-//   the queue is stopped or does not accept jobs    NotReady
-//   the job is refused                              WriteFault
+//   the queue does not accept jobs                 NotReady
+//   the queue wants a password, or refuses the user SharingViolation
+//   the job is refused otherwise                   WriteFault
 // Later the connection lost, or the job cancelled or aborted by someone
 // else, give WriteFault: the bytes go out in blocks of 64 KiB, and the job's
-// state is asked after every MiB sent and when the document is finished.
+// state is asked at the first line end after each half second, and when the
+// document is finished. No password is ever asked for.
+//
+// Every wait on the scheduler is bounded (SpoolerPatience) and ended by the
+// break key (Interrupted). A scheduler that stops answering gives UnitUnknown
+// while the destination is looked for and NotReady once the job is begun.
 //
 // Text mode sends text/plain, each code from 128 on as its character of the
 // PC character set in UTF-8, with the type and margins that make one listing
@@ -23,17 +32,18 @@
 // sends the bytes as they are, as application/vnd.cups-raw.
 #pragma once
 
-#include <cups/ipp.h>
-
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/condition.h"
+#include "platform/linux/device_io.h"
+#include "platform/linux/spooler_worker.h"
 
 namespace tav {
 
@@ -44,17 +54,29 @@ struct SpoolerDestination {
   std::vector<std::pair<std::string, std::string>> options;
 };
 
+// How long each wait on the scheduler may last.
+struct SpoolerPatience {
+  std::chrono::milliseconds connect{10000};  // connecting to the scheduler
+  std::chrono::milliseconds request{10000};  // each request and its answer
+  std::chrono::milliseconds write = kDevicePatience;  // each block of the document
+};
+
 // The spooler destination of printer port 1 to 3: the destination named
 // LPTn in any letter case; for port 1 only, else the user's default
-// destination. Nothing when there is neither or no spooler answers.
-std::optional<SpoolerDestination> FindSpoolerDestination(int port);
+// destination. Ok with the destination found; UnitUnknown when there is
+// neither, no spooler answers, or libcups cannot be loaded; Interrupted when
+// the break key ended the search.
+Condition FindSpoolerDestination(int port, SpoolerDestination& found, const SpoolerPatience& patience = {});
 
 enum class SpoolerFormat : std::uint8_t { Text, Raw };
 
 class SpoolerJob {
  public:
   // title names the job in the queue (the source name).
-  SpoolerJob(SpoolerDestination destination, std::string title, SpoolerFormat format);
+  SpoolerJob(SpoolerDestination destination, std::string title, SpoolerFormat format,
+             const SpoolerPatience& patience = {});
+  // A job that ended before it began: every Write gives outcome.
+  explicit SpoolerJob(Condition outcome);
   // Finishes the job with what was written, as Finish does.
   ~SpoolerJob();
   SpoolerJob(const SpoolerJob&) = delete;
@@ -64,37 +86,31 @@ class SpoolerJob {
   // Write has failed, every later Write gives the same condition.
   Condition Write(const char* data, std::size_t size, std::size_t& written);
   // Sends what is held, ends the document and with it the job, which then
-  // prints. A failure already given by a Write is not given again.
+  // prints. A failure already given by a Write is not given again, and a
+  // break that cuts it short gives Ok: the run ends as the break ends it.
   Condition Finish();
 
  private:
   enum class Stage : std::uint8_t { Unstarted, Streaming, Ended };
-  struct HttpClose {
-    void operator()(http_t* http) const { httpClose(http); }
-  };
-  using Connection = std::unique_ptr<http_t, HttpClose>;
+  struct Session;
 
+  Condition Exchange(std::function<Condition(Session&)> step, std::chrono::milliseconds limit,
+                     Condition timed_out);
   Condition Start();
-  ipp_t* QueueRequest(ipp_op_t operation) const;
-  Condition QueueCondition();
-  Condition CreateJob();
   void Append(unsigned char byte);
-  bool SendHeld();
   Condition Flush();
-  bool JobGoesOn();
+  Condition CheckJob();
   Condition FinishDocument();
   Condition End(Condition outcome);
 
-  SpoolerDestination destination_;
-  std::string title_;
-  SpoolerFormat format_;
+  SpoolerWorker worker_;
+  std::shared_ptr<Session> session_;  // shared with the call that runs
+  SpoolerFormat format_ = SpoolerFormat::Raw;
+  SpoolerPatience patience_;
   Stage stage_ = Stage::Unstarted;
   Condition outcome_ = Condition::Ok;  // what Write gives once the job has ended
-  Connection document_;                // carries the job's document
-  Connection status_;                  // asks the queue's and the job's state
-  int job_id_ = 0;
   std::string buffer_;
-  std::size_t sent_since_check_ = 0;
+  std::chrono::steady_clock::time_point next_check_;
 };
 
 }  // namespace tav

@@ -1,6 +1,7 @@
 // A printer port that prints through the print spooler.
 #include "platform/linux/spooler_printer.h"
 
+#include "platform/linux/cups_library.h"
 #include "platform/linux/spooler_job.h"
 
 namespace tav {
@@ -8,25 +9,35 @@ namespace {
 
 class SpoolerPrinter : public HostFile {
  public:
-  SpoolerPrinter(SpoolerDestination destination, const std::string& title, bool raw)
-      : job_(std::move(destination), title, raw ? SpoolerFormat::Raw : SpoolerFormat::Text) {}
+  explicit SpoolerPrinter(std::unique_ptr<SpoolerJob> job) : job_(std::move(job)) {}
 
   Condition Write(const char* data, std::size_t size, std::size_t& written) override {
-    return job_.Write(data, size, written);
+    return job_->Write(data, size, written);
   }
-  Condition Close() override { return job_.Finish(); }
+  Condition Close() override { return job_->Finish(); }
   bool IsNetworkPrinter() const override { return true; }
 
  private:
-  SpoolerJob job_;
+  std::unique_ptr<SpoolerJob> job_;
 };
 
 }  // namespace
 
-std::unique_ptr<HostFile> OpenSpoolerPrinter(int port, const std::string& title, bool raw) {
-  std::optional<SpoolerDestination> destination = FindSpoolerDestination(port);
-  if (!destination) return nullptr;
-  return std::make_unique<SpoolerPrinter>(std::move(*destination), title, raw);
+// A break while the destination is looked for opens the port all the same,
+// with a job whose first write gives the break: the run then ends as a
+// break ends it, not as a port without a printer.
+std::unique_ptr<HostFile> OpenSpoolerPrinter(int port, const std::string& title, bool raw, const NoteWriter& note) {
+  if (LoadCupsLibrary() == nullptr) {
+    note("tavelorn: " + CupsLibraryFailure() + ": no CUPS queue can be printed on\n");
+    return nullptr;
+  }
+  SpoolerDestination destination;
+  Condition found = FindSpoolerDestination(port, destination);
+  if (found == Condition::UnitUnknown) return nullptr;
+  SpoolerFormat format = raw ? SpoolerFormat::Raw : SpoolerFormat::Text;
+  auto job = found == Condition::Ok ? std::make_unique<SpoolerJob>(std::move(destination), title, format)
+                                    : std::make_unique<SpoolerJob>(found);
+  return std::make_unique<SpoolerPrinter>(std::move(job));
 }
 
 }  // namespace tav

@@ -7,12 +7,14 @@
 #include <string>
 
 #include "platform/linux/host_file.h"
+#include "platform/linux/linux_file_system.h"
 
 namespace tav {
 
 // A print job on the spooler destination of printer port 1 to 3, titled
 // with the title and sent raw or as text; nothing when the port has no such
-// destination or the program was built without the spooler's library.
-std::unique_ptr<HostFile> OpenSpoolerPrinter(int port, const std::string& title, bool raw);
+// destination. When the spooler's library cannot be loaded, or the program
+// was built without it, a note says so.
+std::unique_ptr<HostFile> OpenSpoolerPrinter(int port, const std::string& title, bool raw, const NoteWriter& note);
 
 }  // namespace tav
