@@ -282,7 +282,7 @@ class LinuxFaultTest : public ::testing::Test {
     console_io.SetStandardInputRedirected(true);
     console_io.SetStandardOutputRedirected(true);
     console_io.SetInput("prog\rprog.lst\r");
-    LinuxFileSystem linux_files(folder_.Path("dev"), terminal_);
+    LinuxFileSystem linux_files(folder_.Path("dev"), console_);
     FaultyFileSystem files(linux_files);
     if (failing_call != 0) files.FailCall(failing_call, condition);
     Console console(console_io, console_io);
@@ -295,7 +295,7 @@ class LinuxFaultTest : public ::testing::Test {
   const std::string kOldListing = std::string(10000, '#');
   tav::test::TempFolder folder_;
   std::filesystem::path previous_;
-  Terminal terminal_{STDIN_FILENO, STDOUT_FILENO};
+  LinuxConsole console_{STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
 };
 
 TEST_F(LinuxFaultTest, AFailingCallEndsTheRunWithTheFileHoldingWhatWasWritten) {

@@ -43,7 +43,7 @@ class LinuxPlatformTest : public ::testing::Test {
     root_ = folder;
     dos_root_ = "C:\\" + DosFormOfHostDirectory(root_);
     fs::create_directory(DeviceFolder());
-    platform_ = std::make_unique<LinuxFileSystem>(DeviceFolder(), terminal_);
+    platform_ = std::make_unique<LinuxFileSystem>(DeviceFolder(), console_);
   }
   void TearDown() override {
     platform_.reset();
@@ -99,7 +99,7 @@ class LinuxPlatformTest : public ::testing::Test {
 
   std::string root_;
   std::string dos_root_;
-  Terminal terminal_{STDIN_FILENO, STDOUT_FILENO};
+  LinuxConsole console_{STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
   std::unique_ptr<LinuxFileSystem> platform_;
 };
 
@@ -629,7 +629,7 @@ TEST_F(LinuxPlatformTest, DrivesAreTheHostRootAlone) {
 }
 
 TEST(LinuxConsoleTest, BreakKeyIsNotedOnce) {
-  LinuxConsole console;
+  LinuxConsole console(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
   EXPECT_FALSE(console.BreakRequested());
   raise(SIGINT);
   EXPECT_TRUE(console.BreakRequested());

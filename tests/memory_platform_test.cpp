@@ -212,7 +212,7 @@ TEST(MemoryPlatformConsoleTest, RedirectedOutputTurnsLineEndsIntoCrLfAndKeepsThe
   platform.SetStandardOutputRedirected(true);
   platform.ScreenWrite("B\rC\n", 4);
   platform.ShowStatusLine("S", 1);
-  platform.DirectConsoleWrite("D\r", 2);
+  platform.ConsoleDeviceWrite("D\r", 2);
   EXPECT_EQ(platform.StandardOutput(), "\x07" "B\r\nC\r\nS\r\nD\r");
   EXPECT_EQ(platform.Screen().RowText(1), "A");
   EXPECT_EQ(platform.Screen().CursorRow(), 2);

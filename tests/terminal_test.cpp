@@ -1,6 +1,6 @@
 // The console on a pseudo-terminal: what the screen receives, and the keys
 // decoded from what the keyboard sends.
-#include "platform/linux/terminal.h"
+#include "platform/linux/terminal_screen.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -15,6 +15,7 @@
 
 #include "platform/linux/break_signal.h"
 #include "platform/linux/linux_console.h"
+#include "platform/linux/redirected_screen.h"
 #include "pseudo_terminal.h"
 
 namespace tav::test {
@@ -33,6 +34,11 @@ std::string CursorBelow(int lowest_row) {
   return lowest_row == 0 ? "\x1b[1;1H" : "\x1b[" + std::to_string(lowest_row) + ";1H\r\n";
 }
 
+// The screen of a pseudo-terminal's window. It writes out only when asked,
+// never because time has passed, and every check waits for the bytes it
+// expects, so that the checks hold however slowly the test runs.
+constexpr std::chrono::hours kNoTimedFlush{24};
+
 class TerminalTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -41,7 +47,7 @@ class TerminalTest : public ::testing::Test {
     StartTerminal(80, 25);
   }
 
-  // A new terminal on a window of the given size, its first output taken;
+  // A new screen on a window of the given size, its first output taken;
   // the one before, if any, has written nothing but its own first output.
   void StartTerminal(unsigned short columns, unsigned short rows) {
     std::string expected;
@@ -50,8 +56,8 @@ class TerminalTest : public ::testing::Test {
       expected = CursorBelow(0);
     }
     pty_.SetWindowSize(columns, rows);
-    terminal_ = std::make_unique<Terminal>(pty_.slave(), pty_.slave());
-    terminal_->ScreenWrite("", 0);
+    terminal_ = std::make_unique<TerminalScreen>(pty_.slave(), kNoTimedFlush);
+    terminal_->Write("", 0);
     terminal_->Flush();
     expected += ScrollAway(rows);
     ASSERT_EQ(pty_.ReceivedAtLeast(expected.size()), expected);
@@ -62,31 +68,29 @@ class TerminalTest : public ::testing::Test {
     EXPECT_EQ(pty_.ReceivedAtLeast(expected.size()), expected) << what;
   }
 
-  // Updates within 50 ms of a flush are held back; one that comes later
-  // goes out at once.
-  void ShowStatusUpdates(const std::vector<std::string>& updates) {
+    void ShowStatusUpdates(const std::vector<std::string>& updates) {
     terminal_->Flush();
     for (const std::string& update : updates) ShowStatus(update);
   }
 
-  // What the screen shows of some bytes written to it, as terminal bytes.
-  std::string Shown(const std::string& bytes) {
-    terminal_->ScreenWrite(bytes.data(), bytes.size());
+  // Some bytes written to the screen reach the terminal as `shown`.
+  void ExpectShown(const std::string& bytes, const std::string& shown) {
+    terminal_->Write(bytes.data(), bytes.size());
     terminal_->Flush();
-    return pty_.Received();
+    ExpectReceived(shown, ::testing::PrintToString(bytes));
   }
 
   void ShowStatus(const std::string& text) { terminal_->ShowStatusLine(text.data(), text.size()); }
 
   PseudoTerminal pty_;
-  std::unique_ptr<Terminal> terminal_;
+  std::unique_ptr<TerminalScreen> terminal_;
 };
 
 TEST_F(TerminalTest, CodesShowAsTheirPcGlyphs) {
-  EXPECT_TRUE(terminal_->OutputIsTerminal());
-  EXPECT_EQ(Shown("\x01\x02\x08\x1b\x7f"), "☺☻◘←⌂");
-  EXPECT_EQ(Shown("\x80\xb0\xc9\xcd\xe1\xfe\xff"), "Ç░╔═ß■\u00a0");
-  EXPECT_EQ(Shown("abc"), "abc");
+  EXPECT_TRUE(terminal_->IsTerminal());
+  ExpectShown("\x01\x02\x08\x1b\x7f", "☺☻◘←⌂");
+  ExpectShown("\x80\xb0\xc9\xcd\xe1\xfe\xff", "Ç░╔═ß■\u00a0");
+  ExpectShown("abc", "abc");
   EXPECT_EQ(terminal_->Column(), 5 + 7 + 3);
 }
 
@@ -109,7 +113,7 @@ TEST_F(TerminalTest, ControlCodesActOnTheCursor) {
       {"ab\x1e\x1f", "ab\x1b[A\x1b[B", 2},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Shown("\x0b" + c.bytes), "\x1b[H" + c.shown) << c.bytes;
+    ExpectShown("\x0b" + c.bytes, "\x1b[H" + c.shown);
     EXPECT_EQ(terminal_->Column(), c.column) << c.bytes;
   }
 }
@@ -118,21 +122,21 @@ TEST_F(TerminalTest, WrapWaitsForTheNextPrintable) {
   StartTerminal(20, 25);
   ASSERT_EQ(terminal_->Width(), 20);
   const std::string row(20, 'x');
-  EXPECT_EQ(Shown(row), row);
+  ExpectShown(row, row);
   EXPECT_EQ(terminal_->Column(), 20);  // past the last column
-  EXPECT_EQ(Shown("\r"), "\r\n");      // a full row and its line end take one row
+  ExpectShown("\r", "\r\n");      // a full row and its line end take one row
   EXPECT_EQ(terminal_->Column(), 0);
-  Shown(row + "y");
+  ExpectShown(row + "y", row + "y");
   EXPECT_EQ(terminal_->Column(), 1);
-  Shown("\r" + std::string(19, 'z'));
-  EXPECT_EQ(Shown("\t"), " ");  // a tab stops at the end of the row
+  ExpectShown("\r" + std::string(19, 'z'), "\r\n" + std::string(19, 'z'));
+  ExpectShown("\t", " ");  // a tab stops at the end of the row
   EXPECT_EQ(terminal_->Column(), 20);
-  EXPECT_EQ(Shown("\t"), std::string(8, ' '));
+  ExpectShown("\t", std::string(8, ' '));
   EXPECT_EQ(terminal_->Column(), 8);
 }
 
 TEST_F(TerminalTest, DirectWriteLeavesTheKeptColumnAndFeedsLines) {
-  Shown("abc");
+  ExpectShown("abc", "abc");
   const std::string bytes = "x\r\n\xb0\a";
   terminal_->DirectWrite(bytes.data(), bytes.size());
   terminal_->Flush();
@@ -145,43 +149,45 @@ TEST_F(TerminalTest, DirectWriteLeavesTheKeptColumnAndFeedsLines) {
 
 TEST_F(TerminalTest, ScrollsAWindowOfAnyHeightAwayAndWritesNothingElse) {
   StartTerminal(30, 7);
-  EXPECT_EQ(Shown("ab"), "ab");
+  ExpectShown("ab", "ab");
 }
 
+// Nothing comes before the test's own byte.
 TEST(TerminalWindowTest, TerminalThatWritesNothingLeavesTheWindowAlone) {
   PseudoTerminal pty;
   ASSERT_TRUE(pty.ok());
-  { Terminal terminal(pty.slave(), pty.slave()); }
-  EXPECT_EQ(pty.Received(), "");
+  { TerminalScreen terminal(pty.slave()); }
+  ASSERT_EQ(write(pty.slave(), "|", 1), 1);
+  EXPECT_EQ(pty.ReceivedAtLeast(1), "|");
 }
 
 // Rows are followed through wraps, line ends, cursor moves and scrolling.
 TEST_F(TerminalTest, FinishLeavesTheCursorBelowTheLowestRowWritten) {
   struct Case {
     const char* what;
-    void (*write)(Terminal&);
+    void (*write)(ScreenOutput&);
     int lowest_row;
   };
   const std::vector<Case> cases = {
-      {"nothing", [](Terminal&) {}, 0},
-      {"one row", [](Terminal& t) { t.ScreenWrite("ab", 2); }, 1},
-      {"home after row 4", [](Terminal& t) { t.ScreenWrite("a\r\r\rb\x0b", 7); }, 4},
-      {"up from row 4", [](Terminal& t) { t.ScreenWrite("a\rb\r\r\x1e\x1e\x1e", 9); }, 2},
-      {"down stops at the last row", [](Terminal& t) { t.ScreenWrite(std::string(30, '\x1f').append("z").data(), 31); }, 25},
-      {"wrapped onto row 3", [](Terminal& t) { t.ScreenWrite(std::string(170, 'x').data(), 170); }, 3},
-      {"row 2 filled, wrap pending", [](Terminal& t) { t.ScreenWrite(std::string(160, 'x').data(), 160); }, 2},
-      {"a glyph wrapped", [](Terminal& t) { t.ScreenWrite(std::string(80, 'x').append("\x01").data(), 81); }, 2},
+      {"nothing", [](ScreenOutput&) {}, 0},
+      {"one row", [](ScreenOutput& t) { t.Write("ab", 2); }, 1},
+      {"home after row 4", [](ScreenOutput& t) { t.Write("a\r\r\rb\x0b", 7); }, 4},
+      {"up from row 4", [](ScreenOutput& t) { t.Write("a\rb\r\r\x1e\x1e\x1e", 9); }, 2},
+      {"down stops at the last row", [](ScreenOutput& t) { t.Write(std::string(30, '\x1f').append("z").data(), 31); }, 25},
+      {"wrapped onto row 3", [](ScreenOutput& t) { t.Write(std::string(170, 'x').data(), 170); }, 3},
+      {"row 2 filled, wrap pending", [](ScreenOutput& t) { t.Write(std::string(160, 'x').data(), 160); }, 2},
+      {"a glyph wrapped", [](ScreenOutput& t) { t.Write(std::string(80, 'x').append("\x01").data(), 81); }, 2},
       {"scrolled by 30 line ends",
-       [](Terminal& t) {
-         for (int i = 0; i < 30; ++i) t.ScreenWrite("x\r", 2);
+       [](ScreenOutput& t) {
+         for (int i = 0; i < 30; ++i) t.Write("x\r", 2);
        },
        24},
-      {"cleared", [](Terminal& t) { t.ScreenWrite("abc\x0c", 4); }, 0},
-      {"cleared, then down twice", [](Terminal& t) { t.ScreenWrite("abc\x0c\x1f\x1fz", 7); }, 3},
-      {"status line", [](Terminal& t) { t.ShowStatusLine("p", 1); }, 1},
-      {"empty status line, without bytes", [](Terminal& t) { t.ShowStatusLine(nullptr, 0); }, 0},
-      {"direct line feed", [](Terminal& t) { t.DirectWrite("x\n\n", 3); }, 1},
-      {"raw line end and text", [](Terminal& t) { t.RawWrite("a\r\nHit", 6); }, 2},
+      {"cleared", [](ScreenOutput& t) { t.Write("abc\x0c", 4); }, 0},
+      {"cleared, then down twice", [](ScreenOutput& t) { t.Write("abc\x0c\x1f\x1fz", 7); }, 3},
+      {"status line", [](ScreenOutput& t) { t.ShowStatusLine("p", 1); }, 1},
+      {"empty status line, without bytes", [](ScreenOutput& t) { t.ShowStatusLine(nullptr, 0); }, 0},
+      {"direct line feed", [](ScreenOutput& t) { t.DirectWrite("x\n\n", 3); }, 1},
+      {"raw line end and text", [](ScreenOutput& t) { t.RawWrite("a\r\nHit", 6); }, 2},
   };
   for (const Case& c : cases) {
     StartTerminal(80, 25);
@@ -226,18 +232,16 @@ TEST_F(TerminalTest, ShorterUpdateLeavesTheEndOfTheLongerOne) {
 }
 
 TEST_F(TerminalTest, PendingStatusLineGoesOutBeforeAnyOtherOutput) {
-  const std::vector<std::pair<const char*, void (*)(Terminal&)>> others = {
-      {"screen", [](Terminal& t) { t.ScreenWrite("X", 1); }},
-      {"direct", [](Terminal& t) { t.DirectWrite("X", 1); }},
-      {"raw", [](Terminal& t) { t.RawWrite("X", 1); }},
-      {"read", [](Terminal& t) { t.ReadKey(); }},
+  const std::vector<std::pair<const char*, void (*)(ScreenOutput&)>> others = {
+      {"screen", [](ScreenOutput& t) { t.Write("X", 1); }},
+      {"direct", [](ScreenOutput& t) { t.DirectWrite("X", 1); }},
+      {"raw", [](ScreenOutput& t) { t.RawWrite("X", 1); }},
   };
-  pty_.Type("k");  // for the read
   for (const auto& [what, write] : others) {
     ShowStatusUpdates({"one", "two"});
     write(*terminal_);
     terminal_->Flush();
-    ExpectReceived(std::string("\x1b[Htwo\r\n") + (what == std::string("read") ? "" : "X"), what);
+    ExpectReceived("\x1b[Htwo\r\nX", what);
   }
 }
 
@@ -271,16 +275,42 @@ TEST_F(TerminalTest, OnlyPlainUpdatesThatFitRow1AreHeldBack) {
   }
 }
 
-TEST_F(TerminalTest, OutputIsWrittenBeforeAKeyIsRead) {
-  terminal_->ScreenWrite("prompt", 6);
+// --- The keyboard, and the screen's order with it ------------------------------
+
+// The console on a pseudo-terminal, keyboard and screen alike.
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pty_.ok());
+    pty_.MakeSlaveRaw();
+    pty_.SetWindowSize(80, 25);
+    console_ = std::make_unique<LinuxConsole>(pty_.slave(), pty_.slave(), STDERR_FILENO);
+  }
+
+  PseudoTerminal pty_;
+  std::unique_ptr<LinuxConsole> console_;
+};
+
+// A prompt, and a status line still held back, are seen before the key is
+// read.
+TEST_F(ConsoleTest, OutputIsWrittenBeforeAKeyIsRead) {
+  console_->ScreenWrite("prompt", 6);
   pty_.Type("y");
-  Key key = terminal_->ReadKey();
+  Key key = console_->ReadKey();
   EXPECT_EQ(key.kind, KeyKind::Char);
   EXPECT_EQ(key.ch, 'y');
-  EXPECT_EQ(pty_.ReceivedAtLeast(6), "prompt");
+  const std::string prompt = ScrollAway(25) + "prompt";
+  EXPECT_EQ(pty_.ReceivedAtLeast(prompt.size()), prompt);
+
+  console_->ShowStatusLine("one", 3);
+  console_->ShowStatusLine("two", 3);
+  pty_.Type("z");
+  EXPECT_EQ(console_->ReadKey().ch, 'z');
+  const std::string status = "\x1b[Htwo\r\n";
+  EXPECT_TRUE(pty_.ReceivedThrough(status).ends_with(status));
 }
 
-TEST_F(TerminalTest, KeysAreDecodedFromTheirSequences) {
+TEST_F(ConsoleTest, KeysAreDecodedFromTheirSequences) {
   struct Case {
     std::string sequence;
     KeyKind kind;
@@ -302,7 +332,7 @@ TEST_F(TerminalTest, KeysAreDecodedFromTheirSequences) {
   for (const Case& c : cases) typed += c.sequence;
   pty_.Type(typed);
   for (const Case& c : cases) {
-    Key key = terminal_->ReadKey();
+    Key key = console_->ReadKey();
     EXPECT_EQ(key.kind, c.kind) << "after " << c.sequence;
     if (c.kind == KeyKind::Char) {
       EXPECT_EQ(key.ch, c.ch) << c.sequence;
@@ -310,30 +340,30 @@ TEST_F(TerminalTest, KeysAreDecodedFromTheirSequences) {
   }
 }
 
-TEST_F(TerminalTest, LoneEscapeIsTheEscapeKey) {
+TEST_F(ConsoleTest, LoneEscapeIsTheEscapeKey) {
   pty_.Type("\x1b");
-  EXPECT_EQ(terminal_->ReadKey().kind, KeyKind::Escape);
+  EXPECT_EQ(console_->ReadKey().kind, KeyKind::Escape);
 }
 
-TEST_F(TerminalTest, TypeAheadCanBeDiscarded) {
+TEST_F(ConsoleTest, TypeAheadCanBeDiscarded) {
   pty_.Type("abc");
   ASSERT_TRUE(pty_.WaitForInputAtSlave(3));  // all three keys read at once
-  EXPECT_EQ(terminal_->ReadKey().ch, 'a');  // "bc" is read ahead
-  terminal_->DiscardTypeAhead();
+  EXPECT_EQ(console_->ReadKey().ch, 'a');  // "bc" is read ahead
+  console_->DiscardTypeAhead();
   pty_.Type("z");
-  EXPECT_EQ(terminal_->ReadKey().ch, 'z');
+  EXPECT_EQ(console_->ReadKey().ch, 'z');
 }
 
-TEST_F(TerminalTest, BreakEndsTheWaitForAKey) {
+TEST_F(ConsoleTest, BreakEndsTheWaitForAKey) {
   InstallBreakHandler();
   raise(SIGINT);
-  EXPECT_EQ(terminal_->ReadKey().kind, KeyKind::Break);
+  EXPECT_EQ(console_->ReadKey().kind, KeyKind::Break);
   EXPECT_FALSE(TakeBreak());
 }
 
-TEST_F(TerminalTest, ClosedKeyboardIsTheEndOfInput) {
+TEST_F(ConsoleTest, ClosedKeyboardIsTheEndOfInput) {
   pty_.CloseMaster();
-  EXPECT_EQ(terminal_->ReadKey().kind, KeyKind::EndOfInput);
+  EXPECT_EQ(console_->ReadKey().kind, KeyKind::EndOfInput);
 }
 
 class KeyboardModeTest : public ::testing::Test {
@@ -357,10 +387,10 @@ class KeyboardModeTest : public ::testing::Test {
 // for the break it is a signal again, and type-ahead survives it (NOFLSH).
 TEST_F(KeyboardModeTest, RawModeLastsWhileTheTerminalLives) {
   {
-    Terminal terminal(pty_.slave(), pty_.slave());
-    EXPECT_EQ(terminal.ReadKey().ch, 'k');
+    LinuxConsole console(pty_.slave(), pty_.slave(), STDERR_FILENO);
+    EXPECT_EQ(console.ReadKey().ch, 'k');
     EXPECT_FALSE(LocalFlags() & (ICANON | ECHO | ISIG));
-    terminal.ListenForBreak();
+    console.BreakRequested();
     EXPECT_FALSE(LocalFlags() & (ICANON | ECHO));
     EXPECT_TRUE(LocalFlags() & ISIG);
     EXPECT_TRUE(LocalFlags() & NOFLSH);
@@ -372,8 +402,8 @@ TEST_F(KeyboardModeTest, FatalSignalRestoresTheTerminalFirst) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    Terminal terminal(pty_.slave(), pty_.slave());
-    terminal.ReadKey();
+    LinuxConsole console(pty_.slave(), pty_.slave(), STDERR_FILENO);
+    console.ReadKey();
     raise(SIGTERM);
     _exit(0);  // not reached: SIGTERM ends the process
   }
@@ -389,22 +419,22 @@ TEST(RedirectedScreenTest, BytesGoOutWithLineEndsAsCrLf) {
   int pipe_fds[2];
   ASSERT_EQ(pipe(pipe_fds), 0);
   {
-    Terminal terminal(pipe_fds[0], pipe_fds[1]);
-    EXPECT_FALSE(terminal.OutputIsTerminal());
-    EXPECT_EQ(terminal.Width(), 80);
-    terminal.ScreenWrite("z", 1);
-    terminal.ShowStatusLine("st", 2);
-    EXPECT_EQ(terminal.Column(), 0);
-    terminal.ScreenWrite("ab\rc\nd\xb0\t", 8);
-    EXPECT_EQ(terminal.Column(), 8);
-    terminal.ScreenWrite(std::string(72, 'x').data(), 72);
-    EXPECT_EQ(terminal.Column(), 80);
-    terminal.ScreenWrite("y", 1);
-    EXPECT_EQ(terminal.Column(), 1);
-    terminal.ShowStatusLine(nullptr, 0);  // an empty text may come without bytes
-    terminal.RawWrite(nullptr, 0);
-    terminal.DirectWrite("\r\n", 2);
-    terminal.RawWrite("\a", 1);
+    RedirectedScreen screen(pipe_fds[1]);
+    EXPECT_FALSE(screen.IsTerminal());
+    EXPECT_EQ(screen.Width(), 80);
+    screen.Write("z", 1);
+    screen.ShowStatusLine("st", 2);
+    EXPECT_EQ(screen.Column(), 0);
+    screen.Write("ab\rc\nd\xb0\t", 8);
+    EXPECT_EQ(screen.Column(), 8);
+    screen.Write(std::string(72, 'x').data(), 72);
+    EXPECT_EQ(screen.Column(), 80);
+    screen.Write("y", 1);
+    EXPECT_EQ(screen.Column(), 1);
+    screen.ShowStatusLine(nullptr, 0);  // an empty text may come without bytes
+    screen.RawWrite(nullptr, 0);
+    screen.DirectWrite("\r\n", 2);
+    screen.RawWrite("\a", 1);
   }
   close(pipe_fds[1]);
   std::string received;
@@ -444,14 +474,14 @@ TEST(RedirectedScreenTest, EveryStatusLineGoesOutInOrderWithTheRest) {
   OutputFile file;
   std::string expected;
   {
-    Terminal terminal(file.fd(), file.fd());
+    RedirectedScreen screen(file.fd());
     for (int line = 1; line <= 20000; ++line) {
       const std::string text = ProgressLine(line);
-      terminal.ShowStatusLine(text.data(), text.size());
+      screen.ShowStatusLine(text.data(), text.size());
       expected += text + "\r\n";
       if (line % 7000 == 0) {
-        terminal.ScreenWrite("message\r", 8);
-        terminal.RawWrite("\a", 1);
+        screen.Write("message\r", 8);
+        screen.RawWrite("\a", 1);
         expected += "message\r\n\a";
       }
     }
@@ -467,7 +497,7 @@ bool EndedBySignalAfter(int fd, void (*write_some)(LinuxConsole&)) {
   pid_t child = fork();
   if (child == 0) {
     if (dup2(fd, STDOUT_FILENO) < 0) _exit(126);
-    LinuxConsole console;
+    LinuxConsole console(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
     write_some(console);
     raise(SIGTERM);
     _exit(0);  // not reached: SIGTERM ends the process

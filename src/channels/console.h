@@ -25,10 +25,10 @@ class Console {
   int Width() { return io_.ScreenWidth(); }
 
   // Bytes straight to standard output, outside the screen's line keeping.
-  void WriteDirect(std::string_view bytes) { io_.StandardOutputWrite(bytes.data(), bytes.size()); }
-  void Beep() { WriteDirect("\a"); }
+  void StandardOutputWrite(std::string_view bytes) { io_.StandardOutputWrite(bytes.data(), bytes.size()); }
+  void Beep() { StandardOutputWrite("\a"); }
   // A note for the user on standard error.
-  void WriteError(std::string_view bytes) { io_.StandardErrorWrite(bytes.data(), bytes.size()); }
+  void StandardErrorWrite(std::string_view bytes) { io_.StandardErrorWrite(bytes.data(), bytes.size()); }
 
   bool InputRedirected() { return io_.StandardInputRedirected(); }
   bool OutputRedirected() { return io_.StandardOutputRedirected(); }

@@ -4,7 +4,7 @@
 namespace tav {
 
 void ConsoleDevice::Write(std::string_view bytes) {
-  for (char byte : bytes) console_.DirectConsoleWrite(&byte, 1);
+  for (char byte : bytes) console_.ConsoleDeviceWrite(&byte, 1);
 }
 
 }  // namespace tav

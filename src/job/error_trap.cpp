@@ -78,12 +78,12 @@ std::string DefaultMessage(ErrorCode code) { return TextsOf(code).default_text; 
 
 void WaitForAnyKey(Console& console) {
   if (console.InputRedirected() || console.OutputRedirected()) return;
-  console.WriteDirect("\r\nHit any key to return to system");
+  console.StandardOutputWrite("\r\nHit any key to return to system");
   console.Pause();
   console.DiscardTypeAhead();
   console.ReadKey();
   console.DiscardTypeAhead();
-  console.WriteDirect("\r\n");
+  console.StandardOutputWrite("\r\n");
 }
 
 int ErrorTrap::ReportError(ErrorCode code) {
@@ -105,7 +105,7 @@ void ErrorTrap::WriteDefaultReport(const Failure& failure) {
   report += " in line 0 of module TAVELORN at address ";
   report += LocationText(step_, failure.operation);
   report += "\r\n";
-  console_.WriteDirect(report);
+  console_.StandardOutputWrite(report);
 }
 
 bool ErrorTrap::CloseRemainingChannels() {

@@ -85,7 +85,7 @@ void ShowProgress(Console& console, float line_count, ProgressText& text) {
 // is listed as one long line: the user is told why, once, beside the console.
 void WarnOfLineFeedEnds(Console& console, std::string_view first_line, const std::string& source_name) {
   if (first_line.find('\n') == std::string_view::npos) return;
-  console.WriteError("tavelorn: " + source_name +
+  console.StandardErrorWrite("tavelorn: " + source_name +
                      ": lines end at CR or CR LF, not LF alone; run unix2dos on it\n");
 }
 

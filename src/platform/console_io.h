@@ -34,13 +34,14 @@ class ConsoleIo {
   virtual int ScreenWidth() = 0;
   // The cursor's column, counted from 0.
   virtual int CursorColumn() = 0;
-  // The direct console output of the CONS: device: bytes go out as they
-  // are, without column keeping.
-  virtual void DirectConsoleWrite(const char* data, std::size_t size) = 0;
+  // The direct console output, which the CONS: device writes by: CR and LF
+  // act as carriage return and line feed, and the column the screen keeps
+  // stays as it is. Redirected, the bytes go out as they are.
+  virtual void ConsoleDeviceWrite(const char* data, std::size_t size) = 0;
 
   // --- Standard input and output ----------------------------------------------
-  // Bytes written straight to standard output, in order with the screen's
-  // output (the beep, the default report).
+  // Bytes written straight to the screen's standard output, in order with
+  // the screen's other output (the beep, the default report).
   virtual void StandardOutputWrite(const char* data, std::size_t size) = 0;
   // Bytes for standard error: a note for the user beside the console's own
   // text. Where standard error is a terminal and so is the screen, they are

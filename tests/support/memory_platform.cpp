@@ -450,7 +450,7 @@ void MemoryPlatform::ShowStatusLine(const char* data, std::size_t size) {
   ScreenWrite("\r", 1);
 }
 
-void MemoryPlatform::DirectConsoleWrite(const char* data, std::size_t size) {
+void MemoryPlatform::ConsoleDeviceWrite(const char* data, std::size_t size) {
   if (output_redirected_) {
     standard_output_.append(data, size);
   } else {

@@ -147,7 +147,7 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   void ShowStatusLine(const char* data, std::size_t size) override;
   int ScreenWidth() override { return screen_.Columns(); }
   int CursorColumn() override { return screen_.CursorColumn() - 1; }
-  void DirectConsoleWrite(const char* data, std::size_t size) override;
+  void ConsoleDeviceWrite(const char* data, std::size_t size) override;
   void StandardOutputWrite(const char* data, std::size_t size) override;
   void StandardErrorWrite(const char* data, std::size_t size) override { standard_error_.append(data, size); }
   bool StandardInputRedirected() override { return input_redirected_; }

@@ -6,38 +6,38 @@
 #pragma once
 
 #include "platform/linux/host_file.h"
-#include "platform/linux/terminal.h"
+#include "platform/linux/linux_console.h"
 
 namespace tav {
 
 class ConsoleInput : public HostFile {
  public:
-  explicit ConsoleInput(Terminal& terminal) : terminal_(terminal) {}
+  explicit ConsoleInput(LinuxConsole& console) : console_(console) {}
 
   Condition Close() override { return Condition::Ok; }
 
  protected:
   Condition ReadFromHost(char* buffer, std::size_t size, std::size_t& got) override {
-    return terminal_.ReadConsoleInput(buffer, size, got);
+    return console_.ReadConsoleInput(buffer, size, got);
   }
 
  private:
-  Terminal& terminal_;
+  LinuxConsole& console_;
 };
 
 class ConsoleOutput : public HostFile {
  public:
-  explicit ConsoleOutput(Terminal& terminal) : terminal_(terminal) {}
+  explicit ConsoleOutput(LinuxConsole& console) : console_(console) {}
 
   Condition Write(const char* data, std::size_t size, std::size_t& written) override {
-    terminal_.DirectWrite(data, size);
+    console_.ConsoleDeviceWrite(data, size);
     written = size;
     return Condition::Ok;
   }
   Condition Close() override { return Condition::Ok; }
 
  private:
-  Terminal& terminal_;
+  LinuxConsole& console_;
 };
 
 }  // namespace tav

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 
 #include "platform/linux/break_signal.h"
 #include "platform/linux/host_signals.h"
@@ -18,10 +19,12 @@ LinuxConsole* volatile console_to_finish = nullptr;
 
 }  // namespace
 
-LinuxConsole::LinuxConsole()
-    : terminal_(STDIN_FILENO, STDOUT_FILENO),
-      errors_(STDERR_FILENO),
-      errors_held_(terminal_.OutputIsTerminal() && isatty(STDERR_FILENO) == 1) {
+LinuxConsole::LinuxConsole(int keyboard_fd, int screen_fd, int error_fd)
+    : keyboard_(keyboard_fd),
+      screen_(OpenScreen(screen_fd)),
+      errors_(error_fd),
+      errors_held_(screen_->IsTerminal() && isatty(error_fd) == 1) {
+  keyboard_.WhenResumed([this] { ShowRowAgain(); });
   TakeHostSignals();
   static const bool finish_arranged = std::atexit(FinishScreen) == 0;
   (void)finish_arranged;
@@ -38,7 +41,7 @@ LinuxConsole::~LinuxConsole() {
 // What standard error holds goes out below the finished screen.
 void LinuxConsole::FinishScreen() {
   if (LinuxConsole* console = console_to_finish) {
-    console->terminal_.FinishScreen();
+    console->screen_->Finish();
     console->errors_.WriteOut();
   }
 }
@@ -48,13 +51,59 @@ void LinuxConsole::FinishScreen() {
 void LinuxConsole::StandardErrorWrite(const char* data, std::size_t size) {
   errors_.Append(data, size);
   if (errors_held_) return;
-  terminal_.Flush();
+  screen_->Flush();
   errors_.WriteOut();
 }
 
+void LinuxConsole::ScreenWrite(const char* data, std::size_t size) {
+  screen_->Write(data, size);
+  row_.Record(RowReplay::Way::Screen, data, size);
+}
+
+void LinuxConsole::ConsoleDeviceWrite(const char* data, std::size_t size) {
+  screen_->DirectWrite(data, size);
+  row_.Record(RowReplay::Way::Direct, data, size);
+}
+
+int LinuxConsole::ReadInputByte() {
+  screen_->Flush();
+  return keyboard_.ReadByte();
+}
+
+Key LinuxConsole::ReadKey() {
+  screen_->Flush();
+  return keyboard_.ReadKey();
+}
+
 bool LinuxConsole::BreakRequested() {
-  terminal_.ListenForBreak();
+  keyboard_.ListenForBreak();
   return TakeBreak();
+}
+
+void LinuxConsole::Pause() {
+  screen_->Flush();
+  timespec tenth{0, 100 * 1000 * 1000};
+  nanosleep(&tenth, nullptr);
+}
+
+Condition LinuxConsole::ReadConsoleInput(char* buffer, std::size_t size, std::size_t& got) {
+  screen_->Flush();
+  return keyboard_.ReadSome(buffer, size, got);
+}
+
+// The bytes go to the screen as they went the first time, so that its
+// column ends where it was.
+void LinuxConsole::ShowRowAgain() {
+  if (!screen_->IsTerminal() || row_.Empty()) return;
+  screen_->BeginAgain();
+  row_.Replay([this](RowReplay::Way way, const char* data, std::size_t size) {
+    if (way == RowReplay::Way::Screen) {
+      screen_->Write(data, size);
+    } else {
+      screen_->DirectWrite(data, size);
+    }
+  });
+  screen_->Flush();
 }
 
 }  // namespace tav

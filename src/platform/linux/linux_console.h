@@ -1,51 +1,75 @@
-// The console on Linux: the program's standard input and output, a terminal
-// or redirected, with Ctrl-C as the break key.
+// The console on Linux: the keyboard on one file descriptor (the program's
+// standard input, a terminal or redirected), the screen on another (its
+// standard output) and notes for the user on a third (standard error), with
+// Ctrl-C as the break key.
+//
+// It keeps the order of things: the screen's gathered output is written out
+// before the program waits for a key or for input, and before a pause, so
+// that a prompt is always seen before its answer is read. When the program
+// continues after a stop while it waits for a key, the screen begins again,
+// as at its first output, and shows the row being answered as it was.
 #pragma once
 
+#include <memory>
+
+#include "platform/condition.h"
 #include "platform/console_io.h"
 #include "platform/linux/gathered_output.h"
-#include "platform/linux/terminal.h"
+#include "platform/linux/keyboard_input.h"
+#include "platform/linux/row_replay.h"
+#include "platform/linux/screen_output.h"
 
 namespace tav {
 
 class LinuxConsole : public ConsoleIo {
  public:
-  // Takes the host's signals (the break key among them), and arranges for
-  // the screen to be finished (its gathered output written out, the cursor
-  // below all it wrote) however the program ends: here, at exit, or on a
-  // fatal signal.
-  LinuxConsole();
+  // The descriptors stay open and owned by the caller. Takes the host's
+  // signals (the break key among them), and arranges for the screen to be
+  // finished (its gathered output written out, on a terminal the cursor
+  // below all it wrote, and what standard error holds after it) however the
+  // program ends: here, at exit, or on a fatal signal.
+  LinuxConsole(int keyboard_fd, int screen_fd, int error_fd);
   ~LinuxConsole() override;
   LinuxConsole(const LinuxConsole&) = delete;
   LinuxConsole& operator=(const LinuxConsole&) = delete;
 
-  // The console's CON files go through it too.
-  Terminal& terminal() { return terminal_; }
+  void ScreenWrite(const char* data, std::size_t size) override;
+  // Once per source line while the listing runs: the row kept for a redraw
+  // is forgotten first, so that the screen's own call comes last.
+  void ShowStatusLine(const char* data, std::size_t size) override {
+    row_.Clear();
+    screen_->ShowStatusLine(data, size);
+  }
+  int ScreenWidth() override { return screen_->Width(); }
+  int CursorColumn() override { return screen_->Column(); }
+  void ConsoleDeviceWrite(const char* data, std::size_t size) override;
 
-  void ScreenWrite(const char* data, std::size_t size) override { terminal_.ScreenWrite(data, size); }
-  void ShowStatusLine(const char* data, std::size_t size) override { terminal_.ShowStatusLine(data, size); }
-  int ScreenWidth() override { return terminal_.Width(); }
-  int CursorColumn() override { return terminal_.Column(); }
-  void DirectConsoleWrite(const char* data, std::size_t size) override { terminal_.DirectWrite(data, size); }
-
-  void StandardOutputWrite(const char* data, std::size_t size) override { terminal_.RawWrite(data, size); }
+  void StandardOutputWrite(const char* data, std::size_t size) override { screen_->RawWrite(data, size); }
   void StandardErrorWrite(const char* data, std::size_t size) override;
-  bool StandardInputRedirected() override { return !terminal_.InputIsTerminal(); }
-  bool StandardOutputRedirected() override { return !terminal_.OutputIsTerminal(); }
-  int ReadInputByte() override { return terminal_.ReadInputByte(); }
+  bool StandardInputRedirected() override { return !keyboard_.IsTerminal(); }
+  bool StandardOutputRedirected() override { return !screen_->IsTerminal(); }
+  int ReadInputByte() override;
 
-  Key ReadKey() override { return terminal_.ReadKey(); }
-  void DiscardTypeAhead() override { terminal_.DiscardTypeAhead(); }
+  Key ReadKey() override;
+  void DiscardTypeAhead() override { keyboard_.DiscardTypeAhead(); }
   bool BreakRequested() override;
-  void Pause() override { terminal_.Pause(); }
+  void Pause() override;
+
+  // Standard input read as the file CON, through the keyboard's own reader.
+  Condition ReadConsoleInput(char* buffer, std::size_t size, std::size_t& got);
 
  private:
   static void FinishScreen();
+  // At the top of the window, after what the shell wrote meanwhile has gone
+  // into the scrollback.
+  void ShowRowAgain();
 
-  Terminal terminal_;
+  KeyboardInput keyboard_;  // declared first: the screen is finished before the keyboard is restored
+  std::unique_ptr<ScreenOutput> screen_;
   GatheredOutput errors_;
   // Standard error shares a terminal window with the screen.
   const bool errors_held_;
+  RowReplay row_;
 };
 
 }  // namespace tav

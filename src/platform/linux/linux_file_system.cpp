@@ -56,8 +56,8 @@ std::unique_ptr<File> HostFileOf(int fd, mode_t mode) {
 
 }  // namespace
 
-LinuxFileSystem::LinuxFileSystem(std::string device_folder, Terminal& terminal, NoteWriter note)
-    : device_folder_(std::move(device_folder)), terminal_(terminal), note_(std::move(note)) {
+LinuxFileSystem::LinuxFileSystem(std::string device_folder, LinuxConsole& console, NoteWriter note)
+    : device_folder_(std::move(device_folder)), console_(console), note_(std::move(note)) {
   if (!note_) note_ = [](std::string_view) {};
 }
 
@@ -112,9 +112,9 @@ Condition LinuxFileSystem::OpenReservedDevice(const std::string& device, bool wr
   if (device == "NUL") return OpenHostEntry(AT_FDCWD, "/dev/null", AccessFlags(writing), file);
   if (device == "CON") {
     if (writing) {
-      file = std::make_unique<ConsoleOutput>(terminal_);
+      file = std::make_unique<ConsoleOutput>(console_);
     } else {
-      file = std::make_unique<ConsoleInput>(terminal_);
+      file = std::make_unique<ConsoleInput>(console_);
     }
     return Condition::Ok;
   }

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
-#include "platform/linux/terminal.h"
+#include "platform/linux/linux_console.h"
 
 namespace tav {
 
@@ -19,9 +19,9 @@ using NoteWriter = std::function<void(std::string_view note)>;
 
 class LinuxFileSystem : public FileSystem {
  public:
-  // The console's files (CON) go through terminal, which must outlive this;
+  // The console's files (CON) go through the console, which must outlive this;
   // notes go to note, or nowhere.
-  LinuxFileSystem(std::string device_folder, Terminal& terminal, NoteWriter note = {});
+  LinuxFileSystem(std::string device_folder, LinuxConsole& console, NoteWriter note = {});
 
   char CurrentDrive() override;
   bool DriveExists(char drive) override;
@@ -44,7 +44,7 @@ class LinuxFileSystem : public FileSystem {
   Condition OpenHostEntry(int folder_fd, const std::string& name, int flags, std::unique_ptr<File>& file);
 
   std::string device_folder_;
-  Terminal& terminal_;
+  LinuxConsole& console_;
   NoteWriter note_;
   std::string print_title_;
 };

@@ -1,0 +1,54 @@
+// The console screen when standard output is redirected.
+#include "platform/linux/redirected_screen.h"
+
+#include <string_view>
+
+#include "platform/byte_scan.h"
+#include "platform/control_codes.h"
+
+namespace tav {
+namespace {
+
+// The PC console's text mode, which a redirected screen is taken to have.
+constexpr int kColumns = 80;
+constexpr int kRows = 25;
+
+bool IsPlainText(std::string_view text) {
+  return FindFirst(text, 0, [](ByteChunk bytes) { return (bytes < 32) | (bytes > 126); }) == text.size();
+}
+
+}  // namespace
+
+RedirectedScreen::RedirectedScreen(int fd) : out_(fd), cursor_(kColumns, kRows) {}
+
+void RedirectedScreen::Write(const char* data, std::size_t size) {
+  ForEachRun(
+      data, size,
+      [this](const char* run, std::size_t length) {
+        out_.Append(run, length);
+        cursor_.Advance(length);
+      },
+      [this](unsigned char code) {
+        if (code == kLineFeed || code == kCarriageReturn) {
+          out_.Append("\r\n", 2);
+        } else {
+          out_.Append(static_cast<char>(code));
+        }
+        cursor_.Move(code, false);
+      });
+  cursor_.KeepColumn();
+}
+
+void RedirectedScreen::ShowStatusLine(const char* data, std::size_t size) {
+  if (!IsPlainText(std::string_view(data == nullptr ? "" : data, size))) {
+    cursor_.Home();
+    Write(data, size);
+    Write("\r", 1);
+    return;
+  }
+  out_.Append(data, size);
+  out_.Append("\r\n", 2);
+  cursor_.Home();
+}
+
+}  // namespace tav

@@ -1,0 +1,40 @@
+// The console screen when standard output is redirected to a file or a pipe.
+//
+// The bytes go out as they are, each CR and each LF of the screen's text as
+// CR LF; cursor moves that have no byte write nothing. The column is kept as
+// on the PC console's 80 columns, for what asks where the cursor stands.
+// Every status line goes out, with its line end.
+#pragma once
+
+#include "platform/linux/gathered_output.h"
+#include "platform/linux/screen_cursor.h"
+#include "platform/linux/screen_output.h"
+
+namespace tav {
+
+class RedirectedScreen final : public ScreenOutput {
+ public:
+  // fd stays open and owned by the caller.
+  explicit RedirectedScreen(int fd);
+  ~RedirectedScreen() override { Finish(); }
+  RedirectedScreen(const RedirectedScreen&) = delete;
+  RedirectedScreen& operator=(const RedirectedScreen&) = delete;
+
+  void Write(const char* data, std::size_t size) override;
+  void ShowStatusLine(const char* data, std::size_t size) override;
+  void DirectWrite(const char* data, std::size_t size) override { out_.Append(data, size); }
+  void RawWrite(const char* data, std::size_t size) override { out_.Append(data, size); }
+  void Flush() override { out_.WriteOut(); }
+  void Finish() override { out_.WriteOut(); }
+  void BeginAgain() override {}
+
+  bool IsTerminal() const override { return false; }
+  int Width() const override { return cursor_.Width(); }
+  int Column() const override { return cursor_.KeptColumn(); }
+
+ private:
+  GatheredOutput out_;
+  ScreenCursor cursor_;
+};
+
+}  // namespace tav

@@ -1,0 +1,203 @@
+// The console screen on a terminal.
+#include "platform/linux/terminal_screen.h"
+
+#include <sys/ioctl.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <ctime>
+#include <string_view>
+
+#include "platform/byte_scan.h"
+#include "platform/code_page_437.h"
+#include "platform/control_codes.h"
+
+namespace tav {
+namespace {
+
+constexpr int kDefaultWidth = 80;
+constexpr int kDefaultRows = 25;
+
+constexpr std::string_view kCursorHome = "\x1b[H";
+
+// The window's size, or the PC console's 80 by 25 where it has none.
+winsize WindowSize(int fd) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0) size = {};
+  if (size.ws_col == 0) size.ws_col = kDefaultWidth;
+  if (size.ws_row == 0) size.ws_row = kDefaultRows;
+  return size;
+}
+
+ScreenCursor CursorForWindow(int fd) {
+  const winsize size = WindowSize(fd);
+  return ScreenCursor(size.ws_col, size.ws_row);
+}
+
+bool IsPlainText(std::string_view text) {
+  return FindFirst(text, 0, [](ByteChunk bytes) { return (bytes < 32) | (bytes > 126); }) == text.size();
+}
+
+// The terminal's bytes for a code that acts; a direct line feed goes down
+// in the same column (ESC D), a direct carriage return stays on the row.
+std::string_view ActingSequence(unsigned char code, bool direct) {
+  switch (code) {
+    case kBell: return "\a";
+    case kLineFeed: return direct ? "\x1b" "D" : "\r\n";
+    case kCarriageReturn: return direct ? "\r" : "\r\n";
+    case kHomeCode: return kCursorHome;
+    case kFormFeed: return "\x1b[H\x1b[2J";
+    case kCursorRight: return "\x1b[C";
+    case kCursorLeft: return "\x1b[D";
+    case kCursorUp: return "\x1b[A";
+    case kCursorDown: return "\x1b[B";
+    default: return {};
+  }
+}
+
+// A clock of a few milliseconds' resolution, cheap enough to read at every
+// update of the status line.
+std::chrono::nanoseconds CoarseNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+}  // namespace
+
+TerminalScreen::TerminalScreen(int fd, std::chrono::milliseconds flush_interval)
+    : out_(fd), cursor_(CursorForWindow(fd)), flush_interval_(flush_interval), last_flush_(CoarseNow()) {}
+
+void TerminalScreen::Write(const char* data, std::size_t size) {
+  BeginOutput();
+  SettleStatusLine();
+  ForEachRun(
+      data, size,
+      [this](const char* run, std::size_t length) {
+        out_.Append(run, length);
+        cursor_.Advance(length);
+      },
+      [this](unsigned char code) { ShowCode(code, false); });
+  cursor_.KeepColumn();
+  FlushIfDue();
+}
+
+// A plain text that fits on row 1 becomes the pending status line; any
+// other text is shown the long way, as a home and two writes.
+void TerminalScreen::ShowStatusLine(const char* data, std::size_t size) {
+  if (data == nullptr) data = "";  // an empty text may come without bytes
+  BeginOutput();
+  if (!IsPlainText(std::string_view(data, size)) || !FitsStatusImage(size)) {
+    SettleStatusLine();
+    cursor_.Home();
+    out_.Append(kCursorHome);
+    Write(data, size);
+    Write("\r", 1);
+    return;
+  }
+  status_.Replace(std::string_view(data, size));
+  cursor_.Home();
+  if (size > 0) cursor_.PlaceRun(size);
+  cursor_.Move(kCarriageReturn, false);
+  FlushIfDue();
+}
+
+void TerminalScreen::DirectWrite(const char* data, std::size_t size) {
+  BeginOutput();
+  SettleStatusLine();
+  for (std::size_t i = 0; i < size; ++i) ShowCode(static_cast<unsigned char>(data[i]), true);
+  FlushIfDue();
+}
+
+void TerminalScreen::RawWrite(const char* data, std::size_t size) {
+  BeginOutput();
+  SettleStatusLine();
+  out_.Append(data, size);
+  for (std::size_t i = 0; i < size; ++i) FollowRawByte(static_cast<unsigned char>(data[i]));
+  FlushIfDue();
+}
+
+void TerminalScreen::Flush() {
+  SettleStatusLine();
+  out_.WriteOut();
+  last_flush_ = CoarseNow();
+}
+
+void TerminalScreen::Finish() {
+  SettleStatusLine();
+  if (begun_ && !finished_) {
+    finished_ = true;
+    AppendCursorToRow(std::max(cursor_.LowestWritten(), 1));
+    if (cursor_.LowestWritten() > 0) out_.Append("\r\n", 2);
+  }
+  out_.WriteOut();
+}
+
+void TerminalScreen::BeginAgain() {
+  SettleStatusLine();
+  begun_ = false;
+  cursor_.Move(kFormFeed, false);
+}
+
+// The terminal's bytes for one code, from the cursor as it is before the
+// code acts: blanks for a tab, a sequence for a code that acts, else the
+// code's glyph.
+void TerminalScreen::ShowCode(unsigned char code, bool direct) {
+  const ScreenCursor::Placed placed = cursor_.Move(code, direct);
+  if (code == kTab) {
+    for (std::size_t blank = 0; blank < placed.count; ++blank) out_.Append(' ');
+  } else if (placed.count == 0) {
+    out_.Append(ActingSequence(code, direct));
+  } else {
+    out_.Append(Cp437Glyph(code));
+  }
+}
+
+// How the terminal's cursor follows the raw bytes; its output settings turn
+// LF into CR LF.
+void TerminalScreen::FollowRawByte(unsigned char byte) {
+  if (byte == kCarriageReturn || byte == kLineFeed) cursor_.Move(kCarriageReturn, true);
+  if (byte == kLineFeed) cursor_.Move(kLineFeed, true);
+  if (IsPlainPrintable(byte)) cursor_.PlaceRun(1);
+}
+
+void TerminalScreen::BeginOutput() {
+  if (!begun_) ScrollWindowAway();
+}
+
+// The cursor to the last row, a line feed for every row, and home.
+void TerminalScreen::ScrollWindowAway() {
+  begun_ = true;
+  AppendCursorToRow(cursor_.Rows());
+  for (int row = 0; row < cursor_.Rows(); ++row) out_.Append('\n');
+  out_.Append(kCursorHome);
+}
+
+// ESC [ row ; 1 H, made without allocating.
+void TerminalScreen::AppendCursorToRow(int row) {
+  char sequence[24] = "\x1b[";
+  char* end = std::to_chars(sequence + 2, sequence + sizeof sequence - 3, row).ptr;
+  std::memcpy(end, ";1H", 3);
+  out_.Append(sequence, static_cast<std::size_t>(end + 3 - sequence));
+}
+
+// An update stands in for the ones before it only when it stays on row 1,
+// and row 2 lies below it in the window.
+bool TerminalScreen::FitsStatusImage(std::size_t size) const {
+  return size <= StatusImage::kCapacity && size <= static_cast<std::size_t>(cursor_.Width()) && cursor_.Rows() >= 2;
+}
+
+void TerminalScreen::SettleStatusLine() {
+  status_.TakePending([this](std::string_view text) {
+    out_.Append(kCursorHome);
+    out_.Append(text);
+    out_.Append("\r\n", 2);
+  });
+}
+
+void TerminalScreen::FlushIfDue() {
+  if (CoarseNow() - last_flush_ >= flush_interval_) Flush();
+}
+
+}  // namespace tav

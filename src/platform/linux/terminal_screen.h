@@ -1,0 +1,74 @@
+// The console screen on a terminal.
+//
+// The bytes are shown as the PC console would show them: text at the cursor
+// with the terminal's deferred wrap, control codes acting on the cursor, and
+// every other code shown as its code page 437 glyph in UTF-8.
+//
+// The program's screen is the window, and nothing the window showed before
+// is overwritten: the first output begins by scrolling it all into the
+// terminal's scrollback, so that row 1 is the window's top row and the screen
+// starts empty, and Finish leaves the cursor at column 1 of a fresh row below
+// the lowest row written, where the shell's prompt comes next. A screen that
+// writes nothing leaves the terminal alone.
+//
+// The terminal is brought up to date every so often. The status line
+// (row 1, rewritten once per source line) is held back: an update replaces
+// the one still pending, and what is pending goes out before any other
+// output, so that the screen shows exactly what it would have shown had
+// every update been written.
+#pragma once
+
+#include <chrono>
+
+#include "platform/linux/gathered_output.h"
+#include "platform/linux/screen_cursor.h"
+#include "platform/linux/screen_output.h"
+#include "platform/linux/status_image.h"
+
+namespace tav {
+
+class TerminalScreen final : public ScreenOutput {
+ public:
+  static constexpr std::chrono::milliseconds kFlushInterval{50};
+
+  // fd stays open and owned by the caller. The terminal is brought up to
+  // date at least every flush_interval.
+  explicit TerminalScreen(int fd, std::chrono::milliseconds flush_interval = kFlushInterval);
+  ~TerminalScreen() override { Finish(); }
+  TerminalScreen(const TerminalScreen&) = delete;
+  TerminalScreen& operator=(const TerminalScreen&) = delete;
+
+  void Write(const char* data, std::size_t size) override;
+  void ShowStatusLine(const char* data, std::size_t size) override;
+  void DirectWrite(const char* data, std::size_t size) override;
+  void RawWrite(const char* data, std::size_t size) override;
+  void Flush() override;
+  void Finish() override;
+  // The window is scrolled into the scrollback again and the cursor goes to
+  // row 1, column 1; the kept column stays for what is written next to set.
+  void BeginAgain() override;
+
+  bool IsTerminal() const override { return true; }
+  int Width() const override { return cursor_.Width(); }
+  int Column() const override { return cursor_.KeptColumn(); }
+
+ private:
+  void ShowCode(unsigned char code, bool direct);
+  void FollowRawByte(unsigned char byte);
+  void BeginOutput();
+  void ScrollWindowAway();
+  void AppendCursorToRow(int row);
+  bool FitsStatusImage(std::size_t size) const;
+  void SettleStatusLine();
+  void FlushIfDue();
+
+  GatheredOutput out_;
+  ScreenCursor cursor_;
+  StatusImage status_;
+  bool begun_ = false;  // once the window has been scrolled away
+  bool finished_ = false;
+  std::chrono::nanoseconds flush_interval_;
+  std::chrono::nanoseconds last_flush_;
+};
+
+}  // namespace tav
