@@ -211,7 +211,7 @@ TEST(MemoryPlatformConsoleTest, RedirectedOutputTurnsLineEndsIntoCrLfAndKeepsThe
   EXPECT_EQ(platform.Screen().Beeps(), 1);
   platform.SetStandardOutputRedirected(true);
   platform.ScreenWrite("B\rC\n", 4);
-  platform.ShowStatusLine("S", 1);
+  platform.ShowProgressLine("S\r\n", 3);
   platform.ConsoleDeviceWrite("D\r", 2);
   EXPECT_EQ(platform.StandardOutput(), "\x07" "B\r\nC\r\nS\r\nD\r");
   EXPECT_EQ(platform.Screen().RowText(1), "A");

@@ -80,7 +80,11 @@ class TerminalTest : public ::testing::Test {
     ExpectReceived(shown, ::testing::PrintToString(bytes));
   }
 
-  void ShowStatus(const std::string& text) { terminal_->ShowStatusLine(text.data(), text.size()); }
+  // The text and its line end.
+  void ShowStatus(const std::string& text) {
+    const std::string line = text + "\r\n";
+    terminal_->ShowProgressLine(line.data(), line.size());
+  }
 
   PseudoTerminal pty_;
   std::unique_ptr<TerminalScreen> terminal_;
@@ -184,8 +188,8 @@ TEST_F(TerminalTest, FinishLeavesTheCursorBelowTheLowestRowWritten) {
        24},
       {"cleared", [](ScreenOutput& t) { t.Write("abc\x0c", 4); }, 0},
       {"cleared, then down twice", [](ScreenOutput& t) { t.Write("abc\x0c\x1f\x1fz", 7); }, 3},
-      {"status line", [](ScreenOutput& t) { t.ShowStatusLine("p", 1); }, 1},
-      {"empty status line, without bytes", [](ScreenOutput& t) { t.ShowStatusLine(nullptr, 0); }, 0},
+      {"status line", [](ScreenOutput& t) { t.ShowProgressLine("p\r\n", 3); }, 1},
+      {"empty status line", [](ScreenOutput& t) { t.ShowProgressLine("\r\n", 2); }, 0},
       {"direct line feed", [](ScreenOutput& t) { t.DirectWrite("x\n\n", 3); }, 1},
       {"raw line end and text", [](ScreenOutput& t) { t.RawWrite("a\r\nHit", 6); }, 2},
   };
@@ -245,9 +249,9 @@ TEST_F(TerminalTest, PendingStatusLineGoesOutBeforeAnyOtherOutput) {
   }
 }
 
-// Only an update of printable ASCII that stays on row 1 is held back; any
-// other is shown as it comes, so two of them both reach the terminal.
-TEST_F(TerminalTest, OnlyPlainUpdatesThatFitRow1AreHeldBack) {
+// Only an update that stays on row 1 is held back; a longer one is shown as
+// it comes, so two of them both reach the terminal.
+TEST_F(TerminalTest, OnlyUpdatesThatFitRow1AreHeldBack) {
   StartTerminal(20, 25);
   struct Case {
     std::string text;
@@ -260,12 +264,7 @@ TEST_F(TerminalTest, OnlyPlainUpdatesThatFitRow1AreHeldBack) {
       {"abcdefgh", "abcdefgh", true},
       {"abcdefghi", "abcdefghi", true},
       {std::string(20, 'w'), std::string(20, 'w'), true},
-      {std::string(21, 'w'), std::string(21, 'w'), false},
-      {"\x01", "☺", false},
-      {"abcdefg\x7f", "abcdefg⌂", false},
-      {"abcdefgh\x80", "abcdefghÇ", false},
-      {"abcdefghijklmno\xff", "abcdefghijklmno\u00a0", false},
-      {"abcdefghijklmnopq\x02", "abcdefghijklmnopq☻", false},
+      {std::string(21, 'w'), std::string(20, 'w') + "w", false},
   };
   for (const Case& c : cases) {
     ShowStatusUpdates({c.text, c.text});
@@ -302,8 +301,8 @@ TEST_F(ConsoleTest, OutputIsWrittenBeforeAKeyIsRead) {
   const std::string prompt = ScrollAway(25) + "prompt";
   EXPECT_EQ(pty_.ReceivedAtLeast(prompt.size()), prompt);
 
-  console_->ShowStatusLine("one", 3);
-  console_->ShowStatusLine("two", 3);
+  console_->ShowProgressLine("one\r\n", 5);
+  console_->ShowProgressLine("two\r\n", 5);
   pty_.Type("z");
   EXPECT_EQ(console_->ReadKey().ch, 'z');
   const std::string status = "\x1b[Htwo\r\n";
@@ -423,7 +422,7 @@ TEST(RedirectedScreenTest, BytesGoOutWithLineEndsAsCrLf) {
     EXPECT_FALSE(screen.IsTerminal());
     EXPECT_EQ(screen.Width(), 80);
     screen.Write("z", 1);
-    screen.ShowStatusLine("st", 2);
+    screen.ShowProgressLine("st\r\n", 4);
     EXPECT_EQ(screen.Column(), 0);
     screen.Write("ab\rc\nd\xb0\t", 8);
     EXPECT_EQ(screen.Column(), 8);
@@ -431,7 +430,7 @@ TEST(RedirectedScreenTest, BytesGoOutWithLineEndsAsCrLf) {
     EXPECT_EQ(screen.Column(), 80);
     screen.Write("y", 1);
     EXPECT_EQ(screen.Column(), 1);
-    screen.ShowStatusLine(nullptr, 0);  // an empty text may come without bytes
+    screen.ShowProgressLine("\r\n", 2);
     screen.RawWrite(nullptr, 0);
     screen.DirectWrite("\r\n", 2);
     screen.RawWrite("\a", 1);
@@ -467,7 +466,7 @@ class OutputFile {
   std::FILE* file_;
 };
 
-std::string ProgressLine(int line) { return "printing line # " + std::to_string(line) + " "; }
+std::string ProgressLine(int line) { return "printing line # " + std::to_string(line) + " \r\n"; }
 
 // Far more than one buffer's worth, with other output among the lines.
 TEST(RedirectedScreenTest, EveryStatusLineGoesOutInOrderWithTheRest) {
@@ -477,8 +476,8 @@ TEST(RedirectedScreenTest, EveryStatusLineGoesOutInOrderWithTheRest) {
     RedirectedScreen screen(file.fd());
     for (int line = 1; line <= 20000; ++line) {
       const std::string text = ProgressLine(line);
-      screen.ShowStatusLine(text.data(), text.size());
-      expected += text + "\r\n";
+      screen.ShowProgressLine(text.data(), text.size());
+      expected += text;
       if (line % 7000 == 0) {
         screen.Write("message\r", 8);
         screen.RawWrite("\a", 1);
@@ -511,11 +510,11 @@ TEST(FatalSignalTest, GatheredStatusLinesAreWrittenOut) {
   ASSERT_TRUE(EndedBySignalAfter(file.fd(), [](LinuxConsole& console) {
     for (int line = 1; line <= 100; ++line) {
       const std::string text = ProgressLine(line);
-      console.ShowStatusLine(text.data(), text.size());
+      console.ShowProgressLine(text.data(), text.size());
     }
   }));
   std::string expected;
-  for (int line = 1; line <= 100; ++line) expected += ProgressLine(line) + "\r\n";
+  for (int line = 1; line <= 100; ++line) expected += ProgressLine(line);
   EXPECT_EQ(file.Contents(), expected);
 }
 
@@ -525,8 +524,8 @@ TEST(FatalSignalTest, TerminalGetsThePendingStatusLineAndTheCursorBelow) {
   pty.MakeSlaveRaw();
   ASSERT_TRUE(EndedBySignalAfter(pty.slave(), [](LinuxConsole& console) {
     console.ScreenWrite("a\rb\r", 4);
-    console.ShowStatusLine("one", 3);
-    console.ShowStatusLine("two", 3);
+    console.ShowProgressLine("one\r\n", 5);
+    console.ShowProgressLine("two\r\n", 5);
   }));
   const std::string received = pty.ReceivedThrough(CursorBelow(2));
   EXPECT_TRUE(received.starts_with(ScrollAway(25) + "a\r\nb\r\n")) << received;

@@ -19,8 +19,9 @@ class Console {
   void Write(std::string_view text) { io_.ScreenWrite(text.data(), text.size()); }
   // Text, then the end of the line: the cursor goes to column 1 of the next row.
   void WriteLine(std::string_view text);
-  // Row 1 reads the text; the cursor then waits at column 1 of row 2.
-  void ShowStatusLine(std::string_view text) { io_.ShowStatusLine(text.data(), text.size()); }
+  // Row 1 reads the line (printable ASCII ending in CR LF); the cursor then
+  // waits at column 1 of row 2.
+  void ShowProgressLine(std::string_view line) { io_.ShowProgressLine(line.data(), line.size()); }
   int CursorColumn() { return io_.CursorColumn(); }
   int Width() { return io_.ScreenWidth(); }
 

@@ -78,7 +78,7 @@ void ApplyExtensionRule(std::string& name) {
 // Row 1 reads "printing line #", a blank, the count and a blank; the cursor
 // then waits at column 1 of row 2.
 void ShowProgress(Console& console, float line_count, ProgressText& text) {
-  console.ShowStatusLine(text.For(line_count));
+  console.ShowProgressLine(text.For(line_count));
 }
 
 // A first line that holds an LF comes from a file with LF line ends, which

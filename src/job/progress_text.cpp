@@ -1,5 +1,9 @@
-// The text of the progress line, counted up in place.
+// The progress line, counted up in place.
 #include "job/progress_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
 
 #include "channels/number_text.h"
 
@@ -7,34 +11,127 @@ namespace tav {
 namespace {
 
 constexpr std::string_view kProgressText = "printing line #";
-constexpr float kCountedUpLimit = 10000000.0f;  // from here on, the exponent form
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::size_t kFirstDigit = kProgressText.size() + 1;  // after the sign
+constexpr std::size_t kPlainDigits = 7;                         // from eight on, the exponent form
+// Up to here, adding 1 to a count of single precision gives the next whole
+// number; past it the count no longer grows.
+constexpr float kLastExactStep = 16777216.0f;
+// Counts from 0 to below this, whole, are formed here; any other is the
+// number item's own.
+constexpr float kFormedLimit = 100000000.0f;
+
+bool IsFormedHere(float count) { return count >= 0 && count < kFormedLimit && count == std::floor(count); }
 
 }  // namespace
 
-ProgressText::ProgressText() : text_(std::string(kProgressText) + NumberItemText(0)) {}
+ProgressText::ProgressText() {
+  std::memcpy(text_.data(), kProgressText.data(), kProgressText.size());
+  ShowDigits("0", 1);
+}
 
 std::string_view ProgressText::For(float line_count) {
-  if (line_count == count_ + 1 && count_ >= 0 && line_count < kCountedUpLimit) {
-    CountUp();
-  } else if (line_count != count_) {
-    text_.replace(kProgressText.size(), std::string::npos, NumberItemText(line_count));
+  if (line_count != count_) {
+    if (countable_ && count_ < kLastExactStep && line_count == count_ + 1) {
+      CountUp();
+    } else {
+      WriteAfresh(line_count);
+    }
+    count_ = line_count;
   }
-  count_ = line_count;
-  return text_;
+  return std::string_view(text_.data(), size_);
 }
 
 // Adds one to the digits between the sign and the trailing blank; a carry
-// out of the first digit puts a 1 in front.
+// out of the first digit puts a 1 in front, and an eighth digit turns the
+// text to the exponent form.
 void ProgressText::CountUp() {
-  const std::size_t first_digit = kProgressText.size() + 1;
-  for (std::size_t i = text_.size() - 2; i >= first_digit; --i) {
+  if (exponent_form_) {
+    CountUpExponentDigits();
+    ShowExponentForm();
+    return;
+  }
+  const std::size_t end = size_ - 1 - kLineEnd.size();  // the trailing blank
+  for (std::size_t i = end; i-- > kFirstDigit;) {
     if (text_[i] != '9') {
       ++text_[i];
       return;
     }
     text_[i] = '0';
   }
-  text_.insert(first_digit, 1, '1');
+  char digits[kWholeDigits];
+  digits[0] = '1';
+  std::memset(digits + 1, '0', end - kFirstDigit);
+  ShowDigits(digits, end - kFirstDigit + 1);
+}
+
+// The count never grows past eight digits here: single precision stops
+// adding ones at 16,777,216.
+void ProgressText::CountUpExponentDigits() {
+  for (std::size_t i = kWholeDigits; i-- > 0;) {
+    if (whole_digits_[i] != '9') {
+      ++whole_digits_[i];
+      return;
+    }
+    whole_digits_[i] = '0';
+  }
+}
+
+void ProgressText::WriteAfresh(float line_count) {
+  countable_ = IsFormedHere(line_count);
+  if (!countable_) {
+    exponent_form_ = false;
+    PlaceItem(NumberItemText(line_count));
+    return;
+  }
+  char digits[kWholeDigits];
+  const char* end = std::to_chars(digits, digits + sizeof digits, static_cast<long>(line_count)).ptr;
+  ShowDigits(digits, static_cast<std::size_t>(end - digits));
+}
+
+void ProgressText::ShowDigits(const char* digits, std::size_t count) {
+  exponent_form_ = count > kPlainDigits;
+  if (exponent_form_) {
+    std::memcpy(whole_digits_.data(), digits, kWholeDigits);
+    ShowExponentForm();
+    return;
+  }
+  char item[kPlainDigits + 2] = {' '};
+  std::memcpy(item + 1, digits, count);
+  item[count + 1] = ' ';
+  PlaceItem(std::string_view(item, count + 2));
+}
+
+// Seven significant digits of the eight, the last rounded half to even;
+// then the zeros at the end dropped, and the point with them when no digit
+// follows the first.
+void ProgressText::ShowExponentForm() {
+  char mantissa[kPlainDigits];
+  std::memcpy(mantissa, whole_digits_.data(), kPlainDigits);
+  const char dropped = whole_digits_[kPlainDigits];
+  const bool odd = (mantissa[kPlainDigits - 1] - '0') % 2 == 1;
+  if (dropped > '5' || (dropped == '5' && odd)) {
+    std::size_t i = kPlainDigits;
+    while (mantissa[--i] == '9') mantissa[i] = '0';  // below 99,999,995: no carry out of the first digit
+    ++mantissa[i];
+  }
+  std::size_t last = kPlainDigits - 1;
+  while (last > 0 && mantissa[last] == '0') --last;
+  char item[kPlainDigits + 8] = {' ', mantissa[0]};
+  std::size_t size = 2;
+  if (last > 0) {
+    item[size++] = '.';
+    std::memcpy(item + size, mantissa + 1, last);
+    size += last;
+  }
+  std::memcpy(item + size, "E+07 ", 5);
+  PlaceItem(std::string_view(item, size + 5));
+}
+
+void ProgressText::PlaceItem(std::string_view item) {
+  std::memcpy(text_.data() + kProgressText.size(), item.data(), item.size());
+  std::memcpy(text_.data() + kProgressText.size() + item.size(), kLineEnd.data(), kLineEnd.size());
+  size_ = kProgressText.size() + item.size() + kLineEnd.size();
 }
 
 }  // namespace tav

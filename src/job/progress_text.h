@@ -1,13 +1,16 @@
-// The text of the progress line: "printing line #" and the line count as a
-// number item (a blank, the digits, a blank).
+// The progress line: "printing line #" and the line count as a number item
+// (a blank, the digits, a blank), with the line end, CR LF.
 //
 // It changes once per source line, so the count's digits are counted up in
-// place. A count that is not one more than the one before, and every count
-// from 10,000,000 on (which prints in exponent form), is written afresh as
-// NumberItemText.
+// place. From 10,000,000 on the count prints in exponent form, with seven
+// significant digits ("1E+07", "1.234568E+07"); its eight digits are then
+// counted up apart, and the form is made from them, rounded half to even as
+// the number item rounds. A count that is not one more than the one before is
+// written afresh. The text is always the number item's, byte for byte.
 #pragma once
 
-#include <string>
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace tav {
@@ -16,13 +19,28 @@ class ProgressText {
  public:
   ProgressText();
 
-  // The progress line for line_count; valid until the next call.
+  // The progress line for line_count, ending in CR LF; valid until the next
+  // call.
   std::string_view For(float line_count);
 
  private:
-  void CountUp();
+  static constexpr std::size_t kCapacity = 48;
+  static constexpr std::size_t kWholeDigits = 8;  // of the counts written in exponent form
 
-  std::string text_;
+  void CountUp();
+  void CountUpExponentDigits();
+  void WriteAfresh(float line_count);
+  // The text from the count's digits: as they are, or in exponent form.
+  void ShowDigits(const char* digits, std::size_t count);
+  void ShowExponentForm();
+  // The number item from the sign on, then CR LF.
+  void PlaceItem(std::string_view item);
+
+  std::array<char, kCapacity> text_;
+  std::size_t size_ = 0;
+  std::array<char, kWholeDigits> whole_digits_;  // in exponent form, the count's own digits
+  bool exponent_form_ = false;
+  bool countable_ = true;  // whether the next count may be counted up from this one
   float count_ = 0;
 };
 

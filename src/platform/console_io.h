@@ -24,13 +24,13 @@ class ConsoleIo {
   // codes below 32 and codes from 128 show as their glyphs. With standard
   // output redirected the bytes go there, each CR and each LF as CR LF.
   virtual void ScreenWrite(const char* data, std::size_t size) = 0;
-  // The status line: cursor to row 1, column 1 (nothing is erased), the
-  // text as ScreenWrite shows it, and the end of the line, so that the
-  // cursor waits at column 1 of row 2. The screen may hold an update back
-  // until a later one replaces it, as long as what it shows whenever other
-  // output comes, and at the end, is the same. With standard output
-  // redirected: the text and CR LF.
-  virtual void ShowStatusLine(const char* data, std::size_t size) = 0;
+  // The progress line, printable ASCII followed by CR LF: cursor to row 1,
+  // column 1 (nothing is erased), the text as ScreenWrite shows it, and the
+  // end of the line, so that the cursor waits at column 1 of row 2. The
+  // screen may hold an update back until a later one replaces it, as long as
+  // what it shows whenever other output comes, and at the end, is the same.
+  // With standard output redirected the line goes out as it is.
+  virtual void ShowProgressLine(const char* line, std::size_t size) = 0;
   virtual int ScreenWidth() = 0;
   // The cursor's column, counted from 0.
   virtual int CursorColumn() = 0;

@@ -444,10 +444,14 @@ void MemoryPlatform::ScreenWrite(const char* data, std::size_t size) {
   }
 }
 
-void MemoryPlatform::ShowStatusLine(const char* data, std::size_t size) {
-  if (!output_redirected_) screen_.Home();
-  ScreenWrite(data, size);
-  ScreenWrite("\r", 1);
+void MemoryPlatform::ShowProgressLine(const char* line, std::size_t size) {
+  if (output_redirected_) {
+    standard_output_.append(line, size);
+    return;
+  }
+  screen_.Home();
+  Render(line, size - 2);
+  Render("\r", 1);
 }
 
 void MemoryPlatform::ConsoleDeviceWrite(const char* data, std::size_t size) {

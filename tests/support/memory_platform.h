@@ -144,7 +144,7 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
 
   // --- ConsoleIo and Process ------------------------------------------------
   void ScreenWrite(const char* data, std::size_t size) override;
-  void ShowStatusLine(const char* data, std::size_t size) override;
+  void ShowProgressLine(const char* line, std::size_t size) override;
   int ScreenWidth() override { return screen_.Columns(); }
   int CursorColumn() override { return screen_.CursorColumn() - 1; }
   void ConsoleDeviceWrite(const char* data, std::size_t size) override;

@@ -36,9 +36,9 @@ class LinuxConsole : public ConsoleIo {
   void ScreenWrite(const char* data, std::size_t size) override;
   // Once per source line while the listing runs: the row kept for a redraw
   // is forgotten first, so that the screen's own call comes last.
-  void ShowStatusLine(const char* data, std::size_t size) override {
+  void ShowProgressLine(const char* line, std::size_t size) override {
     row_.Clear();
-    screen_->ShowStatusLine(data, size);
+    screen_->ShowProgressLine(line, size);
   }
   int ScreenWidth() override { return screen_->Width(); }
   int CursorColumn() override { return screen_->Column(); }

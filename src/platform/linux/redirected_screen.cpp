@@ -1,9 +1,6 @@
 // The console screen when standard output is redirected.
 #include "platform/linux/redirected_screen.h"
 
-#include <string_view>
-
-#include "platform/byte_scan.h"
 #include "platform/control_codes.h"
 
 namespace tav {
@@ -12,10 +9,6 @@ namespace {
 // The PC console's text mode, which a redirected screen is taken to have.
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
-
-bool IsPlainText(std::string_view text) {
-  return FindFirst(text, 0, [](ByteChunk bytes) { return (bytes < 32) | (bytes > 126); }) == text.size();
-}
 
 }  // namespace
 
@@ -37,18 +30,6 @@ void RedirectedScreen::Write(const char* data, std::size_t size) {
         cursor_.Move(code, false);
       });
   cursor_.KeepColumn();
-}
-
-void RedirectedScreen::ShowStatusLine(const char* data, std::size_t size) {
-  if (!IsPlainText(std::string_view(data == nullptr ? "" : data, size))) {
-    cursor_.Home();
-    Write(data, size);
-    Write("\r", 1);
-    return;
-  }
-  out_.Append(data, size);
-  out_.Append("\r\n", 2);
-  cursor_.Home();
 }
 
 }  // namespace tav

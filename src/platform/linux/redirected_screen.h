@@ -3,7 +3,7 @@
 // The bytes go out as they are, each CR and each LF of the screen's text as
 // CR LF; cursor moves that have no byte write nothing. The column is kept as
 // on the PC console's 80 columns, for what asks where the cursor stands.
-// Every status line goes out, with its line end.
+// Every status line goes out as it is, its line end with it.
 #pragma once
 
 #include "platform/linux/gathered_output.h"
@@ -21,7 +21,10 @@ class RedirectedScreen final : public ScreenOutput {
   RedirectedScreen& operator=(const RedirectedScreen&) = delete;
 
   void Write(const char* data, std::size_t size) override;
-  void ShowStatusLine(const char* data, std::size_t size) override;
+  void ShowProgressLine(const char* line, std::size_t size) override {
+    out_.Append(line, size);
+    cursor_.Home();
+  }
   void DirectWrite(const char* data, std::size_t size) override { out_.Append(data, size); }
   void RawWrite(const char* data, std::size_t size) override { out_.Append(data, size); }
   void Flush() override { out_.WriteOut(); }

@@ -20,9 +20,10 @@ class ScreenOutput {
 
   // Text at the cursor, keeping the column.
   virtual void Write(const char* data, std::size_t size) = 0;
-  // Cursor to row 1, column 1 (nothing erased), the text, and the line end:
-  // the cursor then waits at column 1 of row 2.
-  virtual void ShowStatusLine(const char* data, std::size_t size) = 0;
+  // The status line, printable ASCII followed by CR LF: cursor to row 1,
+  // column 1 (nothing erased), the text, and the line end, so that the
+  // cursor then waits at column 1 of row 2.
+  virtual void ShowProgressLine(const char* line, std::size_t size) = 0;
   // The direct console output (the CONS: device, CON written): shown as
   // Write shows it, but CR and LF act as carriage return and line feed, and
   // the kept column is left as it is.

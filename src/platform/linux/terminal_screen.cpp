@@ -9,7 +9,6 @@
 #include <ctime>
 #include <string_view>
 
-#include "platform/byte_scan.h"
 #include "platform/code_page_437.h"
 #include "platform/control_codes.h"
 
@@ -20,6 +19,7 @@ constexpr int kDefaultWidth = 80;
 constexpr int kDefaultRows = 25;
 
 constexpr std::string_view kCursorHome = "\x1b[H";
+constexpr std::string_view kLineEnd = "\r\n";
 
 // The window's size, or the PC console's 80 by 25 where it has none.
 winsize WindowSize(int fd) {
@@ -33,10 +33,6 @@ winsize WindowSize(int fd) {
 ScreenCursor CursorForWindow(int fd) {
   const winsize size = WindowSize(fd);
   return ScreenCursor(size.ws_col, size.ws_row);
-}
-
-bool IsPlainText(std::string_view text) {
-  return FindFirst(text, 0, [](ByteChunk bytes) { return (bytes < 32) | (bytes > 126); }) == text.size();
 }
 
 // The terminal's bytes for a code that acts; a direct line feed goes down
@@ -83,20 +79,20 @@ void TerminalScreen::Write(const char* data, std::size_t size) {
   FlushIfDue();
 }
 
-// A plain text that fits on row 1 becomes the pending status line; any
-// other text is shown the long way, as a home and two writes.
-void TerminalScreen::ShowStatusLine(const char* data, std::size_t size) {
-  if (data == nullptr) data = "";  // an empty text may come without bytes
+// A line whose text fits on row 1 becomes the pending status line; a longer
+// one is shown the long way, as a home and two writes.
+void TerminalScreen::ShowProgressLine(const char* line, std::size_t size) {
+  size -= kLineEnd.size();
   BeginOutput();
-  if (!IsPlainText(std::string_view(data, size)) || !FitsStatusImage(size)) {
+  if (!FitsStatusImage(size)) {
     SettleStatusLine();
     cursor_.Home();
     out_.Append(kCursorHome);
-    Write(data, size);
+    Write(line, size);
     Write("\r", 1);
     return;
   }
-  status_.Replace(std::string_view(data, size));
+  status_.Replace(std::string_view(line, size));
   cursor_.Home();
   if (size > 0) cursor_.PlaceRun(size);
   cursor_.Move(kCarriageReturn, false);
@@ -192,7 +188,7 @@ void TerminalScreen::SettleStatusLine() {
   status_.TakePending([this](std::string_view text) {
     out_.Append(kCursorHome);
     out_.Append(text);
-    out_.Append("\r\n", 2);
+    out_.Append(kLineEnd);
   });
 }
 

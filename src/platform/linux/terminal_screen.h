@@ -39,7 +39,7 @@ class TerminalScreen final : public ScreenOutput {
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
   void Write(const char* data, std::size_t size) override;
-  void ShowStatusLine(const char* data, std::size_t size) override;
+  void ShowProgressLine(const char* line, std::size_t size) override;
   void DirectWrite(const char* data, std::size_t size) override;
   void RawWrite(const char* data, std::size_t size) override;
   void Flush() override;
