@@ -2,7 +2,11 @@
 // decoded from what the keyboard sends.
 #include "platform/linux/terminal_screen.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/linux/break_signal.h"
@@ -441,6 +446,31 @@ TEST(RedirectedScreenTest, BytesGoOutWithLineEndsAsCrLf) {
   for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) received.append(buffer, n);
   close(pipe_fds[0]);
   EXPECT_EQ(received, "zst\r\nab\r\nc\r\nd\xb0\t" + std::string(72, 'x') + "y\r\n\r\n\a");
+}
+
+// A console whose standard output is a non-blocking pipe that nobody reads:
+// writing it out waits for room, and the break key ends the wait, which
+// gives the screen up for the rest of the run.
+TEST(RedirectedScreenTest, BreakEndsTheWaitForRoom) {
+  int pipe_fds[2];
+  ASSERT_EQ(pipe2(pipe_fds, O_NONBLOCK | O_CLOEXEC), 0);
+  const int capacity = fcntl(pipe_fds[1], F_GETPIPE_SZ);
+  InstallBreakHandler();
+  std::thread ctrl_c([reader = pipe_fds[0], capacity, waiting = pthread_self()] {
+    int held = 0;
+    while (ioctl(reader, FIONREAD, &held) == 0 && held < capacity) poll(nullptr, 0, 5);
+    pthread_kill(waiting, SIGINT);
+  });
+  {
+    RedirectedScreen screen(pipe_fds[1]);
+    const std::string lots(4 * static_cast<std::size_t>(capacity), 'x');
+    screen.Write(lots.data(), lots.size());
+    screen.Flush();
+  }
+  ctrl_c.join();
+  EXPECT_TRUE(TakeBreak());
+  close(pipe_fds[0]);
+  close(pipe_fds[1]);
 }
 
 // A file that stands in for a redirected standard output.

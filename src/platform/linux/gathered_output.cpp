@@ -1,7 +1,6 @@
 // Bytes gathered for one file descriptor and written out in large pieces.
 #include "platform/linux/gathered_output.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,15 +12,15 @@ namespace tav {
 namespace {
 
 // One write that takes some of the bytes, waiting while the descriptor is
-// busy; the count it took, 0 when it takes none or the break key ended the
-// wait.
+// busy (a non-blocking one that is full); the count it took, 0 when it takes
+// none or the break key ended the wait.
 std::size_t WriteSome(int fd, const char* data, std::size_t size) {
   for (;;) {
     ssize_t n = write(fd, data, size);
     if (n > 0) return static_cast<std::size_t>(n);
     if (n < 0 && errno == EAGAIN) {
-      pollfd writable{fd, POLLOUT, 0};
-      poll(&writable, 1, -1);
+      const WaitResult waited = WaitUnlessBreak(fd, POLLOUT, kWaitForever);
+      if (waited == WaitResult::Break || waited == WaitResult::Failed) return 0;
     } else if (n == 0 || errno != EINTR || BreakPending()) {
       return 0;
     }
