@@ -271,6 +271,26 @@ TEST_F(TerminalSessionTest, CtrlCDuringTheListingKeepsWhatWasListed) {
   ExpectTerminalRestored();
 }
 
+// A source that stalls: the writer of a named pipe has given 1,234 lines and
+// waits. While the program waits for more, row 1 shows the count of the last
+// line listed; the listing ends when the writer leaves.
+TEST_F(TerminalSessionTest, ProgressRowIsCurrentWhileTheSourceWaits) {
+  ASSERT_EQ(mkfifo(folder_.Path("slow.fifo").c_str(), 0600), 0);
+  int writer = open(folder_.Path("slow.fifo").c_str(), O_RDWR | O_CLOEXEC);  // never at its end while open
+  ASSERT_GE(writer, 0);
+  const std::vector<std::string> lines = NumberedLines(1234);
+  const std::string source = SourceOf(lines);
+  ASSERT_EQ(write(writer, source.data(), source.size()), static_cast<ssize_t>(source.size()));
+  Answer("slow.fifo");
+  Answer("out.lst");
+  EXPECT_TRUE(WaitUntil([&] { return session_->Screen().at(0).starts_with("printing line # 1234 "); }))
+      << ScreenText();
+  EXPECT_FALSE(Ended());
+  close(writer);
+  EXPECT_EQ(ExitStatus(), "0\n");
+  EXPECT_EQ(folder_.Read("out.lst"), ShortLinesListing(lines, "slow.fifo"));
+}
+
 // CON as the source on the terminal: the lines typed are listed, and Ctrl-C,
 // no longer a key once the answers are in, ends the wait for more. A line
 // is whole once the byte after its CR has come.

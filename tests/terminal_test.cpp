@@ -13,6 +13,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,6 +23,10 @@
 #include "platform/linux/linux_console.h"
 #include "platform/linux/redirected_screen.h"
 #include "pseudo_terminal.h"
+#include "run_on_linux.h"
+#include "support/listing_bytes.h"
+#include "support/temp_folder.h"
+#include "support/tmux_session.h"
 
 namespace tav::test {
 namespace {
@@ -370,6 +375,39 @@ TEST_F(ConsoleTest, ClosedKeyboardIsTheEndOfInput) {
   EXPECT_EQ(console_->ReadKey().kind, KeyKind::EndOfInput);
 }
 
+// A terminal that is full makes the screen wait for room; that wait, which
+// would bring the screen up to date, leaves the screen alone while its own
+// write is under way, and every byte goes out once, in order.
+TEST(FullTerminalTest, ScreenWaitsForRoomAndWritesEveryByteOnce) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  pty.MakeSlaveRaw();
+  pty.SetWindowSize(80, 25);
+  const int screen_fd = open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(screen_fd, 0);
+  const std::string row(40, 'x');
+  std::string text;
+  std::string expected = ScrollAway(25);
+  for (int i = 0; i < 3000; ++i) {
+    text += row + "\r";
+    expected += row + "\r\n";
+  }
+  expected += CursorBelow(24);
+  std::string received;
+  std::thread reader([&] {
+    int waiting = 0;  // a pseudo-terminal shows about 4 KiB at a time when it is full
+    WaitUntil([&] { return ioctl(pty.master(), FIONREAD, &waiting) == 0 && waiting >= 4095; });
+    received = pty.ReceivedAtLeast(expected.size());
+  });
+  {
+    LinuxConsole console(screen_fd, screen_fd, STDERR_FILENO);
+    console.ScreenWrite(text.data(), text.size());
+  }
+  reader.join();
+  close(screen_fd);
+  EXPECT_TRUE(received == expected) << received.size() << " bytes, " << expected.size() << " expected";
+}
+
 class KeyboardModeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -415,6 +453,63 @@ TEST_F(KeyboardModeTest, FatalSignalRestoresTheTerminalFirst) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
   EXPECT_EQ(LocalFlags(), cooked_.c_lflag);
+}
+
+// --- The progress row while the source waits -------------------------------------
+
+// As main does, but with a device folder of the test's own and the given
+// terminal as standard input and output: the answers are typed there.
+[[noreturn]] void RunJobOnConsole(int console_fd, const TempFolder& folder) {
+  if (chdir(folder.path().c_str()) != 0 || dup2(console_fd, STDIN_FILENO) < 0 || dup2(console_fd, STDOUT_FILENO) < 0) {
+    _exit(126);
+  }
+  char program[] = "tavelorn";
+  char* argv[] = {program, nullptr};
+  _exit(RunOnLinux(folder.Path("dev"), 1, argv));
+}
+
+// Kills the child it holds, unless the test has waited for it.
+struct ChildKiller {
+  pid_t child;
+  ~ChildKiller() {
+    if (child <= 0) return;
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+};
+
+// A serial port as the source (a pseudo-terminal), whose sender stops after
+// 1,234 lines: while the program waits for more, row 1 shows that count; a
+// byte 26 then ends the data.
+TEST(SerialSourceTest, ProgressRowIsCurrentWhileThePortWaits) {
+  TempFolder folder;
+  PseudoTerminal console;
+  PseudoTerminal line;
+  ASSERT_TRUE(folder.ok() && console.ok() && line.ok());
+  std::filesystem::create_directory(folder.Path("dev"));
+  std::filesystem::create_symlink(line.SlavePath(), folder.Path("dev/ttyS0"));
+  console.MakeSlaveRaw();
+  console.SetWindowSize(80, 25);
+  const std::string port = "com1:9600,n,8,1.5,asc";  // with a point: no extension added
+  console.Type("\"" + port + "\"\rout.lst\r");  // quoted, for its commas
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) RunJobOnConsole(console.slave(), folder);
+
+  const std::vector<std::string> lines = NumberedLines(1234);
+  std::string source;
+  for (const std::string& text : lines) source += text + "\r";  // a serial line's lines end at CR alone
+  ChildKiller killer{child};
+  ASSERT_TRUE(WaitUntil([&] { return folder.Exists("out.lst"); })) << console.Received();  // the port is open
+  line.Type(source);
+  const std::string row = "\x1b[Hprinting line # 1234 \r\n";
+  EXPECT_TRUE(console.ReceivedThrough(row).ends_with(row));
+  line.Type("\x1a");
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  killer.child = 0;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(folder.Read("out.lst"), ShortLinesListing(lines, port));
 }
 
 // --- Standard output redirected ---------------------------------------------

@@ -11,6 +11,7 @@ namespace {
 
 volatile std::sig_atomic_t break_pressed = 0;
 volatile std::sig_atomic_t resumed = 0;
+void (*before_wait_action)() = nullptr;
 
 void NoteBreak(int) { break_pressed = 1; }
 
@@ -34,7 +35,10 @@ bool TakeBreak() {
 
 void NoteResumed() { resumed = 1; }
 
+void SetBeforeWait(void (*before_wait)()) { before_wait_action = before_wait; }
+
 WaitResult WaitUnlessBreak(int fd, short events, int timeout_ms) {
+  if (before_wait_action != nullptr) before_wait_action();
   const SignalsHeld noted(SIGINT, SIGCONT);
   const timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
   WaitResult result = WaitResult::Failed;

@@ -1,5 +1,6 @@
 // The break key: Ctrl-C raises SIGINT, whose handler only notes it, and the
-// one way the program waits for a descriptor, which the break key ends.
+// one way the program waits for a descriptor, which the break key ends and
+// before which the screen is brought up to date.
 //
 // The handler is installed without SA_RESTART, so a wait ends when Ctrl-C is
 // pressed and the waiting operation can give up at once. A read that never
@@ -27,10 +28,16 @@ void NoteResumed();
 
 constexpr int kWaitForever = -1;
 
+// What the program does before each wait, so that the screen shows what
+// was written last (the current count of the progress line) for as long as
+// a source or a destination keeps the program waiting; nullptr for nothing.
+void SetBeforeWait(void (*before_wait)());
+
 enum class WaitResult { Ready, TimedOut, Break, Resumed, Failed };
 
 // Waits until fd is ready for events (POLLIN, POLLOUT) or has met its end or
-// an error, for at most timeout_ms (kWaitForever: no limit). A break noted
+// an error, for at most timeout_ms (kWaitForever: no limit), after what
+// SetBeforeWait gave has run. A break noted
 // before or during the wait gives Break, and the note stays; a continue
 // after a stop gives Resumed, and that note is cleared. SIGINT and SIGCONT
 // are blocked but for the wait itself, so that neither can slip in between

@@ -14,8 +14,9 @@ namespace tav {
 namespace {
 
 // The console whose screen is finished when the program exits without
-// destroying it, or on a fatal signal.
-LinuxConsole* volatile console_to_finish = nullptr;
+// destroying it, or on a fatal signal, and brought up to date before the
+// program waits.
+LinuxConsole* volatile current_console = nullptr;
 
 }  // namespace
 
@@ -28,22 +29,27 @@ LinuxConsole::LinuxConsole(int keyboard_fd, int screen_fd, int error_fd)
   TakeHostSignals();
   static const bool finish_arranged = std::atexit(FinishScreen) == 0;
   (void)finish_arranged;
-  console_to_finish = this;
+  current_console = this;
   SetFatalSignalOutput(FinishScreen);
+  SetBeforeWait(ShowHeldBack);
 }
 
 LinuxConsole::~LinuxConsole() {
-  if (console_to_finish != this) return;
+  if (current_console != this) return;
   FinishScreen();
-  console_to_finish = nullptr;
+  current_console = nullptr;
 }
 
 // What standard error holds goes out below the finished screen.
 void LinuxConsole::FinishScreen() {
-  if (LinuxConsole* console = console_to_finish) {
+  if (LinuxConsole* console = current_console) {
     console->screen_->Finish();
     console->errors_.WriteOut();
   }
+}
+
+void LinuxConsole::ShowHeldBack() {
+  if (LinuxConsole* console = current_console) console->screen_->ShowHeldBack();
 }
 
 // Elsewhere than on the screen's terminal the screen's text so far goes out

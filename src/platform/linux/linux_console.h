@@ -5,7 +5,9 @@
 //
 // It keeps the order of things: the screen's gathered output is written out
 // before the program waits for a key or for input, and before a pause, so
-// that a prompt is always seen before its answer is read. When the program
+// that a prompt is always seen before its answer is read; on a terminal also
+// before any other wait, so that the progress line is never older than the
+// count. When the program
 // continues after a stop while it waits for a key, the screen begins again,
 // as at its first output, and shows the row being answered as it was.
 #pragma once
@@ -60,6 +62,7 @@ class LinuxConsole : public ConsoleIo {
 
  private:
   static void FinishScreen();
+  static void ShowHeldBack();
   // At the top of the window, after what the shell wrote meanwhile has gone
   // into the scrollback.
   void ShowRowAgain();

@@ -32,6 +32,10 @@ class ScreenOutput {
   // bell.
   virtual void RawWrite(const char* data, std::size_t size) = 0;
   virtual void Flush() = 0;
+  // Before the program waits for something else: a terminal is shown what
+  // is held back, unless one of the screen's own calls is under way (it
+  // waits for room itself). Redirected output stays gathered.
+  virtual void ShowHeldBack() = 0;
   virtual void Finish() = 0;
   // After the program was stopped and continued: the screen begins again as
   // at its first output.

@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cstring>
 #include <ctime>
@@ -62,10 +63,31 @@ std::chrono::nanoseconds CoarseNow() {
 
 }  // namespace
 
+// Marks one of the screen's calls as under way, so that what wants the
+// screen to show itself meanwhile (the wait that the screen's own writing
+// may come to) leaves it alone.
+class TerminalScreen::InUse {
+ public:
+  explicit InUse(TerminalScreen& screen) : screen_(screen) {
+    screen_.in_use_ = screen_.in_use_ + 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+  }
+  ~InUse() {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    screen_.in_use_ = screen_.in_use_ - 1;
+  }
+  InUse(const InUse&) = delete;
+  InUse& operator=(const InUse&) = delete;
+
+ private:
+  TerminalScreen& screen_;
+};
+
 TerminalScreen::TerminalScreen(int fd, std::chrono::milliseconds flush_interval)
     : out_(fd), cursor_(CursorForWindow(fd)), flush_interval_(flush_interval), last_flush_(CoarseNow()) {}
 
 void TerminalScreen::Write(const char* data, std::size_t size) {
+  const InUse in_use(*this);
   BeginOutput();
   SettleStatusLine();
   ForEachRun(
@@ -82,6 +104,7 @@ void TerminalScreen::Write(const char* data, std::size_t size) {
 // A line whose text fits on row 1 becomes the pending status line; a longer
 // one is shown the long way, as a home and two writes.
 void TerminalScreen::ShowProgressLine(const char* line, std::size_t size) {
+  const InUse in_use(*this);
   size -= kLineEnd.size();
   BeginOutput();
   if (!FitsStatusImage(size)) {
@@ -100,6 +123,7 @@ void TerminalScreen::ShowProgressLine(const char* line, std::size_t size) {
 }
 
 void TerminalScreen::DirectWrite(const char* data, std::size_t size) {
+  const InUse in_use(*this);
   BeginOutput();
   SettleStatusLine();
   for (std::size_t i = 0; i < size; ++i) ShowCode(static_cast<unsigned char>(data[i]), true);
@@ -107,6 +131,7 @@ void TerminalScreen::DirectWrite(const char* data, std::size_t size) {
 }
 
 void TerminalScreen::RawWrite(const char* data, std::size_t size) {
+  const InUse in_use(*this);
   BeginOutput();
   SettleStatusLine();
   out_.Append(data, size);
@@ -115,12 +140,16 @@ void TerminalScreen::RawWrite(const char* data, std::size_t size) {
 }
 
 void TerminalScreen::Flush() {
-  SettleStatusLine();
-  out_.WriteOut();
-  last_flush_ = CoarseNow();
+  const InUse in_use(*this);
+  WriteOut();
+}
+
+void TerminalScreen::ShowHeldBack() {
+  if (in_use_ == 0) Flush();
 }
 
 void TerminalScreen::Finish() {
+  const InUse in_use(*this);
   SettleStatusLine();
   if (begun_ && !finished_) {
     finished_ = true;
@@ -131,6 +160,7 @@ void TerminalScreen::Finish() {
 }
 
 void TerminalScreen::BeginAgain() {
+  const InUse in_use(*this);
   SettleStatusLine();
   begun_ = false;
   cursor_.Move(kFormFeed, false);
@@ -192,8 +222,14 @@ void TerminalScreen::SettleStatusLine() {
   });
 }
 
+void TerminalScreen::WriteOut() {
+  SettleStatusLine();
+  out_.WriteOut();
+  last_flush_ = CoarseNow();
+}
+
 void TerminalScreen::FlushIfDue() {
-  if (CoarseNow() - last_flush_ >= flush_interval_) Flush();
+  if (CoarseNow() - last_flush_ >= flush_interval_) WriteOut();
 }
 
 }  // namespace tav

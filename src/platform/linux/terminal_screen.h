@@ -15,10 +15,13 @@
 // (row 1, rewritten once per source line) is held back: an update replaces
 // the one still pending, and what is pending goes out before any other
 // output, so that the screen shows exactly what it would have shown had
-// every update been written.
+// every update been written. Before the program waits for a source or a
+// destination the terminal is brought up to date too, so that the status
+// line it shows is never older than the last one.
 #pragma once
 
 #include <chrono>
+#include <csignal>
 
 #include "platform/linux/gathered_output.h"
 #include "platform/linux/screen_cursor.h"
@@ -43,6 +46,7 @@ class TerminalScreen final : public ScreenOutput {
   void DirectWrite(const char* data, std::size_t size) override;
   void RawWrite(const char* data, std::size_t size) override;
   void Flush() override;
+  void ShowHeldBack() override;
   void Finish() override;
   // The window is scrolled into the scrollback again and the cursor goes to
   // row 1, column 1; the kept column stays for what is written next to set.
@@ -53,6 +57,9 @@ class TerminalScreen final : public ScreenOutput {
   int Column() const override { return cursor_.KeptColumn(); }
 
  private:
+  class InUse;
+
+  void WriteOut();
   void ShowCode(unsigned char code, bool direct);
   void FollowRawByte(unsigned char byte);
   void BeginOutput();
@@ -65,7 +72,8 @@ class TerminalScreen final : public ScreenOutput {
   GatheredOutput out_;
   ScreenCursor cursor_;
   StatusImage status_;
-  bool begun_ = false;  // once the window has been scrolled away
+  volatile std::sig_atomic_t in_use_ = 0;  // how many of its calls are under way
+  bool begun_ = false;                      // once the window has been scrolled away
   bool finished_ = false;
   std::chrono::nanoseconds flush_interval_;
   std::chrono::nanoseconds last_flush_;
