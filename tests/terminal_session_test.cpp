@@ -389,6 +389,29 @@ TEST_F(ScrollbackTest, CtrlCAtAPromptStaysAboveThePrompt) {
   ExpectShellLineBelow("Hit any key to return to system");
 }
 
+// The window narrowed at a prompt: what comes after is laid out at the new
+// width, and the shell's line comes right below the program's last row,
+// "Hit any key to return to system" on two rows.
+TEST_F(ScrollbackTest, NarrowedWindowLeavesTheShellLineBelowTheLastRow) {
+  Start("'" TAVELORN_BINARY "'");
+  ASSERT_TRUE(WaitUntil([&] { return RowReading(session_->Screen(), kSourcePrompt).has_value(); })) << ScreenText();
+  session_->Resize(20, 25);
+  ASSERT_TRUE(WaitUntil([&] { return RowReading(session_->Screen(), "e program?").has_value(); })) << ScreenText();
+  session_->Type("pr");
+  ASSERT_TRUE(WaitUntil([&] { return RowReading(session_->Screen(), "e program? pr").has_value(); })) << ScreenText();
+  session_->Press({"C-c"});
+  ASSERT_TRUE(ShowsRows("Hit any key to retur", "n to system")) << ScreenText();
+  EXPECT_TRUE(WaitUntil([&] {
+    session_->Type("k");
+    return RowReading(session_->Screen(), kShellLine).has_value();
+  }));
+  const std::vector<std::string> screen = session_->Screen();
+  const std::size_t shell_row = RowReading(screen, kShellLine).value_or(0);
+  ASSERT_GT(shell_row, 1u);
+  EXPECT_EQ(RightTrimmed(screen[shell_row - 1]), "n to system") << ScreenText();
+  EXPECT_EQ(RightTrimmed(screen[shell_row - 2]), "Hit any key to retur") << ScreenText();
+}
+
 // --- Stopped and continued from an interactive shell ------------------------------
 
 struct Shell {
@@ -437,13 +460,38 @@ class JobControlTest : public PaneTest, public ::testing::WithParamInterface<She
     return children.empty() ? 0 : std::stoi(children);
   }
 
-  // While the program is stopped the terminal is the shell's again, so the
-  // shell can run a command as usual; `fg` continues the program.
-  void ExpectStoppedThenContinue() {
-    EXPECT_TRUE(WaitUntil([&] { return ScreenText().find("Stopped") != std::string::npos; })) << ScreenText();
+  // Rows the program wrote, by their place on the screen (from 0), and what
+  // they read.
+  using ProgramRows = std::vector<std::pair<std::size_t, std::string>>;
+
+  bool Shows(const ProgramRows& rows) {
+    const std::vector<std::string> screen = session_->Screen();
+    return std::all_of(rows.begin(), rows.end(), [&](const auto& row) {
+      return row.first < screen.size() && RightTrimmed(screen[row.first]) == row.second;
+    });
+  }
+
+  // The shell's lines come below all the program wrote, which stays as it
+  // was; while the program is stopped the terminal is the shell's again, so
+  // the shell can run a command as usual. `fg` continues the program, and
+  // its screen is drawn again where it was, the shell's lines gone into the
+  // history.
+  void ExpectStoppedThenContinue(const ProgramRows& rows) {
+    std::optional<std::size_t> stopped;
+    EXPECT_TRUE(WaitUntil([&] {
+      const std::vector<std::string> screen = session_->Screen();
+      for (std::size_t i = 0; i < screen.size() && !stopped; ++i) {
+        if (screen[i].find("Stopped") != std::string::npos) stopped = i;
+      }
+      return stopped.has_value();
+    })) << ScreenText();
+    EXPECT_GT(stopped.value_or(0), rows.back().first) << ScreenText();
+    EXPECT_TRUE(Shows(rows)) << ScreenText();
     Note("stty -a", "stopped.txt");
     ExpectSettingsAsBefore("stopped.txt");
     Answer("fg");
+    EXPECT_TRUE(WaitUntil([&] { return Shows(rows) && ScreenText().find("Stopped") == std::string::npos; }))
+        << ScreenText();
   }
 
   // After the program has ended: its status, and the terminal as it was.
@@ -455,8 +503,9 @@ class JobControlTest : public PaneTest, public ::testing::WithParamInterface<She
   }
 };
 
-// Stopped at a prompt and continued, the program shows the prompt and the
-// answer typed so far again, the cursor where it was, and takes keys as keys.
+// Stopped at a prompt and continued, the program shows its screen again,
+// the prompt with the answer typed so far, the cursor where it was, and
+// takes keys as keys.
 TEST_P(JobControlTest, StoppedAtAPromptShowsTheAnswerAgainOnContinuing) {
   folder_.Write("prog.bas", "a\r\nb\r\nc\r\n");
   StartProgram();
@@ -466,11 +515,7 @@ TEST_P(JobControlTest, StoppedAtAPromptShowsTheAnswerAgainOnContinuing) {
   const pid_t program = ProgramId();
   ASSERT_GT(program, 0);
   ASSERT_EQ(kill(program, SIGTSTP), 0);
-  ExpectStoppedThenContinue();
-  // The shell's lines have gone into the history, and the answer's row
-  // tops the window again.
-  ASSERT_TRUE(WaitUntil([&] { return RightTrimmed(session_->Screen().at(0)) == kSourcePrompt + " pXog"; }))
-      << ScreenText();
+  ExpectStoppedThenContinue({{4, kBanner}, {6, kSourcePrompt + " pXog"}});
   session_->Type("r");
   session_->Press({"End", "Enter"});
   EXPECT_TRUE(ShowsRows(kSourcePrompt + " prog", kDestinationPrompt)) << ScreenText();
@@ -480,8 +525,9 @@ TEST_P(JobControlTest, StoppedAtAPromptShowsTheAnswerAgainOnContinuing) {
   EXPECT_EQ(folder_.Read("out.lst"), ShortLinesListing({"a", "b", "c"}, "prog.bas"));
 }
 
-// Ctrl-Z while the listing waits for its destination: the listing goes on
-// where it was once continued, and nothing is lost or written twice.
+// Ctrl-Z while the listing waits for its destination: the shell's lines come
+// below the program's, the listing goes on where it was once continued, and
+// nothing is lost or written twice.
 TEST_P(JobControlTest, StoppedDuringTheListingGoesOnWhereItWas) {
   const std::vector<std::string> lines = NumberedLines(100000);
   folder_.Write("big.bas", SourceOf(lines));
@@ -495,7 +541,9 @@ TEST_P(JobControlTest, StoppedDuringTheListingGoesOnWhereItWas) {
   int held = 0;
   ASSERT_TRUE(WaitUntil([&] { return ioctl(reader, FIONREAD, &held) == 0 && held >= almost_full; }));
   session_->Press({"C-z"});
-  ExpectStoppedThenContinue();
+  const ProgramRows rows = {{4, kBanner}, {6, kSourcePrompt + " big"}, {7, kDestinationPrompt + " out.fifo"}};
+  ExpectStoppedThenContinue(rows);
+  EXPECT_TRUE(session_->Screen().at(0).starts_with("printing line # ")) << ScreenText();
   // The listing's own settings are back while it waits (noflsh is theirs
   // alone): typed keys neither show nor reach the shell.
   EXPECT_TRUE(WaitUntil([&] {
@@ -510,6 +558,8 @@ TEST_P(JobControlTest, StoppedDuringTheListingGoesOnWhereItWas) {
   }));
   close(reader);
   EXPECT_TRUE(listed == ShortLinesListing(lines, "big.bas")) << listed.size() << " bytes listed";
+  // The shell's prompt comes below the program's rows, on the row after them.
+  EXPECT_TRUE(WaitUntil([&] { return Shows(rows) && RightTrimmed(session_->Screen().at(8)) == "$"; })) << ScreenText();
   ExpectEndedWithTheTerminalAsBefore();
 }
 

@@ -57,20 +57,16 @@ class TerminalTest : public ::testing::Test {
     StartTerminal(80, 25);
   }
 
-  // A new screen on a window of the given size, its first output taken;
-  // the one before, if any, has written nothing but its own first output.
+  // A new screen on a window of the given size, its first output taken,
+  // and with it what the one before wrote at its end.
   void StartTerminal(unsigned short columns, unsigned short rows) {
-    std::string expected;
-    if (terminal_) {
-      terminal_.reset();
-      expected = CursorBelow(0);
-    }
+    terminal_.reset();
     pty_.SetWindowSize(columns, rows);
     terminal_ = std::make_unique<TerminalScreen>(pty_.slave(), kNoTimedFlush);
     terminal_->Write("", 0);
     terminal_->Flush();
-    expected += ScrollAway(rows);
-    ASSERT_EQ(pty_.ReceivedAtLeast(expected.size()), expected);
+    const std::string expected = ScrollAway(rows);
+    ASSERT_TRUE(pty_.ReceivedThrough(expected).ends_with(expected));
   }
 
   // Waits for exactly the bytes expected.
@@ -210,6 +206,55 @@ TEST_F(TerminalTest, FinishLeavesTheCursorBelowTheLowestRowWritten) {
     const std::string expected = CursorBelow(c.lowest_row);
     EXPECT_TRUE(pty_.ReceivedThrough(expected).ends_with(expected)) << c.what;
   }
+}
+
+// --- Stopped and continued -------------------------------------------------------
+
+// Before a stop the cursor goes below all the screen wrote; once the program
+// goes on, the window is scrolled away and every row drawn again from what
+// its cells show, the cursor back where it was (past the last column by
+// showing the last character again).
+TEST_F(TerminalTest, ContinuedScreenIsDrawnAgainWhereItWas) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string drawn;  // after the window is scrolled away
+  };
+  std::string thirty_rows;
+  std::string last_25;
+  for (int row = 1; row <= 30; ++row) {
+    thirty_rows += std::to_string(row) + (row < 30 ? "\r" : "");
+    if (row > 5) last_25 += "\x1b[" + std::to_string(row - 5) + ";1H" + std::to_string(row);
+  }
+  const std::vector<Case> cases = {
+      {"two rows", "ab\rcd", "\x1b[1;1Hab\x1b[2;1Hcd\x1b[2;3H"},
+      {"glyphs and a tab", "\x01\t\xb0\rx", "\x1b[1;1H☺       ░\x1b[2;1Hx\x1b[2;2H"},
+      {"a full row", std::string(80, 'w'), "\x1b[1;1H" + std::string(80, 'w') + "\x1b[1;80Hw"},
+      {"cleared", "ab\x0c\x1f\x1fz", "\x1b[3;1Hz\x1b[3;2H"},
+      {"scrolled", thirty_rows, last_25 + "\x1b[25;3H"},
+  };
+  for (const Case& c : cases) {
+    StartTerminal(80, 25);
+    terminal_->Write(c.bytes.data(), c.bytes.size());
+    ASSERT_TRUE(terminal_->PrepareForStop());
+    terminal_->NoteContinued();
+    terminal_->Flush();
+    const std::string drawn = ScrollAway(25) + c.drawn;
+    EXPECT_TRUE(pty_.ReceivedThrough(drawn).ends_with(drawn)) << c.what;
+  }
+}
+
+TEST_F(TerminalTest, StopLeavesTheCursorBelowAllWritten) {
+  ShowStatus("printing line # 7 ");
+  ExpectShown("a\rb\x0b", "\x1b[Hprinting line # 7 \r\na\r\nb\x1b[H");
+  ASSERT_TRUE(terminal_->PrepareForStop());
+  ExpectReceived(CursorBelow(3), "below");
+  terminal_->NoteContinued();
+  ShowStatus("printing line # 8 ");
+  terminal_->Flush();
+  const std::string drawn =
+      ScrollAway(25) + "\x1b[1;1Hprinting line # 7\x1b[2;1Ha\x1b[3;1Hb\x1b[1;1H\x1b[Hprinting line # 8 \r\n";
+  ExpectReceived(drawn, "drawn again");
 }
 
 // --- The status line ------------------------------------------------------------

@@ -53,6 +53,10 @@ void TmuxSession::Press(const std::vector<std::string>& keys) {
   Tmux(arguments);
 }
 
+void TmuxSession::Resize(int columns, int rows) {
+  Tmux({"resize-window", "-x", std::to_string(columns), "-y", std::to_string(rows)});
+}
+
 namespace {
 
 std::vector<std::string> Rows(const std::string& captured) {

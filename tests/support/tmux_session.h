@@ -28,6 +28,8 @@ class TmuxSession {
   // Text typed as it stands, and keys by their tmux names (Left, BSpace, C-c, ...).
   void Type(const std::string& text);
   void Press(const std::vector<std::string>& keys);
+  // The window's new size, as when the user drags its edge.
+  void Resize(int columns, int rows);
   // The screen's rows, top first; blanks that were written are kept.
   std::vector<std::string> Screen();
   // The rows scrolled off the top, oldest first, then the screen's.

@@ -12,10 +12,19 @@
 namespace tav {
 namespace {
 
+bool (*volatile before_stop_action)() = nullptr;
+void (*volatile after_continue_action)() = nullptr;
+volatile std::sig_atomic_t window_changed = 0;
+
+void TellContinued() {
+  if (void (*after_continue)() = after_continue_action) after_continue();
+}
+
 void Continued(int) {
   int saved_errno = errno;
   TakeTerminalBack();
   NoteResumed();
+  TellContinued();
   errno = saved_errno;
 }
 
@@ -31,6 +40,11 @@ void Install(int signal_number, void (*handler)(int)) {
 // default action; the program goes on here once it is continued.
 void Stop(int signal_number) {
   int saved_errno = errno;
+  bool (*before_stop)() = before_stop_action;
+  if (before_stop != nullptr && !before_stop()) {
+    errno = saved_errno;
+    return;
+  }
   HandTerminalToShell();
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);  // held until it is let through below
@@ -40,8 +54,11 @@ void Stop(int signal_number) {
   pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
   Install(signal_number, Stop);
   TakeTerminalBack();  // also when the stop was not carried out (an orphaned job)
+  TellContinued();
   errno = saved_errno;
 }
+
+void NoteWindowChange(int) { window_changed = 1; }
 
 }  // namespace
 
@@ -51,6 +68,20 @@ void TakeHostSignals() {
   std::signal(SIGXFSZ, SIG_IGN);
   Install(SIGTSTP, Stop);
   Install(SIGCONT, Continued);
+  Install(SIGWINCH, NoteWindowChange);
+}
+
+void SetStopActions(bool (*before_stop)(), void (*after_continue)()) {
+  before_stop_action = before_stop;
+  after_continue_action = after_continue;
+}
+
+void StopProgram() { std::raise(SIGTSTP); }
+
+bool TakeWindowChange() {
+  const bool changed = window_changed != 0;
+  window_changed = 0;
+  return changed;
 }
 
 }  // namespace tav

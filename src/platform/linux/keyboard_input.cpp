@@ -111,16 +111,14 @@ bool KeyboardInput::Refill() {
 
 // The next byte of a key, or kTimedOut, kBreakPressed or kEndOfInput. The
 // wait comes before every read, so that a break always ends it; after a stop
-// and continue it begins again.
+// and continue it begins again (and the screen is drawn again before it).
 int KeyboardInput::NextKeyByte(int timeout_ms) {
   while (next_ == pending_.size()) {
     switch (WaitUnlessBreak(fd_, POLLIN, timeout_ms)) {
       case WaitResult::Ready: break;
       case WaitResult::TimedOut: return kTimedOut;
       case WaitResult::Break: return kBreakPressed;
-      case WaitResult::Resumed:
-        if (when_resumed_) when_resumed_();
-        continue;
+      case WaitResult::Resumed: continue;
       case WaitResult::Failed: return kEndOfInput;
     }
     if (!Refill()) return kEndOfInput;

@@ -9,10 +9,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "platform/condition.h"
 #include "platform/console_io.h"
@@ -46,9 +44,6 @@ class KeyboardInput : private KeySequenceBytes {
   void DiscardTypeAhead();
   // From now on Ctrl-C raises SIGINT, whose note BreakRequested reads.
   void ListenForBreak();
-  // What to do when the program continues after a stop while it waits for
-  // input (the terminal's settings are the program's again by then).
-  void WhenResumed(std::function<void()> action) { when_resumed_ = std::move(action); }
 
  private:
   enum class RawMode : std::uint8_t { Cooked, Answering, Listing };
@@ -65,7 +60,6 @@ class KeyboardInput : private KeySequenceBytes {
   bool IsRaw() const { return raw_ != RawMode::Cooked; }
   std::string pending_;  // read from fd_, not yet used from next_ on
   std::size_t next_ = 0;
-  std::function<void()> when_resumed_;
 };
 
 }  // namespace tav

@@ -25,13 +25,13 @@ LinuxConsole::LinuxConsole(int keyboard_fd, int screen_fd, int error_fd)
       screen_(OpenScreen(screen_fd)),
       errors_(error_fd),
       errors_held_(screen_->IsTerminal() && isatty(error_fd) == 1) {
-  keyboard_.WhenResumed([this] { ShowRowAgain(); });
   TakeHostSignals();
   static const bool finish_arranged = std::atexit(FinishScreen) == 0;
   (void)finish_arranged;
   current_console = this;
   SetFatalSignalOutput(FinishScreen);
   SetBeforeWait(ShowHeldBack);
+  SetStopActions(PrepareForStop, NoteContinued);
 }
 
 LinuxConsole::~LinuxConsole() {
@@ -52,6 +52,15 @@ void LinuxConsole::ShowHeldBack() {
   if (LinuxConsole* console = current_console) console->screen_->ShowHeldBack();
 }
 
+bool LinuxConsole::PrepareForStop() {
+  LinuxConsole* console = current_console;
+  return console == nullptr || console->screen_->PrepareForStop();
+}
+
+void LinuxConsole::NoteContinued() {
+  if (LinuxConsole* console = current_console) console->screen_->NoteContinued();
+}
+
 // Elsewhere than on the screen's terminal the screen's text so far goes out
 // first, so that a file or pipe both are sent to keeps them in order.
 void LinuxConsole::StandardErrorWrite(const char* data, std::size_t size) {
@@ -59,16 +68,6 @@ void LinuxConsole::StandardErrorWrite(const char* data, std::size_t size) {
   if (errors_held_) return;
   screen_->Flush();
   errors_.WriteOut();
-}
-
-void LinuxConsole::ScreenWrite(const char* data, std::size_t size) {
-  screen_->Write(data, size);
-  row_.Record(RowReplay::Way::Screen, data, size);
-}
-
-void LinuxConsole::ConsoleDeviceWrite(const char* data, std::size_t size) {
-  screen_->DirectWrite(data, size);
-  row_.Record(RowReplay::Way::Direct, data, size);
 }
 
 int LinuxConsole::ReadInputByte() {
@@ -95,21 +94,6 @@ void LinuxConsole::Pause() {
 Condition LinuxConsole::ReadConsoleInput(char* buffer, std::size_t size, std::size_t& got) {
   screen_->Flush();
   return keyboard_.ReadSome(buffer, size, got);
-}
-
-// The bytes go to the screen as they went the first time, so that its
-// column ends where it was.
-void LinuxConsole::ShowRowAgain() {
-  if (!screen_->IsTerminal() || row_.Empty()) return;
-  screen_->BeginAgain();
-  row_.Replay([this](RowReplay::Way way, const char* data, std::size_t size) {
-    if (way == RowReplay::Way::Screen) {
-      screen_->Write(data, size);
-    } else {
-      screen_->DirectWrite(data, size);
-    }
-  });
-  screen_->Flush();
 }
 
 }  // namespace tav

@@ -7,9 +7,8 @@
 // before the program waits for a key or for input, and before a pause, so
 // that a prompt is always seen before its answer is read; on a terminal also
 // before any other wait, so that the progress line is never older than the
-// count. When the program
-// continues after a stop while it waits for a key, the screen begins again,
-// as at its first output, and shows the row being answered as it was.
+// count. Around a stop the screen makes room for the shell's lines, and is
+// drawn again when the program goes on.
 #pragma once
 
 #include <memory>
@@ -18,7 +17,6 @@
 #include "platform/console_io.h"
 #include "platform/linux/gathered_output.h"
 #include "platform/linux/keyboard_input.h"
-#include "platform/linux/row_replay.h"
 #include "platform/linux/screen_output.h"
 
 namespace tav {
@@ -35,16 +33,11 @@ class LinuxConsole : public ConsoleIo {
   LinuxConsole(const LinuxConsole&) = delete;
   LinuxConsole& operator=(const LinuxConsole&) = delete;
 
-  void ScreenWrite(const char* data, std::size_t size) override;
-  // Once per source line while the listing runs: the row kept for a redraw
-  // is forgotten first, so that the screen's own call comes last.
-  void ShowProgressLine(const char* line, std::size_t size) override {
-    row_.Clear();
-    screen_->ShowProgressLine(line, size);
-  }
+  void ScreenWrite(const char* data, std::size_t size) override { screen_->Write(data, size); }
+  void ShowProgressLine(const char* line, std::size_t size) override { screen_->ShowProgressLine(line, size); }
   int ScreenWidth() override { return screen_->Width(); }
   int CursorColumn() override { return screen_->Column(); }
-  void ConsoleDeviceWrite(const char* data, std::size_t size) override;
+  void ConsoleDeviceWrite(const char* data, std::size_t size) override { screen_->DirectWrite(data, size); }
 
   void StandardOutputWrite(const char* data, std::size_t size) override { screen_->RawWrite(data, size); }
   void StandardErrorWrite(const char* data, std::size_t size) override;
@@ -61,18 +54,17 @@ class LinuxConsole : public ConsoleIo {
   Condition ReadConsoleInput(char* buffer, std::size_t size, std::size_t& got);
 
  private:
+  // What the host's signals and waits ask of the current console's screen.
   static void FinishScreen();
   static void ShowHeldBack();
-  // At the top of the window, after what the shell wrote meanwhile has gone
-  // into the scrollback.
-  void ShowRowAgain();
+  static bool PrepareForStop();
+  static void NoteContinued();
 
   KeyboardInput keyboard_;  // declared first: the screen is finished before the keyboard is restored
   std::unique_ptr<ScreenOutput> screen_;
   GatheredOutput errors_;
   // Standard error shares a terminal window with the screen.
   const bool errors_held_;
-  RowReplay row_;
 };
 
 }  // namespace tav

@@ -30,7 +30,8 @@ class RedirectedScreen final : public ScreenOutput {
   void Flush() override { out_.WriteOut(); }
   void ShowHeldBack() override {}
   void Finish() override { out_.WriteOut(); }
-  void BeginAgain() override {}
+  bool PrepareForStop() override { return true; }
+  void NoteContinued() override {}
 
   bool IsTerminal() const override { return false; }
   int Width() const override { return cursor_.Width(); }

@@ -45,6 +45,11 @@ class ScreenCursor {
 
   // Row 1, column 1, also for the kept column.
   void Home();
+  // The window has a new size. A terminal that lays its lines out anew keeps
+  // the cursor on its row, where the window still has that row (else the
+  // rows above it scroll away), at its place in its line at the new width;
+  // the count of rows that went at the top.
+  int Resize(int width, int rows);
   void KeepColumn() { kept_column_ = column_; }
 
   int Width() const { return width_; }
@@ -70,6 +75,7 @@ class ScreenCursor {
   int kept_column_ = 0;
   int row_ = 1;
   int lowest_written_ = 0;
+  int wrapped_rows_ = 0;  // how many rows the cursor's line has wrapped onto
 };
 
 }  // namespace tav

@@ -37,9 +37,18 @@ class ScreenOutput {
   // waits for room itself). Redirected output stays gathered.
   virtual void ShowHeldBack() = 0;
   virtual void Finish() = 0;
-  // After the program was stopped and continued: the screen begins again as
-  // at its first output.
-  virtual void BeginAgain() = 0;
+
+  // Before the program stops (Ctrl-Z): on a terminal the cursor goes below
+  // all the screen wrote, as at the end, so that the shell's lines come
+  // there. False when one of the screen's calls is under way: the screen
+  // then stops the program itself once that call is done. Safe in a signal
+  // handler.
+  virtual bool PrepareForStop() = 0;
+  // The program goes on after a stop, and the shell has written in the
+  // window meanwhile: a terminal screen is drawn again, as it was and where
+  // it was, at its next call or before the next wait. Safe in a signal
+  // handler.
+  virtual void NoteContinued() = 0;
 
   virtual bool IsTerminal() const = 0;
   virtual int Width() const = 0;

@@ -8,10 +8,10 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
-#include <string_view>
 
 #include "platform/code_page_437.h"
 #include "platform/control_codes.h"
+#include "platform/linux/host_signals.h"
 
 namespace tav {
 namespace {
@@ -65,7 +65,8 @@ std::chrono::nanoseconds CoarseNow() {
 
 // Marks one of the screen's calls as under way, so that what wants the
 // screen to show itself meanwhile (the wait that the screen's own writing
-// may come to) leaves it alone.
+// may come to, a stop) leaves it alone; a stop that came meanwhile is
+// carried out once the outermost call is done.
 class TerminalScreen::InUse {
  public:
   explicit InUse(TerminalScreen& screen) : screen_(screen) {
@@ -75,6 +76,11 @@ class TerminalScreen::InUse {
   ~InUse() {
     std::atomic_signal_fence(std::memory_order_seq_cst);
     screen_.in_use_ = screen_.in_use_ - 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (screen_.in_use_ == 0 && screen_.stop_due_ != 0) {
+      screen_.stop_due_ = 0;
+      StopProgram();
+    }
   }
   InUse(const InUse&) = delete;
   InUse& operator=(const InUse&) = delete;
@@ -84,18 +90,20 @@ class TerminalScreen::InUse {
 };
 
 TerminalScreen::TerminalScreen(int fd, std::chrono::milliseconds flush_interval)
-    : out_(fd), cursor_(CursorForWindow(fd)), flush_interval_(flush_interval), last_flush_(CoarseNow()) {}
+    : fd_(fd),
+      out_(fd),
+      cursor_(CursorForWindow(fd)),
+      cells_(cursor_.Width(), cursor_.Rows()),
+      flush_interval_(flush_interval),
+      last_flush_(CoarseNow()) {}
 
 void TerminalScreen::Write(const char* data, std::size_t size) {
   const InUse in_use(*this);
+  CatchUp();
   BeginOutput();
   SettleStatusLine();
   ForEachRun(
-      data, size,
-      [this](const char* run, std::size_t length) {
-        out_.Append(run, length);
-        cursor_.Advance(length);
-      },
+      data, size, [this](const char* run, std::size_t length) { ShowRun(run, length); },
       [this](unsigned char code) { ShowCode(code, false); });
   cursor_.KeepColumn();
   FlushIfDue();
@@ -105,6 +113,7 @@ void TerminalScreen::Write(const char* data, std::size_t size) {
 // one is shown the long way, as a home and two writes.
 void TerminalScreen::ShowProgressLine(const char* line, std::size_t size) {
   const InUse in_use(*this);
+  CatchUp();
   size -= kLineEnd.size();
   BeginOutput();
   if (!FitsStatusImage(size)) {
@@ -118,12 +127,13 @@ void TerminalScreen::ShowProgressLine(const char* line, std::size_t size) {
   status_.Replace(std::string_view(line, size));
   cursor_.Home();
   if (size > 0) cursor_.PlaceRun(size);
-  cursor_.Move(kCarriageReturn, false);
+  cursor_.Move(kCarriageReturn, false);  // row 2 lies below row 1: nothing scrolls
   FlushIfDue();
 }
 
 void TerminalScreen::DirectWrite(const char* data, std::size_t size) {
   const InUse in_use(*this);
+  CatchUp();
   BeginOutput();
   SettleStatusLine();
   for (std::size_t i = 0; i < size; ++i) ShowCode(static_cast<unsigned char>(data[i]), true);
@@ -132,6 +142,7 @@ void TerminalScreen::DirectWrite(const char* data, std::size_t size) {
 
 void TerminalScreen::RawWrite(const char* data, std::size_t size) {
   const InUse in_use(*this);
+  CatchUp();
   BeginOutput();
   SettleStatusLine();
   out_.Append(data, size);
@@ -141,6 +152,7 @@ void TerminalScreen::RawWrite(const char* data, std::size_t size) {
 
 void TerminalScreen::Flush() {
   const InUse in_use(*this);
+  CatchUp();
   WriteOut();
 }
 
@@ -153,17 +165,56 @@ void TerminalScreen::Finish() {
   SettleStatusLine();
   if (begun_ && !finished_) {
     finished_ = true;
-    AppendCursorToRow(std::max(cursor_.LowestWritten(), 1));
-    if (cursor_.LowestWritten() > 0) out_.Append("\r\n", 2);
+    MoveBelowAll();
   }
   out_.WriteOut();
 }
 
-void TerminalScreen::BeginAgain() {
+bool TerminalScreen::PrepareForStop() {
+  if (in_use_ != 0) {
+    stop_due_ = 1;
+    return false;
+  }
   const InUse in_use(*this);
   SettleStatusLine();
-  begun_ = false;
-  cursor_.Move(kFormFeed, false);
+  if (begun_) MoveBelowAll();
+  out_.WriteOut();
+  return true;
+}
+
+// What came while the screen was not looking: a new size of the window, the
+// program going on after a stop.
+void TerminalScreen::CatchUp() {
+  if (TakeWindowChange()) {
+    const winsize size = WindowSize(fd_);
+    if (size.ws_col != cursor_.Width() || size.ws_row != cursor_.Rows()) {
+      const int dropped = cursor_.Resize(size.ws_col, size.ws_row);
+      cells_.Resize(size.ws_col, size.ws_row, dropped);
+    }
+  }
+  if (redraw_due_ != 0) {
+    redraw_due_ = 0;
+    SettleStatusLine();
+    Redraw();
+  }
+}
+
+void TerminalScreen::WriteOut() {
+  SettleStatusLine();
+  out_.WriteOut();
+  last_flush_ = CoarseNow();
+}
+
+// Plain printables show as themselves.
+void TerminalScreen::ShowRun(const char* data, std::size_t size) {
+  out_.Append(data, size);
+  while (size > 0) {
+    const ScreenCursor::Placed placed = cursor_.PlaceRun(size);
+    cells_.Scroll(placed.scrolled);
+    cells_.Put(placed.row, placed.column, data, placed.count);
+    data += placed.count;
+    size -= placed.count;
+  }
 }
 
 // The terminal's bytes for one code, from the cursor as it is before the
@@ -171,6 +222,7 @@ void TerminalScreen::BeginAgain() {
 // code's glyph.
 void TerminalScreen::ShowCode(unsigned char code, bool direct) {
   const ScreenCursor::Placed placed = cursor_.Move(code, direct);
+  Keep(placed, code);
   if (code == kTab) {
     for (std::size_t blank = 0; blank < placed.count; ++blank) out_.Append(' ');
   } else if (placed.count == 0) {
@@ -183,9 +235,22 @@ void TerminalScreen::ShowCode(unsigned char code, bool direct) {
 // How the terminal's cursor follows the raw bytes; its output settings turn
 // LF into CR LF.
 void TerminalScreen::FollowRawByte(unsigned char byte) {
-  if (byte == kCarriageReturn || byte == kLineFeed) cursor_.Move(kCarriageReturn, true);
-  if (byte == kLineFeed) cursor_.Move(kLineFeed, true);
-  if (IsPlainPrintable(byte)) cursor_.PlaceRun(1);
+  if (byte == kCarriageReturn || byte == kLineFeed) Keep(cursor_.Move(kCarriageReturn, true), byte);
+  if (byte == kLineFeed) Keep(cursor_.Move(kLineFeed, true), byte);
+  if (IsPlainPrintable(byte)) Keep(cursor_.PlaceRun(1), byte);
+}
+
+// The cells after the cursor has moved for one code.
+void TerminalScreen::Keep(const ScreenCursor::Placed& placed, unsigned char code) {
+  cells_.Scroll(placed.scrolled);
+  if (code == kFormFeed) cells_.Clear();
+  if (placed.count == 0) return;
+  if (code == kTab) {
+    cells_.PutBlanks(placed.row, placed.column, placed.count);
+  } else {
+    const char shown = static_cast<char>(code);
+    cells_.Put(placed.row, placed.column, &shown, 1);
+  }
 }
 
 void TerminalScreen::BeginOutput() {
@@ -195,17 +260,54 @@ void TerminalScreen::BeginOutput() {
 // The cursor to the last row, a line feed for every row, and home.
 void TerminalScreen::ScrollWindowAway() {
   begun_ = true;
-  AppendCursorToRow(cursor_.Rows());
+  AppendCursorTo(cursor_.Rows(), 1);
   for (int row = 0; row < cursor_.Rows(); ++row) out_.Append('\n');
   out_.Append(kCursorHome);
 }
 
-// ESC [ row ; 1 H, made without allocating.
-void TerminalScreen::AppendCursorToRow(int row) {
-  char sequence[24] = "\x1b[";
-  char* end = std::to_chars(sequence + 2, sequence + sizeof sequence - 3, row).ptr;
-  std::memcpy(end, ";1H", 3);
-  out_.Append(sequence, static_cast<std::size_t>(end + 3 - sequence));
+// To column 1 of a fresh row below the lowest row written.
+void TerminalScreen::MoveBelowAll() {
+  AppendCursorTo(std::max(cursor_.LowestWritten(), 1), 1);
+  if (cursor_.LowestWritten() > 0) out_.Append(kLineEnd);
+}
+
+// The window, with what the shell wrote in it, goes into the scrollback, and
+// every row is drawn again; the cursor goes back where it was, and when it
+// was past the last column the last character is shown again, so that the
+// terminal too waits to wrap.
+void TerminalScreen::Redraw() {
+  if (!begun_) return;
+  ScrollWindowAway();
+  for (int row = 1; row <= cursor_.Rows(); ++row) {
+    const std::string_view codes = cells_.Row(row);
+    if (codes.empty()) continue;
+    AppendCursorTo(row, 1);
+    AppendGlyphs(codes);
+  }
+  const int column = cursor_.Column();
+  if (column < cursor_.Width()) {
+    AppendCursorTo(cursor_.Row(), column + 1);
+    return;
+  }
+  AppendCursorTo(cursor_.Row(), column);
+  const char last = cells_.Code(cursor_.Row(), column - 1);
+  AppendGlyphs(std::string_view(&last, 1));
+}
+
+void TerminalScreen::AppendGlyphs(std::string_view codes) {
+  ForEachRun(
+      codes.data(), codes.size(), [this](const char* run, std::size_t length) { out_.Append(run, length); },
+      [this](unsigned char code) { out_.Append(Cp437Glyph(code)); });
+}
+
+// ESC [ row ; column H, made without allocating.
+void TerminalScreen::AppendCursorTo(int row, int column) {
+  char sequence[32] = "\x1b[";
+  char* end = std::to_chars(sequence + 2, sequence + 14, row).ptr;
+  *end++ = ';';
+  end = std::to_chars(end, end + 12, column).ptr;
+  *end++ = 'H';
+  out_.Append(sequence, static_cast<std::size_t>(end - sequence));
 }
 
 // An update stands in for the ones before it only when it stays on row 1,
@@ -219,13 +321,8 @@ void TerminalScreen::SettleStatusLine() {
     out_.Append(kCursorHome);
     out_.Append(text);
     out_.Append(kLineEnd);
+    cells_.Put(1, 0, text.data(), text.size());
   });
-}
-
-void TerminalScreen::WriteOut() {
-  SettleStatusLine();
-  out_.WriteOut();
-  last_flush_ = CoarseNow();
 }
 
 void TerminalScreen::FlushIfDue() {

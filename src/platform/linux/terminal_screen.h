@@ -9,21 +9,26 @@
 // terminal's scrollback, so that row 1 is the window's top row and the screen
 // starts empty, and Finish leaves the cursor at column 1 of a fresh row below
 // the lowest row written, where the shell's prompt comes next. A screen that
-// writes nothing leaves the terminal alone.
+// writes nothing leaves the terminal alone. The screen keeps what each cell
+// shows: when the program goes on after a stop, the window (with the shell's
+// lines) is scrolled away again and the screen drawn again as it was. A
+// change of the window's size is followed from the screen's next call on.
 //
-// The terminal is brought up to date every so often. The status line
-// (row 1, rewritten once per source line) is held back: an update replaces
-// the one still pending, and what is pending goes out before any other
-// output, so that the screen shows exactly what it would have shown had
-// every update been written. Before the program waits for a source or a
-// destination the terminal is brought up to date too, so that the status
-// line it shows is never older than the last one.
+// The terminal is brought up to date every so often. The status line (row
+// 1, rewritten once per source line) is held back: an update replaces the one
+// still pending, and what is pending goes out before any other output, so
+// that the screen shows exactly what it would have shown had every update
+// been written. Before the program waits for a source or a destination the
+// terminal is brought up to date too, so that the status line it shows is
+// never older than the last one.
 #pragma once
 
 #include <chrono>
 #include <csignal>
+#include <string_view>
 
 #include "platform/linux/gathered_output.h"
+#include "platform/linux/screen_cells.h"
 #include "platform/linux/screen_cursor.h"
 #include "platform/linux/screen_output.h"
 #include "platform/linux/status_image.h"
@@ -48,9 +53,8 @@ class TerminalScreen final : public ScreenOutput {
   void Flush() override;
   void ShowHeldBack() override;
   void Finish() override;
-  // The window is scrolled into the scrollback again and the cursor goes to
-  // row 1, column 1; the kept column stays for what is written next to set.
-  void BeginAgain() override;
+  bool PrepareForStop() override;
+  void NoteContinued() override { redraw_due_ = 1; }
 
   bool IsTerminal() const override { return true; }
   int Width() const override { return cursor_.Width(); }
@@ -59,21 +63,31 @@ class TerminalScreen final : public ScreenOutput {
  private:
   class InUse;
 
+  void CatchUp();
   void WriteOut();
+  void ShowRun(const char* data, std::size_t size);
   void ShowCode(unsigned char code, bool direct);
   void FollowRawByte(unsigned char byte);
+  void Keep(const ScreenCursor::Placed& placed, unsigned char code);
   void BeginOutput();
   void ScrollWindowAway();
-  void AppendCursorToRow(int row);
+  void MoveBelowAll();
+  void Redraw();
+  void AppendGlyphs(std::string_view codes);
+  void AppendCursorTo(int row, int column);
   bool FitsStatusImage(std::size_t size) const;
   void SettleStatusLine();
   void FlushIfDue();
 
+  int fd_;
   GatheredOutput out_;
   ScreenCursor cursor_;
+  ScreenCells cells_;
   StatusImage status_;
-  volatile std::sig_atomic_t in_use_ = 0;  // how many of its calls are under way
-  bool begun_ = false;                      // once the window has been scrolled away
+  volatile std::sig_atomic_t in_use_ = 0;      // how many of its calls are under way
+  volatile std::sig_atomic_t stop_due_ = 0;    // a stop came while a call was under way
+  volatile std::sig_atomic_t redraw_due_ = 0;  // the program has gone on after a stop
+  bool begun_ = false;                          // once the window has been scrolled away
   bool finished_ = false;
   std::chrono::nanoseconds flush_interval_;
   std::chrono::nanoseconds last_flush_;
