@@ -476,7 +476,7 @@ class JobControlTest : public PaneTest, public ::testing::WithParamInterface<She
   // the shell can run a command as usual. `fg` continues the program, and
   // its screen is drawn again where it was, the shell's lines gone into the
   // history.
-  void ExpectStoppedThenContinue(const ProgramRows& rows) {
+  void ExpectStoppedThenContinue(const ProgramRows& rows, const std::string& noted = "stopped.txt") {
     std::optional<std::size_t> stopped;
     EXPECT_TRUE(WaitUntil([&] {
       const std::vector<std::string> screen = session_->Screen();
@@ -487,8 +487,8 @@ class JobControlTest : public PaneTest, public ::testing::WithParamInterface<She
     })) << ScreenText();
     EXPECT_GT(stopped.value_or(0), rows.back().first) << ScreenText();
     EXPECT_TRUE(Shows(rows)) << ScreenText();
-    Note("stty -a", "stopped.txt");
-    ExpectSettingsAsBefore("stopped.txt");
+    Note("stty -a", noted);
+    ExpectSettingsAsBefore(noted);
     Answer("fg");
     EXPECT_TRUE(WaitUntil([&] { return Shows(rows) && ScreenText().find("Stopped") == std::string::npos; }))
         << ScreenText();
@@ -503,20 +503,24 @@ class JobControlTest : public PaneTest, public ::testing::WithParamInterface<She
   }
 };
 
-// Stopped at a prompt and continued, the program shows its screen again,
-// the prompt with the answer typed so far, the cursor where it was, and
-// takes keys as keys.
+// Stopped at a prompt, by Ctrl-Z (which no longer goes into the answer) and
+// then by the stop signal, and continued, the program shows its screen
+// again, the prompt with the answer typed so far, the cursor where it was,
+// and takes keys as keys.
 TEST_P(JobControlTest, StoppedAtAPromptShowsTheAnswerAgainOnContinuing) {
   folder_.Write("prog.bas", "a\r\nb\r\nc\r\n");
   StartProgram();
   session_->Type("pXog");
   session_->Press({"Left", "Left", "Left"});
   ASSERT_TRUE(ShowsRow(kSourcePrompt + " pXog")) << ScreenText();
+  session_->Press({"C-z"});
+  ExpectStoppedThenContinue({{4, kBanner}, {6, kSourcePrompt + " pXog"}}, "stopped_by_key.txt");
+  session_->Type("r");
+  ASSERT_TRUE(ShowsRow(kSourcePrompt + " prog")) << ScreenText();
   const pid_t program = ProgramId();
   ASSERT_GT(program, 0);
   ASSERT_EQ(kill(program, SIGTSTP), 0);
-  ExpectStoppedThenContinue({{4, kBanner}, {6, kSourcePrompt + " pXog"}});
-  session_->Type("r");
+  ExpectStoppedThenContinue({{4, kBanner}, {6, kSourcePrompt + " prog"}}, "stopped_by_signal.txt");
   session_->Press({"End", "Enter"});
   EXPECT_TRUE(ShowsRows(kSourcePrompt + " prog", kDestinationPrompt)) << ScreenText();
   Answer("out.lst");

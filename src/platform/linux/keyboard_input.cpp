@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/linux/break_signal.h"
+#include "platform/linux/host_signals.h"
 #include "platform/linux/terminal_modes.h"
 
 namespace tav {
@@ -33,15 +34,23 @@ KeyboardInput::~KeyboardInput() {
   if (IsRaw()) RestoreTerminalMode(fd_);
 }
 
+// The terminal's suspend key (Ctrl-Z) stops the program, as it does while
+// the listing runs; once continued the wait goes on.
 Key KeyboardInput::ReadKey() {
   EnterRawMode(RawMode::Answering);
-  int byte = NextKeyByte(kWaitForever);
-  if (byte == kBreakPressed) {
-    TakeBreak();
-    return Key{KeyKind::Break, 0};
+  for (;;) {
+    int byte = NextKeyByte(kWaitForever);
+    if (byte == kBreakPressed) {
+      TakeBreak();
+      return Key{KeyKind::Break, 0};
+    }
+    if (byte < 0) return Key{KeyKind::EndOfInput, 0};
+    if (byte == suspend_key_) {
+      StopProgram();
+      continue;
+    }
+    return DecodeKey(static_cast<unsigned char>(byte), *this);
   }
-  if (byte < 0) return Key{KeyKind::EndOfInput, 0};
-  return DecodeKey(static_cast<unsigned char>(byte), *this);
 }
 
 int KeyboardInput::ReadByte() {
@@ -79,6 +88,7 @@ void KeyboardInput::EnterRawMode(RawMode wanted) {
   if (!IsRaw() && !SaveTerminalMode(fd_)) return;
   termios mode{};
   if (tcgetattr(fd_, &mode) != 0) return;
+  if (!IsRaw() && mode.c_cc[VSUSP] != _POSIX_VDISABLE) suspend_key_ = mode.c_cc[VSUSP];
   mode.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
   if (wanted == RawMode::Answering) {
     mode.c_lflag &= ~static_cast<tcflag_t>(ISIG);

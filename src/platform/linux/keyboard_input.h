@@ -3,8 +3,8 @@
 // On a terminal, keys are read in raw mode (no echo, no line editing, no
 // flow control, CR not turned into LF), which is entered at the first key
 // and left when this object goes. While keys are read, Ctrl-C is a key of
-// its own, in order among the others; once the listing runs it raises
-// SIGINT again. The bytes of each key are decoded by DecodeKey; the rest
+// its own, in order among the others, and the suspend key (Ctrl-Z) stops
+// the program; once the listing runs both raise their signals again. The bytes of each key are decoded by DecodeKey; the rest
 // of an escape sequence may take 50 ms to come.
 #pragma once
 
@@ -29,7 +29,8 @@ class KeyboardInput : private KeySequenceBytes {
 
   bool IsTerminal() const { return terminal_; }
   // Waits for one key. Ctrl-C, also pressed before the wait, gives Break
-  // and clears the break note.
+  // and clears the break note; the suspend key stops the program, and the
+  // wait goes on once it is continued.
   Key ReadKey();
   // One byte of the input as it comes; kInputAtEnd at its end or on an
   // error, kInputBreak when the break key ended the wait (and the break note
@@ -57,6 +58,7 @@ class KeyboardInput : private KeySequenceBytes {
   int fd_;
   bool terminal_;
   RawMode raw_ = RawMode::Cooked;
+  int suspend_key_ = -1;  // the terminal's own (Ctrl-Z), once raw; -1 for none
   bool IsRaw() const { return raw_ != RawMode::Cooked; }
   std::string pending_;  // read from fd_, not yet used from next_ on
   std::size_t next_ = 0;
