@@ -203,6 +203,23 @@ TEST(Dialogue, CtrlCStopsTheRun) {
   EXPECT_EQ(rig.files.CallCount(), 0);  // nothing opened
 }
 
+// A break that asks the program to end (SIGTERM, SIGHUP) ends the answer as
+// Ctrl-C does, but nobody need be there to press a key: the line ends, and
+// so does the run, with the signal's status.
+TEST(Dialogue, EndRequestedAtAPromptWaitsForNoKey) {
+  JobRig rig;
+  rig.platform.SetStandardInputRedirected(false);
+  rig.platform.SetStandardOutputRedirected(false);
+  rig.platform.SetBreakExitStatus(143);
+  rig.platform.QueueKeys(Typed("pro") + std::vector<Key>{K(KeyKind::Break)});
+  EXPECT_EQ(rig.Run(""), 143);
+  const ScreenModel& screen = rig.platform.Screen();
+  EXPECT_EQ(screen.RowText(7), "Enter the name of the program? pro*Break*");
+  EXPECT_EQ(screen.RowText(8), "");
+  EXPECT_EQ(screen.CursorRow(), 8);
+  EXPECT_EQ(rig.platform.PauseCount(), 0);
+}
+
 TEST(Dialogue, BannerComesFirst) {
   JobRig rig;
   rig.platform.SetStandardOutputRedirected(false);

@@ -271,24 +271,54 @@ TEST_F(TerminalSessionTest, CtrlCDuringTheListingKeepsWhatWasListed) {
   ExpectTerminalRestored();
 }
 
+// A named pipe as the source whose writer has given some lines and waits.
+class StalledSource {
+ public:
+  StalledSource(const TempFolder& folder, int lines) : lines_(NumberedLines(lines)) {
+    if (mkfifo(folder.Path(kName).c_str(), 0600) != 0) return;
+    writer_ = open(folder.Path(kName).c_str(), O_RDWR | O_CLOEXEC);  // never at its end while open
+    const std::string source = SourceOf(lines_);
+    if (writer_ >= 0 && write(writer_, source.data(), source.size()) != static_cast<ssize_t>(source.size())) {
+      close(writer_);
+      writer_ = -1;
+    }
+  }
+  ~StalledSource() {
+    if (writer_ >= 0) close(writer_);
+  }
+  StalledSource(const StalledSource&) = delete;
+  StalledSource& operator=(const StalledSource&) = delete;
+
+  static constexpr const char* kName = "slow.fifo";
+  bool ok() const { return writer_ >= 0; }
+  // The listing of the lines given, up to the end of the last one: what a
+  // run that a break ends while it waits for more leaves.
+  std::string ListedSoFar() const {
+    const std::string whole = ShortLinesListing(lines_, kName);
+    return whole.substr(0, whole.size() - (FormFeed() + IndexHead(kName)).size());
+  }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
+  int writer_ = -1;
+};
+
 // A source that stalls: the writer of a named pipe has given 1,234 lines and
 // waits. While the program waits for more, row 1 shows the count of the last
 // line listed; the listing ends when the writer leaves.
 TEST_F(TerminalSessionTest, ProgressRowIsCurrentWhileTheSourceWaits) {
-  ASSERT_EQ(mkfifo(folder_.Path("slow.fifo").c_str(), 0600), 0);
-  int writer = open(folder_.Path("slow.fifo").c_str(), O_RDWR | O_CLOEXEC);  // never at its end while open
-  ASSERT_GE(writer, 0);
-  const std::vector<std::string> lines = NumberedLines(1234);
-  const std::string source = SourceOf(lines);
-  ASSERT_EQ(write(writer, source.data(), source.size()), static_cast<ssize_t>(source.size()));
-  Answer("slow.fifo");
+  std::optional<StalledSource> source(std::in_place, folder_, 1234);
+  ASSERT_TRUE(source->ok());
+  const std::vector<std::string> lines = source->lines();
+  Answer(StalledSource::kName);
   Answer("out.lst");
   EXPECT_TRUE(WaitUntil([&] { return session_->Screen().at(0).starts_with("printing line # 1234 "); }))
       << ScreenText();
   EXPECT_FALSE(Ended());
-  close(writer);
+  source.reset();
   EXPECT_EQ(ExitStatus(), "0\n");
-  EXPECT_EQ(folder_.Read("out.lst"), ShortLinesListing(lines, "slow.fifo"));
+  EXPECT_EQ(folder_.Read("out.lst"), ShortLinesListing(lines, StalledSource::kName));
 }
 
 // CON as the source on the terminal: the lines typed are listed, and Ctrl-C,
@@ -306,7 +336,9 @@ TEST_F(TerminalSessionTest, CtrlCEndsTheWaitForTheConsoleAsSource) {
   ExpectTerminalRestored();
 }
 
-TEST_F(TerminalSessionTest, TerminationSignalRestoresTheTerminal) {
+// SIGTERM at a prompt ends the answer as Ctrl-C does, without waiting for a
+// key, and the run with the signal's status.
+TEST_F(TerminalSessionTest, TerminationSignalAtAPromptEndsTheRun) {
   // The prompt shows before the keyboard's raw mode is set: wait for the mode.
   std::string during;
   EXPECT_TRUE(WaitUntil([&] {
@@ -315,8 +347,49 @@ TEST_F(TerminalSessionTest, TerminationSignalRestoresTheTerminal) {
   })) << during;
   pid_t program = std::stoi(folder_.Read("pid.txt"));
   ASSERT_EQ(kill(program, SIGTERM), 0);
-  EXPECT_EQ(ExitStatus(), std::to_string(128 + SIGTERM) + "\n");
+  EXPECT_EQ(ExitStatus(), "143\n");
+  EXPECT_TRUE(ShowsRow(kSourcePrompt + " *Break*")) << ScreenText();
   ExpectTerminalRestored();
+}
+
+// SIGTERM while the listing waits for its source ends the run as Ctrl-C
+// does: the listing file holds every line that came, up to its line end, the
+// terminal is given back, and the status is SIGTERM's.
+TEST_F(TerminalSessionTest, TerminationSignalDuringTheListingKeepsWhatWasListed) {
+  StalledSource source(folder_, 100);
+  ASSERT_TRUE(source.ok());
+  Answer(StalledSource::kName);
+  Answer("out.lst");
+  ASSERT_TRUE(WaitUntil([&] { return session_->Screen().at(0).starts_with("printing line # 100 "); }))
+      << ScreenText();
+  ASSERT_EQ(kill(std::stoi(folder_.Read("pid.txt")), SIGTERM), 0);
+  EXPECT_EQ(ExitStatus(), "143\n");
+  EXPECT_EQ(folder_.Read("out.lst"), source.ListedSoFar());
+  ExpectTerminalRestored();
+}
+
+// The terminal closed (its window gone) while the listing waits for its
+// source: the hang-up ends the run as Ctrl-C does, and writing to the gone
+// terminal neither holds nor breaks the program. The program's parent takes
+// SIGHUP itself, without ignoring it for the program, and notes the status.
+TEST_F(PaneTest, HangUpDuringTheListingEndsTheRunAsABreak) {
+  StalledSource source(folder_, 100);
+  ASSERT_TRUE(source.ok());
+  folder_.Write("run.sh",
+                "trap 'echo hup > hup.txt' HUP\n"
+                "sh -c 'echo $$ > pid.txt; exec \"$0\"' \"$1\"\n"
+                "echo $? > status.tmp && mv status.tmp status.txt\n");
+  StartPane("sh run.sh '" TAVELORN_BINARY "'\n");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(ShowsRow(kSourcePrompt)) << ScreenText();
+  Answer(StalledSource::kName);
+  Answer("out.lst");
+  ASSERT_TRUE(WaitUntil([&] { return session_->Screen().at(0).starts_with("printing line # 100 "); }))
+      << ScreenText();
+  session_.reset();  // the terminal goes
+  ASSERT_TRUE(WaitUntil([&] { return folder_.Exists("status.txt"); }));
+  EXPECT_EQ(folder_.Read("status.txt"), "129\n");
+  EXPECT_EQ(folder_.Read("out.lst"), source.ListedSoFar());
 }
 
 // --- The window's scrollback --------------------------------------------------

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -485,18 +486,28 @@ TEST_F(KeyboardModeTest, RawModeLastsWhileTheTerminalLives) {
   EXPECT_EQ(LocalFlags(), cooked_.c_lflag);
 }
 
+// A signal that ends the program (SIGQUIT here, without a core file).
+[[noreturn]] void RaiseFatalSignal() {
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  raise(SIGQUIT);
+  _exit(0);  // not reached: SIGQUIT ends the process
+}
+
+bool EndedByFatalSignal(pid_t child) {
+  int status = 0;
+  return child > 0 && waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGQUIT;
+}
+
 TEST_F(KeyboardModeTest, FatalSignalRestoresTheTerminalFirst) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     LinuxConsole console(pty_.slave(), pty_.slave(), STDERR_FILENO);
     console.ReadKey();
-    raise(SIGTERM);
-    _exit(0);  // not reached: SIGTERM ends the process
+    RaiseFatalSignal();
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_TRUE(EndedByFatalSignal(child));
   EXPECT_EQ(LocalFlags(), cooked_.c_lflag);
 }
 
@@ -661,18 +672,16 @@ TEST(RedirectedScreenTest, EveryStatusLineGoesOutInOrderWithTheRest) {
 // --- Fatal signals --------------------------------------------------------------
 
 // Runs write_some in a child whose standard output is fd, with the
-// program's console, then ends it by SIGTERM; true when SIGTERM ended it.
+// program's console, then ends it by a fatal signal; true when that ended it.
 bool EndedBySignalAfter(int fd, void (*write_some)(LinuxConsole&)) {
   pid_t child = fork();
   if (child == 0) {
     if (dup2(fd, STDOUT_FILENO) < 0) _exit(126);
     LinuxConsole console(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
     write_some(console);
-    raise(SIGTERM);
-    _exit(0);  // not reached: SIGTERM ends the process
+    RaiseFatalSignal();
   }
-  int status = 0;
-  return child > 0 && waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
+  return EndedByFatalSignal(child);
 }
 
 TEST(FatalSignalTest, GatheredStatusLinesAreWrittenOut) {

@@ -37,6 +37,7 @@ class Console {
   Key ReadKey() { return io_.ReadKey(); }
   void DiscardTypeAhead() { io_.DiscardTypeAhead(); }
   bool BreakRequested() { return io_.BreakRequested(); }
+  int BreakExitStatus() { return io_.BreakExitStatus(); }
   void Pause() { io_.Pause(); }
   std::vector<std::string> Arguments() { return process_.Arguments(); }
 

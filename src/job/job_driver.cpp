@@ -109,6 +109,18 @@ bool ListSource(Console& console, ChannelTable& channels, JobState& state, PageL
   return true;
 }
 
+// Only the break key waits for a key on a terminal: a program asked to end
+// (SIGTERM, SIGHUP) ends the line and ends.
+int EndAnswerBroken(Console& console) {
+  const int status = console.BreakExitStatus();
+  if (status != kExitBreak || console.InputRedirected() || console.OutputRedirected()) {
+    console.WriteLine("");
+  } else {
+    WaitForAnyKey(console);
+  }
+  return status;
+}
+
 // Everything after the banner: names, opening, the listing, the index page
 // and closing; gives the exit status.
 int ListNamedSource(Console& console, ChannelTable& channels, ErrorTrap& trap) {
@@ -121,7 +133,7 @@ int ListNamedSource(Console& console, ChannelTable& channels, ErrorTrap& trap) {
   ApplyExtensionRule(state.source_name);
   if (given.source) ApplyExtensionRule(*given.source);
   // From here on Ctrl-C is the listing's break, also while a channel waits.
-  if (console.BreakRequested()) return trap.EndRun(kExitBreak);
+  if (console.BreakRequested()) return trap.EndRun(console.BreakExitStatus());
 
   trap.EnterStep(RunStep::Opening);
   channels.SetPrintTitle(state.source_name);
@@ -132,7 +144,7 @@ int ListNamedSource(Console& console, ChannelTable& channels, ErrorTrap& trap) {
   IndexTable index;
   PageLayout layout(channels, state);
   layout.BeginListing();
-  if (!ListSource(console, channels, state, layout, index)) return trap.EndRun(kExitBreak);
+  if (!ListSource(console, channels, state, layout, index)) return trap.EndRun(console.BreakExitStatus());
   layout.FinishListing();
 
   trap.EnterStep(RunStep::IndexPage);
@@ -156,14 +168,9 @@ int RunListingJob(Console& console, ChannelTable& channels) {
   } catch (const std::bad_alloc&) {
     return trap.ReportError(ErrorCode::OutOfMemory);
   } catch (const BreakDuringListing&) {
-    return trap.EndRun(kExitBreak);
+    return trap.EndRun(console.BreakExitStatus());
   } catch (const BreakDuringAnswer&) {
-    if (console.InputRedirected() || console.OutputRedirected()) {
-      console.WriteLine("");
-    } else {
-      WaitForAnyKey(console);
-    }
-    return kExitBreak;
+    return EndAnswerBroken(console);
   }
 }
 

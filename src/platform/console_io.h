@@ -58,8 +58,12 @@ class ConsoleIo {
   // Waits for one key, not echoed.
   virtual Key ReadKey() = 0;
   virtual void DiscardTypeAhead() = 0;
-  // Whether Ctrl-C has been pressed while no answer was being read.
+  // Whether Ctrl-C has been pressed while no answer was being read, or the
+  // program has been asked to end (SIGTERM, SIGHUP), which is a break too.
   virtual bool BreakRequested() = 0;
+  // The exit status of a run that a break ended: 130 after Ctrl-C, 128
+  // plus the signal after another that asked the program to end.
+  virtual int BreakExitStatus() = 0;
   // A short fixed pause (about a tenth of a second).
   virtual void Pause() = 0;
 };

@@ -118,6 +118,8 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   // The Nth BreakRequested call (counted from 1) returns true.
   void RequestBreakAtCall(int call) { break_calls_.insert(call); }
   int BreakRequestedCount() const { return break_checks_; }
+  // What a break ends the run with from now on (130 at first, as Ctrl-C).
+  void SetBreakExitStatus(int status) { break_exit_status_ = status; }
   int PauseCount() const { return pauses_; }
   void SetArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
 
@@ -156,6 +158,7 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   Key ReadKey() override;
   void DiscardTypeAhead() override;
   bool BreakRequested() override;
+  int BreakExitStatus() override { return break_exit_status_; }
   void Pause() override { ++pauses_; }
   std::vector<std::string> Arguments() override { return arguments_; }
 
@@ -220,6 +223,7 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   std::deque<Key> typed_keys_;
   int discards_ = 0;
   std::set<int> break_calls_;
+  int break_exit_status_ = 130;
   int break_checks_ = 0;
   int pauses_ = 0;
   std::vector<std::string> arguments_;

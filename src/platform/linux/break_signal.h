@@ -1,12 +1,15 @@
 // The break key: Ctrl-C raises SIGINT, whose handler only notes it, and the
 // one way the program waits for a descriptor, which the break key ends and
-// before which the screen is brought up to date.
+// before which the screen is brought up to date. SIGTERM (kill, a service
+// stopping) and SIGHUP (the terminal gone) are breaks too, so that they end
+// the run as Ctrl-C does: at the end of a statement, with what was written
+// kept; one that the program was started with ignored stays ignored.
 //
 // The handler is installed without SA_RESTART, so a wait ends when Ctrl-C is
 // pressed and the waiting operation can give up at once. A read that never
 // has to wait (a device that always has data) checks the note instead. The
 // program's continuing after a stop (SIGCONT) is noted too, and ends a wait
-// in the same way, so that the console can show its row again.
+// in the same way, so that the console can draw its screen again.
 #pragma once
 
 #include <poll.h>
@@ -23,6 +26,11 @@ bool BreakPending();
 // Whether Ctrl-C was pressed since the last TakeBreak; the note is cleared.
 bool TakeBreak();
 
+// The exit status of a run that a break ended, as shells give it for the
+// signal: 128 plus the number of the last one noted (130 for Ctrl-C, also
+// when none was, 143 for SIGTERM, 129 for SIGHUP).
+int BreakExitStatus();
+
 // Notes that the program continues after a stop; safe in a signal handler.
 void NoteResumed();
 
@@ -37,12 +45,11 @@ enum class WaitResult { Ready, TimedOut, Break, Resumed, Failed };
 
 // Waits until fd is ready for events (POLLIN, POLLOUT) or has met its end or
 // an error, for at most timeout_ms (kWaitForever: no limit), after what
-// SetBeforeWait gave has run. A break noted
-// before or during the wait gives Break, and the note stays; a continue
-// after a stop gives Resumed, and that note is cleared. SIGINT and SIGCONT
-// are blocked but for the wait itself, so that neither can slip in between
-// the check and the wait; another signal that cuts the wait short restarts
-// it.
+// SetBeforeWait gave has run. A break noted before or during the wait gives
+// Break, and the note stays; a continue after a stop gives Resumed, and that
+// note is cleared. The signals of a break and SIGCONT are blocked but for
+// the wait itself, so that none can slip in between the check and the wait;
+// another signal that cuts the wait short restarts it.
 WaitResult WaitUnlessBreak(int fd, short events, int timeout_ms);
 
 }  // namespace tav

@@ -15,6 +15,7 @@
 
 #include "platform/condition.h"
 #include "platform/console_io.h"
+#include "platform/linux/break_signal.h"
 #include "platform/linux/gathered_output.h"
 #include "platform/linux/keyboard_input.h"
 #include "platform/linux/screen_output.h"
@@ -48,6 +49,7 @@ class LinuxConsole : public ConsoleIo {
   Key ReadKey() override;
   void DiscardTypeAhead() override { keyboard_.DiscardTypeAhead(); }
   bool BreakRequested() override;
+  int BreakExitStatus() override { return tav::BreakExitStatus(); }
   void Pause() override;
 
   // Standard input read as the file CON, through the keyboard's own reader.

@@ -1,19 +1,20 @@
-// Two signals held back while a step runs that they must not cut into, and
-// let in again when the step is done.
+// Signals held back while a step runs that they must not cut into, and let
+// in again when the step is done.
 #pragma once
 
 #include <pthread.h>
 #include <signal.h>
 
+#include <initializer_list>
+
 namespace tav {
 
 class SignalsHeld {
  public:
-  SignalsHeld(int first, int second) {
+  SignalsHeld(std::initializer_list<int> signals) {
     sigset_t held;
     sigemptyset(&held);
-    sigaddset(&held, first);
-    sigaddset(&held, second);
+    for (int signal_number : signals) sigaddset(&held, signal_number);
     pthread_sigmask(SIG_BLOCK, &held, &before_);
   }
   ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }

@@ -63,9 +63,9 @@ void ForEachSaved(bool latest_first, Visit visit) {
 // of: the one the shell handed over, and takes back while the job is stopped.
 bool InForeground(int fd) { return tcgetpgrp(fd) == getpgrp(); }
 
-// SIGPIPE and SIGXFSZ are not among them: the program ignores them.
-constexpr std::array<int, 9> kFatalSignals = {SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV,
-                                              SIGBUS,  SIGFPE, SIGILL,  SIGXCPU};
+// SIGPIPE and SIGXFSZ are not among them: the program ignores them; nor are
+// SIGTERM and SIGHUP, which end the run as the break key does.
+constexpr std::array<int, 7> kFatalSignals = {SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGXCPU};
 
 void RestoreAndRaise(int signal_number) {
   if (fatal_signal_output != nullptr) fatal_signal_output();
@@ -115,7 +115,7 @@ bool SaveTerminalMode(int fd) {
 int SetTerminalMode(int fd, const termios& mode) {
   SavedMode* slot = LatestSaved(fd);
   if (slot == nullptr) return EIO;
-  const SignalsHeld job_control(SIGTSTP, SIGCONT);
+  const SignalsHeld job_control({SIGTSTP, SIGCONT});
   int error = tcsetattr(fd, TCSANOW, &mode) == 0 ? 0 : errno;
   if (error == 0) {
     slot->own = mode;

@@ -2,9 +2,9 @@
 //
 // Before the program changes a terminal's settings (raw keys, a raw printer
 // or serial line) it saves them here. They are put back when the handle is
-// done with, and also at exit and on the fatal signals (SIGTERM, SIGHUP,
-// SIGQUIT, SIGABRT, SIGSEGV, ...), after which the signal takes its default
-// action, and for as long as the program is stopped.
+// done with, and also at exit and on the fatal signals (SIGQUIT, SIGABRT,
+// SIGSEGV, ...), after which the signal takes its default action, and for
+// as long as the program is stopped.
 #pragma once
 
 #include <termios.h>
