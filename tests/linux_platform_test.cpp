@@ -503,16 +503,17 @@ TEST(DeviceWriteTest, DeviceThatTakesNothingEndsTheWriteAsNotReady) {
   close(fd);
 }
 
-// Ctrl-C a little later, sent to this thread as the terminal's SIGINT
-// would reach the program while it waits.
-class BreakSoon {
+// Ctrl-C once the printer takes nothing more, so that the write waits for
+// room, sent to this thread as the terminal's SIGINT would reach the program
+// while it waits.
+class BreakWhenFull {
  public:
-  BreakSoon()
-      : sender_([waiting = pthread_self()] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  explicit BreakWhenFull(const PseudoTerminal& printer)
+      : sender_([&printer, waiting = pthread_self()] {
+          printer.WaitUntilFull();
           pthread_kill(waiting, SIGINT);
         }) {}
-  ~BreakSoon() { sender_.join(); }
+  ~BreakWhenFull() { sender_.join(); }
 
  private:
   std::thread sender_;
@@ -532,7 +533,7 @@ TEST_F(LinuxPlatformTest, BreakEndsTheWaitForAPrinter) {
   std::size_t written = 0;
   Condition condition = Condition::Ok;
   {
-    BreakSoon ctrl_c;
+    BreakWhenFull ctrl_c(printer);
     condition = file->Write(lots.data(), lots.size(), written);
   }
   EXPECT_EQ(condition, Condition::Interrupted);

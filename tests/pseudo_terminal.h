@@ -96,6 +96,20 @@ class PseudoTerminal {
     return waiting >= count;
   }
 
+  // Waits up to five seconds until the bytes written to the slave, which
+  // nobody reads, fill what the pseudo-terminal holds (4095 bytes then wait
+  // at the master), so that a writer on the slave now waits for room.
+  bool WaitUntilFull() const {
+    constexpr int kWaitingWhenFull = 4095;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int waiting = 0;
+    while (ioctl(master_, FIONREAD, &waiting) == 0 && waiting < kWaitingWhenFull) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      poll(nullptr, 0, 10);
+    }
+    return waiting >= kWaitingWhenFull;
+  }
+
   void CloseMaster() {
     if (master_ >= 0) close(master_);
     master_ = -1;

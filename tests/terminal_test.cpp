@@ -441,8 +441,7 @@ TEST(FullTerminalTest, ScreenWaitsForRoomAndWritesEveryByteOnce) {
   expected += CursorBelow(24);
   std::string received;
   std::thread reader([&] {
-    int waiting = 0;  // a pseudo-terminal shows about 4 KiB at a time when it is full
-    WaitUntil([&] { return ioctl(pty.master(), FIONREAD, &waiting) == 0 && waiting >= 4095; });
+    pty.WaitUntilFull();
     received = pty.ReceivedAtLeast(expected.size());
   });
   {
