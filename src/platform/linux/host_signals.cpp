@@ -14,7 +14,7 @@ namespace {
 
 bool (*volatile before_stop_action)() = nullptr;
 void (*volatile after_continue_action)() = nullptr;
-volatile std::sig_atomic_t window_changed = 0;
+void (*volatile window_changed_action)() = nullptr;
 
 void TellContinued() {
   if (void (*after_continue)() = after_continue_action) after_continue();
@@ -58,7 +58,9 @@ void Stop(int signal_number) {
   errno = saved_errno;
 }
 
-void NoteWindowChange(int) { window_changed = 1; }
+void WindowChanged(int) {
+  if (void (*window_changed)() = window_changed_action) window_changed();
+}
 
 }  // namespace
 
@@ -68,20 +70,15 @@ void TakeHostSignals() {
   std::signal(SIGXFSZ, SIG_IGN);
   Install(SIGTSTP, Stop);
   Install(SIGCONT, Continued);
-  Install(SIGWINCH, NoteWindowChange);
+  Install(SIGWINCH, WindowChanged);
 }
 
-void SetStopActions(bool (*before_stop)(), void (*after_continue)()) {
+void SetScreenActions(bool (*before_stop)(), void (*after_continue)(), void (*window_changed)()) {
   before_stop_action = before_stop;
   after_continue_action = after_continue;
+  window_changed_action = window_changed;
 }
 
 void StopProgram() { std::raise(SIGTSTP); }
-
-bool TakeWindowChange() {
-  const bool changed = window_changed != 0;
-  window_changed = 0;
-  return changed;
-}
 
 }  // namespace tav

@@ -7,8 +7,8 @@
 // signal (SIGTSTP, Ctrl-Z) the console is made ready for the shell's lines
 // and the terminal gets the settings the shell gave it back before the
 // program stops; on continuing (SIGCONT) it gets the program's own settings
-// again, and the console is told, so that it draws its screen again. A
-// change of the window's size (SIGWINCH) is noted for the console.
+// again, and the console is told, so that it draws its screen again. The
+// console is told of a change of the window's size (SIGWINCH) too.
 #pragma once
 
 namespace tav {
@@ -16,18 +16,16 @@ namespace tav {
 // Sets all of this up; calling it again changes nothing.
 void TakeHostSignals();
 
-// What the console does around a stop, both called in a signal handler:
-// before_stop, before the terminal goes back to the shell, gives false when
-// the console is in the middle of a call and calls StopProgram itself once
-// it is done (the program then does not stop yet); after_continue, once the
-// program goes on after a stop.
-void SetStopActions(bool (*before_stop)(), void (*after_continue)());
+// What the console's screen does on these signals, each called in a signal
+// handler: before_stop, before the terminal goes back to the shell, gives
+// false when the screen is in the middle of a call and calls StopProgram
+// itself once it is done (the program then does not stop yet);
+// after_continue, once the program goes on after a stop; window_changed,
+// when the window's size has changed.
+void SetScreenActions(bool (*before_stop)(), void (*after_continue)(), void (*window_changed)());
 
 // Stops the program as Ctrl-Z does during the listing; it goes on here once
 // continued.
 void StopProgram();
-
-// Whether the window's size has changed since the last call.
-bool TakeWindowChange();
 
 }  // namespace tav

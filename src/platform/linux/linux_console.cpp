@@ -31,7 +31,7 @@ LinuxConsole::LinuxConsole(int keyboard_fd, int screen_fd, int error_fd)
   current_console = this;
   SetFatalSignalOutput(FinishScreen);
   SetBeforeWait(ShowHeldBack);
-  SetStopActions(PrepareForStop, NoteContinued);
+  SetScreenActions(PrepareForStop, NoteContinued, NoteWindowChange);
 }
 
 LinuxConsole::~LinuxConsole() {
@@ -59,6 +59,10 @@ bool LinuxConsole::PrepareForStop() {
 
 void LinuxConsole::NoteContinued() {
   if (LinuxConsole* console = current_console) console->screen_->NoteContinued();
+}
+
+void LinuxConsole::NoteWindowChange() {
+  if (LinuxConsole* console = current_console) console->screen_->NoteWindowChange();
 }
 
 // Elsewhere than on the screen's terminal the screen's text so far goes out

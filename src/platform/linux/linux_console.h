@@ -61,6 +61,7 @@ class LinuxConsole : public ConsoleIo {
   static void ShowHeldBack();
   static bool PrepareForStop();
   static void NoteContinued();
+  static void NoteWindowChange();
 
   KeyboardInput keyboard_;  // declared first: the screen is finished before the keyboard is restored
   std::unique_ptr<ScreenOutput> screen_;

@@ -32,6 +32,7 @@ class RedirectedScreen final : public ScreenOutput {
   void Finish() override { out_.WriteOut(); }
   bool PrepareForStop() override { return true; }
   void NoteContinued() override {}
+  void NoteWindowChange() override {}
 
   bool IsTerminal() const override { return false; }
   int Width() const override { return cursor_.Width(); }

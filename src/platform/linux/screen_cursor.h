@@ -45,6 +45,17 @@ class ScreenCursor {
 
   // Row 1, column 1, also for the kept column.
   void Home();
+  // After a status line of `length` printables that fits on row 1 of a
+  // window of two rows or more: row 1 holds output unless the line is
+  // empty, and the cursor waits at column 1 of row 2. Once per source line,
+  // so it is made inline.
+  void AfterStatusLine(std::size_t length) {
+    if (length > 0 && lowest_written_ == 0) lowest_written_ = 1;
+    row_ = 2;
+    column_ = 0;
+    kept_column_ = 0;
+    wrapped_rows_ = 0;
+  }
   // The window has a new size. A terminal that lays its lines out anew keeps
   // the cursor on its row, where the window still has that row (else the
   // rows above it scroll away), at its place in its line at the new width;

@@ -49,6 +49,9 @@ class ScreenOutput {
   // it was, at its next call or before the next wait. Safe in a signal
   // handler.
   virtual void NoteContinued() = 0;
+  // The window's size has changed: a terminal screen follows it from its
+  // next call on. Safe in a signal handler.
+  virtual void NoteWindowChange() = 0;
 
   virtual bool IsTerminal() const = 0;
   virtual int Width() const = 0;

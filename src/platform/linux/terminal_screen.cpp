@@ -125,9 +125,7 @@ void TerminalScreen::ShowProgressLine(const char* line, std::size_t size) {
     return;
   }
   status_.Replace(std::string_view(line, size));
-  cursor_.Home();
-  if (size > 0) cursor_.PlaceRun(size);
-  cursor_.Move(kCarriageReturn, false);  // row 2 lies below row 1: nothing scrolls
+  cursor_.AfterStatusLine(size);
   FlushIfDue();
 }
 
@@ -182,10 +180,10 @@ bool TerminalScreen::PrepareForStop() {
   return true;
 }
 
-// What came while the screen was not looking: a new size of the window, the
-// program going on after a stop.
-void TerminalScreen::CatchUp() {
-  if (TakeWindowChange()) {
+// A new size of the window, the program going on after a stop.
+void TerminalScreen::CatchUpWithSignals() {
+  if (resize_due_ != 0) {
+    resize_due_ = 0;
     const winsize size = WindowSize(fd_);
     if (size.ws_col != cursor_.Width() || size.ws_row != cursor_.Rows()) {
       const int dropped = cursor_.Resize(size.ws_col, size.ws_row);

@@ -55,6 +55,7 @@ class TerminalScreen final : public ScreenOutput {
   void Finish() override;
   bool PrepareForStop() override;
   void NoteContinued() override { redraw_due_ = 1; }
+  void NoteWindowChange() override { resize_due_ = 1; }
 
   bool IsTerminal() const override { return true; }
   int Width() const override { return cursor_.Width(); }
@@ -63,7 +64,12 @@ class TerminalScreen final : public ScreenOutput {
  private:
   class InUse;
 
-  void CatchUp();
+  // What came while the screen was not looking; at every call, so the
+  // looking is made inline.
+  void CatchUp() {
+    if (resize_due_ != 0 || redraw_due_ != 0) CatchUpWithSignals();
+  }
+  void CatchUpWithSignals();
   void WriteOut();
   void ShowRun(const char* data, std::size_t size);
   void ShowCode(unsigned char code, bool direct);
@@ -87,6 +93,7 @@ class TerminalScreen final : public ScreenOutput {
   volatile std::sig_atomic_t in_use_ = 0;      // how many of its calls are under way
   volatile std::sig_atomic_t stop_due_ = 0;    // a stop came while a call was under way
   volatile std::sig_atomic_t redraw_due_ = 0;  // the program has gone on after a stop
+  volatile std::sig_atomic_t resize_due_ = 0;  // the window's size has changed
   bool begun_ = false;                          // once the window has been scrolled away
   bool finished_ = false;
   std::chrono::nanoseconds flush_interval_;
