@@ -259,18 +259,15 @@ TEST_F(TerminalSessionTest, CtrlCDuringTheListingKeepsWhatWasListed) {
   EXPECT_EQ(ExitStatus(), "130\n");
   const std::string progress = session_->Screen().at(0);
   ASSERT_TRUE(progress.starts_with("printing line # ")) << ScreenText();
-  // Every line before the one row 1 shows is listed whole. That line (with
-  // the page break that may follow it) is listed whole when the break came
-  // after it, as it mostly does; when the test was slow to read, the break
-  // may have ended the program's wait for room in the pipe, and the pipe then
-  // has what it took of the line before.
-  const int shown = std::stoi(progress.substr(16));
+  // Everything up to the next line: a break finishes the line in progress
+  // while the pipe takes bytes, and the line listed last may have ended a
+  // page, whose break then follows it.
+  const int last_line = std::stoi(progress.substr(16));
   const std::string whole = ShortLinesListing(lines, "big.bas");
-  const std::string before = whole.substr(0, whole.find(Body("line " + std::to_string(shown))));
-  const std::string through = whole.substr(0, whole.find(Body("line " + std::to_string(shown + 1))));
-  EXPECT_TRUE(listed.starts_with(before) && through.starts_with(listed))
-      << progress << ": " << listed.size() << " bytes listed, " << before.size() << " before the line, "
-      << through.size() << " through it";
+  const std::string expected = whole.substr(0, whole.find(Body("line " + std::to_string(last_line + 1))));
+  EXPECT_EQ(listed.size(), expected.size()) << progress;
+  const auto difference = std::mismatch(listed.begin(), listed.end(), expected.begin(), expected.end());
+  EXPECT_TRUE(listed == expected) << "first difference at byte " << (difference.first - listed.begin());
   EXPECT_LT(listed.size(), whole.size());
   ExpectTerminalRestored();
 }
