@@ -97,16 +97,25 @@ TerminalScreen::TerminalScreen(int fd, std::chrono::milliseconds flush_interval)
       flush_interval_(flush_interval),
       last_flush_(CoarseNow()) {}
 
-void TerminalScreen::Write(const char* data, std::size_t size) {
+// Every way of output but the status line: what is pending goes out first,
+// and the terminal is brought up to date when it is due.
+template <typename Show>
+void TerminalScreen::Output(Show show) {
   const InUse in_use(*this);
   CatchUp();
   BeginOutput();
   SettleStatusLine();
-  ForEachRun(
-      data, size, [this](const char* run, std::size_t length) { ShowRun(run, length); },
-      [this](unsigned char code) { ShowCode(code, false); });
-  cursor_.KeepColumn();
+  show();
   FlushIfDue();
+}
+
+void TerminalScreen::Write(const char* data, std::size_t size) {
+  Output([&] {
+    ForEachRun(
+        data, size, [this](const char* run, std::size_t length) { ShowRun(run, length); },
+        [this](unsigned char code) { ShowCode(code, false); });
+    cursor_.KeepColumn();
+  });
 }
 
 // A line whose text fits on row 1 becomes the pending status line; a longer
@@ -130,22 +139,16 @@ void TerminalScreen::ShowProgressLine(const char* line, std::size_t size) {
 }
 
 void TerminalScreen::DirectWrite(const char* data, std::size_t size) {
-  const InUse in_use(*this);
-  CatchUp();
-  BeginOutput();
-  SettleStatusLine();
-  for (std::size_t i = 0; i < size; ++i) ShowCode(static_cast<unsigned char>(data[i]), true);
-  FlushIfDue();
+  Output([&] {
+    for (std::size_t i = 0; i < size; ++i) ShowCode(static_cast<unsigned char>(data[i]), true);
+  });
 }
 
 void TerminalScreen::RawWrite(const char* data, std::size_t size) {
-  const InUse in_use(*this);
-  CatchUp();
-  BeginOutput();
-  SettleStatusLine();
-  out_.Append(data, size);
-  for (std::size_t i = 0; i < size; ++i) FollowRawByte(static_cast<unsigned char>(data[i]));
-  FlushIfDue();
+  Output([&] {
+    out_.Append(data, size);
+    for (std::size_t i = 0; i < size; ++i) FollowRawByte(static_cast<unsigned char>(data[i]));
+  });
 }
 
 void TerminalScreen::Flush() {

@@ -70,6 +70,8 @@ class TerminalScreen final : public ScreenOutput {
     if (resize_due_ != 0 || redraw_due_ != 0) CatchUpWithSignals();
   }
   void CatchUpWithSignals();
+  template <typename Show>
+  void Output(Show show);
   void WriteOut();
   void ShowRun(const char* data, std::size_t size);
   void ShowCode(unsigned char code, bool direct);
