@@ -86,7 +86,7 @@ void ShowProgress(Console& console, float line_count, ProgressText& text) {
 void WarnOfLineFeedEnds(Console& console, std::string_view first_line, const std::string& source_name) {
   if (first_line.find('\n') == std::string_view::npos) return;
   console.StandardErrorWrite("tavelorn: " + source_name +
-                     ": lines end at CR or CR LF, not LF alone; run unix2dos on it\n");
+                             ": lines end at CR or CR LF, not LF alone; run unix2dos on it\n");
 }
 
 // Reads and prints every source line; false when a break stopped it.
