@@ -272,6 +272,25 @@ TEST_F(TerminalTest, StatusUpdatesAreCoalescedToTheLast) {
   EXPECT_TRUE(received.ends_with(last)) << received;
 }
 
+// Once the flush interval has passed, an update goes out as it comes: with
+// no interval at all, every one does.
+TEST(TerminalStatusTest, UpdateAfterTheIntervalGoesOutAtOnce) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  pty.MakeSlaveRaw();
+  pty.SetWindowSize(80, 25);
+  TerminalScreen screen(pty.slave(), std::chrono::milliseconds(0));
+  std::string expected = ScrollAway(25);
+  std::string received;
+  for (const char* text : {"printing line # 1 ", "printing line # 2 ", "printing line # 3 "}) {
+    const std::string line = std::string(text) + "\r\n";
+    screen.ShowProgressLine(line.data(), line.size());
+    expected += "\x1b[H" + line;
+    received += pty.ReceivedThrough(line);  // each before the next is shown
+  }
+  EXPECT_EQ(received, expected);
+}
+
 // Row 1 shows what every update would have left there: a shorter update
 // leaves the end of a longer one before it.
 TEST_F(TerminalTest, ShorterUpdateLeavesTheEndOfTheLongerOne) {
