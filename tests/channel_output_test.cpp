@@ -141,11 +141,15 @@ TEST(ChannelOutput, PrinterStateIsSharedAndKept) {
   EXPECT_EQ(writer.platform.PrinterBytes(1), std::string(50, 'a') + std::string(29, 'b') + "\r\n\r\n\r\n\r\n");
 }
 
+// A system device gets each statement, column jumps included, in one write
+// when it ends.
 TEST(ChannelOutput, SystemDeviceGetsEveryStatementAtOnce) {
   Writer writer;
   writer.channels.OpenChannel("lpt2", 2, OpenMode::Output);
-  writer.Print({T("abc")});
-  EXPECT_EQ(writer.platform.DeviceOutput("LPT2"), "abc\r\n");
+  const long before = writer.files.CallCount();
+  writer.Print({T("ab\x1a" "c"), J(6), T("-"), N(5)});
+  EXPECT_EQ(writer.files.CallCount(), before + 1);
+  EXPECT_EQ(writer.platform.DeviceOutput("LPT2"), "abc  - 5 \r\n");
 }
 
 TEST(ChannelOutput, ScreenAndConsole) {

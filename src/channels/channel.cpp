@@ -12,6 +12,11 @@ void Channel::Print(std::span<const PrintItem> items, bool ends_statement) {
   if (ends_statement) WriteLineEnd();
 }
 
+void Channel::PrintLine(std::string_view margin, std::string_view text) {
+  const PrintItem item(margin, text);
+  Print(std::span<const PrintItem>(&item, 1), true);
+}
+
 void Channel::RoomCheck(std::size_t length) {
   const int width = Width();
   if (width == kNoWidthLimit) return;

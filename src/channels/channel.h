@@ -72,12 +72,17 @@ class Channel {
     return ReadLine();
   }
 
-  // Output.
+  // Output. A statement ends with the Print that ends it, or with PrintLine;
+  // a channel may hold its bytes until then, so that a device gets each
+  // statement in one write.
   virtual int Width() const { return kNoWidthLimit; }
   virtual int Column() const { return 0; }
   // Writes a print statement's items in order, each after the room check,
   // and then, when the statement ends with them, the line end.
   virtual void Print(std::span<const PrintItem> items, bool ends_statement);
+  // A whole statement of one text item, margin then text, and the line end:
+  // what Print makes of it, in one call for each line of a listing.
+  virtual void PrintLine(std::string_view margin, std::string_view text);
   // Bytes as they are, without a room check (the blanks of a column jump).
   virtual void Write(std::string_view) { RaiseError(ErrorCode::BadFileMode, Operation::Print); }
   virtual void WriteLineEnd() { RaiseError(ErrorCode::BadFileMode, Operation::Print); }

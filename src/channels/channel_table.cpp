@@ -13,9 +13,8 @@
 #include "channels/blanks.h"
 #include "channels/condition_codes.h"
 #include "channels/console_devices.h"
-#include "channels/device_output.h"
-#include "channels/disk_file_output.h"
 #include "channels/file_input.h"
+#include "channels/file_output.h"
 #include "channels/normalize_path.h"
 #include "channels/serial_options.h"
 #include "channels/serial_port.h"
@@ -182,7 +181,7 @@ std::unique_ptr<Channel> ChannelTable::OpenFileSystemName(const DosFileName& nam
     if (is_device) return std::make_unique<DeviceInput>(std::move(file), path, identity);
     return std::make_unique<DiskFileInput>(std::move(file), files_.BlockSize(), path, identity);
   }
-  if (is_device) return std::make_unique<DeviceOutput>(std::move(file), path, identity);
+  if (is_device) return std::make_unique<DeviceOutput>(std::move(file), files_.BlockSize(), path, identity);
   return std::make_unique<DiskFileOutput>(std::move(file), files_.BlockSize(), path, identity, existed);
 }
 

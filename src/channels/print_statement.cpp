@@ -1,4 +1,4 @@
-// A print statement on an output channel: items, then the line end.
+// Print statements on an output channel.
 //
 // A column jump writes blanks up to its column, or a line end and then
 // blanks when the column is already past; it makes no room check.
@@ -19,23 +19,10 @@ constexpr std::string_view kBlanks =
 
 }  // namespace
 
-PrintStatement::PrintStatement(ChannelTable& table, int channel)
-    : table_(table), number_(channel), channel_(table.OutputChannel(channel)) {}
-
-template <typename Step>
-void PrintStatement::Guarded(Step step) {
-  try {
-    step();
-  } catch (const Failure&) {
-    table_.ReleaseClosed(number_);
-    throw;
-  }
-}
-
 void PrintStatement::Flush(bool ends_statement) {
   const std::size_t count = item_count_;
   item_count_ = 0;
-  Guarded([&] { channel_.Print(std::span<const PrintItem>(items_.data(), count), ends_statement); });
+  output_.Guarded([&] { output_.channel().Print(std::span<const PrintItem>(items_.data(), count), ends_statement); });
 }
 
 // The number's text lives in the statement until it is handed over.
@@ -52,18 +39,19 @@ PrintStatement& PrintStatement::Number(float value) {
 PrintStatement& PrintStatement::JumpToColumn(int column) {
   Flush(false);
   holds_number_ = false;
-  Guarded([&] {
-    const int width = channel_.Width();
+  output_.Guarded([&] {
+    Channel& channel = output_.channel();
+    const int width = channel.Width();
     int n = column < 0 ? 0 : column;
     if (n > width && width > 0) n %= width;
     const int target = n == 0 ? 0 : n - 1;
-    const int current = channel_.Column();
+    const int current = channel.Column();
     int blanks = target - current;
     if (current > target) {
-      channel_.WriteLineEnd();
+      channel.WriteLineEnd();
       blanks = target;
     }
-    if (blanks > 0) channel_.Write(kBlanks.substr(0, static_cast<std::size_t>(blanks)));
+    if (blanks > 0) channel.Write(kBlanks.substr(0, static_cast<std::size_t>(blanks)));
   });
   return *this;
 }

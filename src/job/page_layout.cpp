@@ -2,7 +2,6 @@
 // their footers, and the early page end before a definition.
 #include "job/page_layout.h"
 
-#include "channels/print_statement.h"
 #include "platform/page_geometry.h"
 
 namespace tav {
@@ -15,8 +14,6 @@ constexpr std::string_view kFormFeedLine = "\f";
 
 }  // namespace
 
-void PageLayout::WriteLine(std::string_view text) { PrintStatement(channels_, kListingChannel).Text(text).End(); }
-
 void PageLayout::BeginListing() { WriteLine(kOpeningLine); }
 
 void PageLayout::CountLine() {
@@ -27,18 +24,18 @@ void PageLayout::CountLine() {
 // The margin and the text are one item, so that a printer port's room
 // check sees the whole printed line.
 void PageLayout::WriteSourceLine(std::string_view line) {
-  PrintStatement(channels_, kListingChannel).Text(kBodyMargin, line.substr(0, kBodyWidth)).End();
+  listing_.Line(kBodyMargin, line.substr(0, kBodyWidth));
   CountLine();
   if (line.size() > kBodyWidth) {
-    PrintStatement(channels_, kListingChannel).Text(kContinuationMargin, line.substr(kBodyWidth)).End();
+    listing_.Line(kContinuationMargin, line.substr(kBodyWidth));
     CountLine();
   }
 }
 
 void PageLayout::PageBreak() {
   state_.page_lines = 0;
-  PrintStatement(channels_, kListingChannel).End();
-  PrintStatement(channels_, kListingChannel)
+  WriteLine({});
+  PrintStatement(listing_)
       .JumpToColumn(kFooterColumn)
       .Text(kFooterDash)
       .Number(state_.page_number)
@@ -51,9 +48,7 @@ void PageLayout::PageBreak() {
 
 void PageLayout::EjectForDefinition() {
   const float limit = state_.page_lines_limit;
-  for (float filler = state_.page_lines; filler <= limit; filler += 1) {
-    PrintStatement(channels_, kListingChannel).End();
-  }
+  for (float filler = state_.page_lines; filler <= limit; filler += 1) WriteLine({});
   PageBreak();
 }
 

@@ -4,14 +4,15 @@
 
 #include <string_view>
 
-#include "channels/channel_table.h"
+#include "channels/print_statement.h"
 #include "job/job_state.h"
 
 namespace tav {
 
 class PageLayout {
  public:
-  PageLayout(ChannelTable& channels, JobState& state) : channels_(channels), state_(state) {}
+  // The listing channel must be open: it is looked up once, here.
+  PageLayout(ChannelTable& channels, JobState& state) : listing_(channels, kListingChannel), state_(state) {}
 
   // The opening line: one CR.
   void BeginListing();
@@ -28,9 +29,9 @@ class PageLayout {
  private:
   void CountLine();
   void PageBreak();
-  void WriteLine(std::string_view text);
+  void WriteLine(std::string_view text) { listing_.Line({}, text); }
 
-  ChannelTable& channels_;
+  ChannelOutput listing_;
   JobState& state_;
 };
 
