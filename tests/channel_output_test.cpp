@@ -124,21 +124,19 @@ TEST(ChannelOutput, SystemDevice) {
   });
 }
 
-// A statement cut by the printer leaves the port at its column, the byte
-// that failed counted, and the next statement on another channel of the
-// port goes on from there.
-TEST(ChannelOutput, PrinterStateIsSharedAndKept) {
+// A statement goes to the printer in one write, and one cut short leaves
+// the printer with the bytes before the one that failed.
+TEST(ChannelOutput, PrinterGetsEachStatementInOneWrite) {
   Writer writer;
   writer.channels.OpenChannel("lpt1:", 2, OpenMode::Output);
-  writer.channels.OpenChannel("LPT1:", 3, OpenMode::Output);
-  writer.files.FailCall(writer.files.CallCount() + 51, Condition::OutOfPaper);  // the 51st byte
-  EXPECT_EQ(CodeOf([&] { writer.Print({T(std::string(60, 'a'))}, 2); }), ErrorCode::OutOfPaper);
-  writer.Print({T(std::string(29, 'b'))}, 3);  // column 80: the break, then the line end after a CR
-  writer.channels.CloseChannel(2);
-  writer.channels.CloseChannel(3);
-  writer.channels.OpenChannel("lpt1:", 2, OpenMode::Output);
-  writer.Print({T("\r")}, 2);
-  EXPECT_EQ(writer.platform.PrinterBytes(1), std::string(50, 'a') + std::string(29, 'b') + "\r\n\r\n\r\n\r\n");
+  const long before = writer.files.CallCount();
+  writer.Print({T("a"), J(30), T(std::string(60, 'b'))});  // the b's do not fit after column 29
+  EXPECT_EQ(writer.files.CallCount(), before + 1);
+  const std::string first = "a" + std::string(28, ' ') + "\r\n" + std::string(60, 'b') + "\r\n";
+  EXPECT_EQ(writer.platform.PrinterBytes(1), first);
+  writer.files.FailWriteAtByte(first.size() + 51, Condition::OutOfPaper);
+  EXPECT_EQ(CodeOf([&] { writer.Print({T(std::string(60, 'c'))}); }), ErrorCode::OutOfPaper);
+  EXPECT_EQ(writer.platform.PrinterBytes(1), first + std::string(50, 'c'));
 }
 
 // A system device gets each statement, column jumps included, in one write

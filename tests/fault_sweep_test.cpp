@@ -126,10 +126,10 @@ std::vector<std::string> MessageLines(const std::string& console) {
   return lines;
 }
 
-// On a printer every byte is a write of its own. Its sweep takes the bytes
-// where the port's rules act: the first and last few, those around every
-// CR and LF and around the break at the 80th column, and every 37th byte.
-std::vector<bool> SampledPrinterBytes(const std::string& printed) {
+// The bytes of a printer's listing where the port's rules act: the first
+// and last few, those around every CR and LF and around the break at the
+// 80th column, and every 37th byte; counted from 1.
+std::vector<std::size_t> SampledPrinterBytes(const std::string& printed) {
   std::vector<bool> sampled(printed.size(), false);
   auto take_around = [&](std::size_t at) {
     for (std::size_t i = at > 0 ? at - 1 : 0; i <= at + 1 && i < printed.size(); ++i) sampled[i] = true;
@@ -142,7 +142,11 @@ std::vector<bool> SampledPrinterBytes(const std::string& printed) {
     column = byte == '\r' ? 0 : column + (static_cast<unsigned char>(byte) >= 32 ? 1 : 0);
     if (column == 80) take_around(i);
   }
-  return sampled;
+  std::vector<std::size_t> bytes;
+  for (std::size_t i = 0; i < sampled.size(); ++i) {
+    if (sampled[i]) bytes.push_back(i + 1);
+  }
+  return bytes;
 }
 
 struct SweepCounts {
@@ -162,13 +166,9 @@ void Sweep(const SweepJob& job, SweepCounts& counts) {
   probe.Run("prog\r" + destination + "\r");
   const std::vector<std::string> calls = probe.files.CallLog();
   ASSERT_GT(calls.size(), 10u);
-  const bool printer = destination == "lpt1:";
-  const std::vector<bool> sampled = SampledPrinterBytes(clean.listing);
 
-  std::size_t writes = 0;
   for (long call = 1; call <= static_cast<long>(calls.size()); ++call) {
     const std::string& method = calls[call - 1];
-    if (printer && method == "Write" && !sampled.at(writes++)) continue;
     std::vector<Fault> faults;
     for (Condition condition : kConditions.at(method)) faults.push_back({call, condition, 0});
     if (method == "Write") {
@@ -239,13 +239,12 @@ TEST(FaultSweep, EveryCallOfAListingToAPrinterPort) {
   RecordCounts(counts);
 }
 
-// On a printer every byte is its own write: the paper holds exactly the
-// bytes before the one that failed.
+// A printer gets a statement in one write, and a write cut at any byte
+// leaves the paper with exactly the bytes before it.
 TEST(FaultSweep, PrinterHoldsEveryByteBeforeTheFailingOne) {
   const SweepJob job{"lpt1:", 150, ""};
   const Outcome clean = RunJob(job, {});
-  for (std::size_t byte : {std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{1000},
-                           clean.listing.size() - 3, clean.listing.size()}) {
+  for (std::size_t byte : SampledPrinterBytes(clean.listing)) {
     JobRig rig;
     job.Prepare(rig);
     rig.files.FailWriteAtByte(byte, Condition::OutOfPaper);

@@ -1,7 +1,8 @@
 // A whole listing job on the Linux platform with the command tail, so the
 // listing goes to lpt1:, whose device is a pseudo-terminal: every byte that
 // reaches the printer is compared, with the port's break after the 80th
-// printable byte of a line.
+// printable byte of a line; and the writes the printer gets, one for each
+// statement, and what it holds when one is cut short.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -9,13 +10,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
+#include "channels/channel_table.h"
+#include "channels/console.h"
+#include "job/job_driver.h"
+#include "platform/linux/linux_console.h"
+#include "platform/linux/linux_file_system.h"
 #include "pseudo_terminal.h"
 #include "run_on_linux.h"
+#include "support/faulty_file_system.h"
 #include "support/listing_bytes.h"
+#include "support/memory_platform.h"
 #include "support/temp_folder.h"
 
 namespace tav::test {
@@ -100,6 +110,70 @@ TEST(PrinterPort, CommandTailListsToTheFirstPort) {
   EXPECT_EQ(console.find("Enter"), std::string::npos);
   EXPECT_NE(console.find("printing line # 3 \r\n"), std::string::npos);
   EXPECT_EQ(console.find('\a'), std::string::npos);
+}
+
+// The job in the test's own process on the Linux platform, its files
+// through the fault wrapper, listing to lpt1: on a pseudo-terminal.
+class PrinterDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(printer_.ok());
+    ASSERT_TRUE(folder_.ok());
+    fs::create_directory(folder_.Path("dev"));
+    fs::create_symlink(printer_.SlavePath(), folder_.Path("dev/lp0"));
+    previous_ = fs::current_path();
+    fs::current_path(folder_.path());
+  }
+  void TearDown() override { fs::current_path(previous_); }
+
+  struct Listed {
+    int status;
+    std::string printed;
+    long writes;
+  };
+  // Small enough for the pseudo-terminal to hold it all unread.
+  Listed List(const std::string& source, std::optional<std::size_t> failing_byte = std::nullopt) {
+    folder_.Write("prog.bas", source);
+    MemoryPlatform console_io;
+    console_io.SetStandardInputRedirected(true);
+    console_io.SetStandardOutputRedirected(true);
+    console_io.SetInput("prog\rlpt1:\r");
+    LinuxFileSystem linux_files(folder_.Path("dev"), console_);
+    FaultyFileSystem files(linux_files);
+    if (failing_byte) files.FailWriteAtByte(*failing_byte, Condition::OutOfPaper);
+    Console console(console_io, console_io);
+    ChannelTable channels(files, console_io);
+    const int status = RunListingJob(console, channels);
+    const std::vector<std::string>& calls = files.CallLog();
+    return {status, printer_.Received(), std::count(calls.begin(), calls.end(), "Write")};
+  }
+
+  PseudoTerminal printer_;
+  TempFolder folder_;
+  fs::path previous_;
+  LinuxConsole console_{STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO};
+};
+
+TEST_F(PrinterDeviceTest, EachStatementIsOneWrite) {
+  const std::string line155 = Pattern(155);
+  const Listed listed = List("a\r\nb\r\n" + line155 + "\r\n");
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.printed, "\r\n\r\n" + Body("a") + Body("b") + Body(line155.substr(0, 76)) +
+                                L(" " + line155.substr(76)) + L("") + FormFeed() + IndexHead("prog.bas"));
+  // The opening line, three body lines, a continuation line (broken by the
+  // port within its one write), the form-feed line and the index page's four.
+  EXPECT_EQ(listed.writes, 10);
+}
+
+TEST_F(PrinterDeviceTest, WriteCutShortLeavesThePrinterWithTheBytesBefore) {
+  const std::string source = "first\r\n" + Pattern(200) + "\r\nlast\r\n";
+  const std::string whole = List(source).printed;
+  ASSERT_GT(whole.size(), 300u);
+  for (std::size_t byte : {std::size_t{1}, std::size_t{3}, std::size_t{12}, std::size_t{100}, whole.size()}) {
+    const Listed listed = List(source, byte);
+    EXPECT_EQ(listed.status, 27) << byte;
+    EXPECT_EQ(listed.printed, whole.substr(0, byte - 1)) << byte;
+  }
 }
 
 }  // namespace

@@ -1,19 +1,42 @@
 // Writing a printer port: LPT1: to LPT3:, in text mode or with BIN.
 //
-// Every byte goes out at once, one write each, so the printer sees each line
-// the moment it is produced. In text mode every CR is followed by an LF, the
-// LF of a line end that comes right after a CR is dropped, and a line breaks
-// as soon as a printable byte brings the column to the width. With BIN the
-// bytes go out unchanged; the column is still counted.
+// The bytes of each statement go out in one write when it ends, so the
+// printer sees each line the moment it is produced; the count that write
+// returns says where a failure stopped. In text mode every CR is followed
+// by an LF, the LF of a line end that comes right after a CR is dropped,
+// and a line breaks as soon as a printable byte brings the column to the
+// width. With BIN the bytes go out unchanged; the column is still counted.
 #include "channels/printer_port.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "platform/byte_scan.h"
 #include "platform/control_codes.h"
 
 namespace tav {
+namespace {
+
+constexpr auto kControlBytes = [](ByteChunk bytes) { return bytes < 32; };
+
+}  // namespace
+
 PrinterPort::PrinterPort(std::unique_ptr<File> file, PrinterState& state, bool binary)
-    : FileChannel(OpenMode::Output, std::move(file), true),
-      state_(state),
-      binary_(binary) {}
+    : FileChannel(OpenMode::Output, std::move(file), true), state_(state), binary_(binary) {}
+
+void PrinterPort::Print(std::span<const PrintItem> items, bool ends_statement) {
+  Channel::Print(items, ends_statement);
+  if (ends_statement) SendStatement();
+}
+
+// The bytes of a write that fails are dropped, not tried again.
+void PrinterPort::SendStatement() {
+  struct DropAfter {
+    std::string& bytes;
+    ~DropAfter() { bytes.clear(); }
+  } drop{statement_};
+  Send(statement_, ChannelUse::WritePrinter);
+}
 
 void PrinterPort::TrackColumn(unsigned char byte) {
   if (byte >= 32) {
@@ -25,32 +48,54 @@ void PrinterPort::TrackColumn(unsigned char byte) {
   }
 }
 
-void PrinterPort::SendByte(unsigned char byte) {
-  const char data = static_cast<char>(byte);
-  Send(std::string_view(&data, 1), ChannelUse::WritePrinter);
+std::size_t PrinterPort::RoomBeforeBreak() const {
+  if (binary_ || state_.width == kNoWidthLimit) return std::numeric_limits<std::size_t>::max();
+  return state_.width > state_.column ? static_cast<std::size_t>(state_.width - state_.column) : 0;
+}
+
+void PrinterPort::BreakIfFull() {
+  if (!binary_ && state_.width != kNoWidthLimit && state_.column >= state_.width) Put(kCarriageReturn, false);
 }
 
 void PrinterPort::Put(unsigned char byte, bool in_line_end) {
   TrackColumn(byte);
   if (binary_) {
-    SendByte(byte);
+    statement_.push_back(static_cast<char>(byte));
     return;
   }
   bool drop = byte == kLineFeed && in_line_end && state_.last_was_cr;
-  if (!drop) SendByte(byte);
+  if (!drop) statement_.push_back(static_cast<char>(byte));
   if (byte == kCarriageReturn) {
-    SendByte(kLineFeed);
+    statement_.push_back(static_cast<char>(kLineFeed));
     state_.last_was_cr = true;
   } else {
     state_.last_was_cr = false;
   }
-  if (byte >= 32 && state_.width != kNoWidthLimit && state_.column >= state_.width) {
-    Put(kCarriageReturn, false);
-  }
+  if (byte >= 32) BreakIfFull();
 }
 
+// The column is kept in 8 bits, so it counts on modulo 256 as it would a
+// byte at a time.
+void PrinterPort::PutPrintable(std::string_view run) {
+  statement_.append(run);
+  state_.column = static_cast<std::uint8_t>(state_.column + run.size());
+  state_.last_was_cr = false;
+  BreakIfFull();
+}
+
+// Runs of printable bytes are held at once, up to the break column; each
+// control byte, and the printable byte that finds no room, one at a time.
 void PrinterPort::Write(std::string_view bytes) {
-  for (char byte : bytes) Put(static_cast<unsigned char>(byte), false);
+  while (!bytes.empty()) {
+    const std::size_t run = std::min(FindFirst(bytes, 0, kControlBytes), RoomBeforeBreak());
+    if (run == 0) {
+      Put(static_cast<unsigned char>(bytes.front()), false);
+      bytes.remove_prefix(1);
+      continue;
+    }
+    PutPrintable(bytes.substr(0, run));
+    bytes.remove_prefix(run);
+  }
 }
 
 void PrinterPort::WriteLineEnd() {

@@ -1,6 +1,8 @@
 // Writing a printer port: LPT1: to LPT3:, in text mode or with BIN.
 #pragma once
 
+#include <string>
+
 #include "channels/file_channel.h"
 #include "platform/page_geometry.h"
 
@@ -21,16 +23,23 @@ class PrinterPort : public FileChannel {
   bool AtEnd() override { RaiseError(ErrorCode::IllegalFunctionCall, Operation::AtEnd); }
   int Width() const override { return state_.width; }
   int Column() const override { return state_.column; }
+  void Print(std::span<const PrintItem> items, bool ends_statement) override;
   void Write(std::string_view bytes) override;
   void WriteLineEnd() override;
 
  private:
   void Put(unsigned char byte, bool in_line_end);
-  void SendByte(unsigned char byte);
+  // Printable bytes that do not reach the break column: held as they are.
+  void PutPrintable(std::string_view run);
+  // How many printable bytes may follow before the line breaks.
+  std::size_t RoomBeforeBreak() const;
+  void BreakIfFull();
   void TrackColumn(unsigned char byte);
+  void SendStatement();
 
   PrinterState& state_;
   bool binary_;
+  std::string statement_;  // the bytes of the statement being written
 };
 
 }  // namespace tav
