@@ -33,8 +33,9 @@ struct Reader {
     platform.AddFile("C:\\WORK\\F.BAS", bytes);
     return ReadAll("f.bas", way);
   }
-  Reading ReadDevice(const std::string& bytes, ReadingWay way) {
-    platform.AddCharacterDevice("C:\\WORK\\DEV", {bytes});
+  // Each read of the device gives at most max_read bytes (0: all asked).
+  Reading ReadDevice(const std::string& bytes, ReadingWay way, std::size_t max_read = 0) {
+    platform.AddCharacterDevice("C:\\WORK\\DEV", {bytes, false, 0, max_read});
     return ReadAll("dev", way);
   }
 };
@@ -102,7 +103,8 @@ std::vector<std::string> RandomTexts(std::size_t count, std::size_t size) {
 }
 
 // Each text, read both ways as a disk file with the block size and (when
-// asked) as a device, gives what the byte rules give.
+// asked) as a device whose reads give one byte, seven bytes, or a whole
+// block, gives what the byte rules give.
 void ExpectTheByteRules(const std::vector<std::string>& texts, std::size_t block_size, bool as_device) {
   for (const std::string& text : texts) {
     for (ReadingWay way : kWays) {
@@ -110,8 +112,12 @@ void ExpectTheByteRules(const std::vector<std::string>& texts, std::size_t block
       file.platform.SetBlockSize(block_size);
       ASSERT_EQ(file.ReadFile(text, way), LinesByTheByteRules(text, true)) << testing::PrintToString(text);
       if (!as_device) continue;
-      Reader device;
-      ASSERT_EQ(device.ReadDevice(text, way), LinesByTheByteRules(text, false)) << testing::PrintToString(text);
+      for (std::size_t max_read : {std::size_t{1}, std::size_t{7}, std::size_t{0}}) {
+        Reader device;
+        device.platform.SetBlockSize(block_size);
+        ASSERT_EQ(device.ReadDevice(text, way, max_read), LinesByTheByteRules(text, false))
+            << "reads of " << max_read << ": " << testing::PrintToString(text);
+      }
     }
   }
 }
@@ -124,7 +130,7 @@ const std::vector<std::string> kLongLines = {
 };
 
 // Line ends, NUL bytes and marks on both sides of the 512-byte blocks of a
-// disk file, and in every place of a device's one-byte reads.
+// disk file, and of a device's reads, whatever they give.
 TEST(FileReading, ReadingFollowsTheByteRulesAcrossBlocks) {
   std::vector<std::string> texts = {
       std::string(511, 'x') + "\r\nB",      std::string(510, 'x') + "\n\rB\r",

@@ -160,6 +160,23 @@ TEST_F(HostFaultTest, ConsoleAsSourceListsTheInputAfterTheAnswers) {
   EXPECT_EQ(folder_.Read("cx.out"), ShortLinesListing({"A", "B"}, "con.bas"));
 }
 
+// Sources of many read blocks on a pipe: CON, after the answers in the same
+// pipe, and a FIFO named as the source; each listing is the whole source's.
+TEST_F(HostFaultTest, SourcesOnPipesAreListedWhole) {
+  const std::vector<std::string> lines = NumberedLines(30000);
+  folder_.Write("src.txt", SourceOf(lines));
+  ProgramRun console = RunProgram("bash", {"-c", "{ printf 'con\\npiped.out\\n'; cat src.txt; } | \"$0\"", TAVELORN_BINARY},
+                                  folder_.path(), "", kEndLimit);
+  EXPECT_EQ(console.exit_status, 0);
+  EXPECT_TRUE(folder_.Read("piped.out") == ShortLinesListing(lines, "con.bas"));
+  MakeFifo("src.fifo");
+  ProgramRun fifo = RunProgram("bash", {"-c", "cat src.txt > src.fifo & printf 'src.fifo\\nfifo.out\\n' | \"$0\"; wait",
+                                        TAVELORN_BINARY},
+                               folder_.path(), "", kEndLimit);
+  EXPECT_EQ(fifo.exit_status, 0);
+  EXPECT_TRUE(folder_.Read("fifo.out") == ShortLinesListing(lines, "src.fifo"));
+}
+
 // --- FIFOs as sources -------------------------------------------------------------
 
 // A FIFO source with no writer yet is waited on, as cat would; the listing

@@ -178,7 +178,7 @@ std::unique_ptr<Channel> ChannelTable::OpenFileSystemName(const DosFileName& nam
   if (IdentityOpen(identity, mode)) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
   const std::string& path = name.dos_path;
   if (mode == OpenMode::Input) {
-    if (is_device) return std::make_unique<DeviceInput>(std::move(file), path, identity);
+    if (is_device) return std::make_unique<DeviceInput>(std::move(file), files_.BlockSize(), path, identity);
     return std::make_unique<DiskFileInput>(std::move(file), files_.BlockSize(), path, identity);
   }
   if (is_device) return std::make_unique<DeviceOutput>(std::move(file), files_.BlockSize(), path, identity);

@@ -59,11 +59,13 @@ class DiskFileInput final : public FileInput {
       : FileInput(std::move(file), std::move(path), identity, {block_size, true, false}) {}
 };
 
-// A system device reads one byte at a time and takes 26 as data.
+// A system device (a pipe, a FIFO, the console) reads what one read gives,
+// up to a buffer of the platform's block size, and takes 26 as data; its
+// data ends only when a read gives no more.
 class DeviceInput final : public FileInput {
  public:
-  DeviceInput(std::unique_ptr<File> file, std::string path, std::optional<FileId> identity)
-      : FileInput(std::move(file), std::move(path), identity, {1, false, true}) {}
+  DeviceInput(std::unique_ptr<File> file, std::size_t block_size, std::string path, std::optional<FileId> identity)
+      : FileInput(std::move(file), std::move(path), identity, {block_size, false, true}) {}
 };
 
 }  // namespace tav

@@ -312,7 +312,8 @@ class MemoryPlatform::OpenedDevice final : public OpenedFile {
       : OpenedFile(platform, readable, writable), device_(std::move(device)) {}
 
   Condition Read(char* buffer, std::size_t size, std::size_t& got) override {
-    return ReadFrom(device_->options.input, device_->input_read, buffer, size, got);
+    const std::size_t most = device_->options.max_read;
+    return ReadFrom(device_->options.input, device_->input_read, buffer, most > 0 ? std::min(size, most) : size, got);
   }
   Condition Write(const char* data, std::size_t size, std::size_t& written) override {
     written = 0;

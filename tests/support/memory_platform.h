@@ -33,6 +33,7 @@ struct CharacterDeviceOptions {
   std::string input;              // what reads deliver, then the end
   bool refuses_raw_mode = false;  // SetRawMode gives AccessDenied
   std::size_t max_write = 0;      // the most bytes one write takes; 0: all
+  std::size_t max_read = 0;       // the most bytes one read gives, as a pipe's reads do; 0: all asked
 };
 
 class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
