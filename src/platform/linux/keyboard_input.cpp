@@ -19,7 +19,6 @@ namespace {
 // How long the rest of an escape sequence may take; an ESC with nothing
 // after it within this time is the Esc key.
 constexpr int kSequenceWaitMs = 50;
-constexpr std::size_t kReadSize = 4096;
 
 // What NextKeyByte gives besides bytes.
 constexpr int kTimedOut = -1;
@@ -64,7 +63,7 @@ int KeyboardInput::ReadByte() {
 
 Condition KeyboardInput::ReadSome(char* buffer, std::size_t size, std::size_t& got) {
   got = 0;
-  int first = NextKeyByte(kWaitForever);
+  int first = NextKeyByte(kWaitForever, std::max(size, kKeyReadSize));
   if (first == kBreakPressed) return Condition::Interrupted;
   if (first < 0) return Condition::Ok;
   buffer[got++] = static_cast<char>(first);
@@ -109,10 +108,11 @@ void KeyboardInput::ListenForBreak() {
   if (IsRaw()) EnterRawMode(RawMode::Listing);
 }
 
-// Reads what is there into pending_; false at the end of the input. A read
-// that finds nothing after all leaves pending_ empty for another wait.
-bool KeyboardInput::Refill() {
-  pending_.resize(kReadSize);
+// Reads what is there, up to size bytes, into pending_; false at the end of
+// the input. A read that finds nothing after all leaves pending_ empty for
+// another wait.
+bool KeyboardInput::Refill(std::size_t size) {
+  pending_.resize(size);
   next_ = 0;
   ssize_t n = read(fd_, pending_.data(), pending_.size());
   pending_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
@@ -122,7 +122,7 @@ bool KeyboardInput::Refill() {
 // The next byte of a key, or kTimedOut, kBreakPressed or kEndOfInput. The
 // wait comes before every read, so that a break always ends it; after a stop
 // and continue it begins again (and the screen is drawn again before it).
-int KeyboardInput::NextKeyByte(int timeout_ms) {
+int KeyboardInput::NextKeyByte(int timeout_ms, std::size_t read_size) {
   while (next_ == pending_.size()) {
     switch (WaitUnlessBreak(fd_, POLLIN, timeout_ms)) {
       case WaitResult::Ready: break;
@@ -131,7 +131,7 @@ int KeyboardInput::NextKeyByte(int timeout_ms) {
       case WaitResult::Resumed: continue;
       case WaitResult::Failed: return kEndOfInput;
     }
-    if (!Refill()) return kEndOfInput;
+    if (!Refill(read_size)) return kEndOfInput;
   }
   return static_cast<unsigned char>(pending_[next_++]);
 }

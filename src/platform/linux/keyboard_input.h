@@ -48,10 +48,14 @@ class KeyboardInput : private KeySequenceBytes {
 
  private:
   enum class RawMode : std::uint8_t { Cooked, Answering, Listing };
+  // Enough for the keys typed ahead; the input read as a file is read in
+  // the sizes its reader asks for.
+  static constexpr std::size_t kKeyReadSize = 4096;
 
   void EnterRawMode(RawMode wanted);
-  bool Refill();
-  int NextKeyByte(int timeout_ms);
+  bool Refill(std::size_t size);
+  // read_size: what a read of the input may bring at once.
+  int NextKeyByte(int timeout_ms, std::size_t read_size = kKeyReadSize);
   std::optional<unsigned char> NextInSequence() override;
   void PutBack() override { --next_; }
 
