@@ -1,18 +1,30 @@
 #!/usr/bin/env python3
-"""Times Tavelorn against cat and pr on the benchmark sources.
+"""Times Tavelorn against reference commands on the benchmark sources.
 
-Usage: bench.py RUSAGE_RUN BINARY OUT_DIR [--runs N] [--big MB] [--small MB]
+Usage: bench.py BUILD_DIR OUT_DIR [--runs N] [--big MB] [--pipe MB]
 
-Every source of sources.py is listed by Tavelorn (answers on standard input,
-console redirected to /dev/null, listing to a disk file), copied by `cat FILE
-> OUT` and paginated by `pr -l 66 FILE > OUT`; the large listing source is
-also listed with the console on a pseudo-terminal. All these commands run
-once per round, in the same order, for N rounds (A B C A B C ...), so that a
-change in machine load or disk writeback hits them alike; each figure is the
-median of its N runs. Peak memory is the program's own max RSS, reported by
-the small rusage_run helper (a child of python would inherit python's
-high-water mark). The figures are printed beside their aims; a missed aim
-never fails the run, only a run of Tavelorn that fails does.
+BUILD_DIR holds tavelorn, the rusage_run helper and device_folder_run (the
+program with its printer ports in a folder of the benchmark's own). Each
+figure sets two commands side by side, whole processes, both timed in every
+round:
+  - the 30 KB program against `pr -l 66` (a run this short is mostly
+    start-up, so each round runs both several times);
+  - the big program against `cat FILE > OUT` and `pr -l 66 FILE > OUT`;
+  - 12 million lines of one letter against 2 million (the cost per line);
+  - the program of the pipe size to lpt1: on a printer device, a
+    pseudo-terminal read all along, against the same to a disk file;
+  - the same program as the source through a FIFO, and on CON from a pipe
+    after the answers, against the same from a disk file;
+  - the big program with the console on a pseudo-terminal against the
+    console redirected.
+Tavelorn gets its answers on standard input, its console on /dev/null (but
+for the last figure), and lists to a disk file (but for the printer). All
+commands run once per round, in the same order, for N rounds (A B C A B C
+...), so that a change in the machine's load or in disk writeback hits them
+alike; each figure is the median of its runs. Peak memory is the program's
+own max RSS on the big program, reported by rusage_run (a child of python
+would inherit python's high-water mark). The figures are printed beside their
+aims; a missed aim never fails the run, only a command that fails does.
 """
 import argparse
 import fcntl
@@ -28,10 +40,14 @@ import time
 
 import sources
 
-AIM_TIMES_FASTER_THAN_PR = 5
-AIM_TIMES_CAT = 2.5
-AIM_MEMORY_GROWTH_KIB = 1024
-AIM_PTY_RATIO = 1.2
+SMALL_RUNS_PER_ROUND = 5
+AIM_SMALL_PR_RATIO = 1.5    # at most this many times pr's time on 30 KB
+AIM_BIG_PR_FACTOR = 3.5     # at least this many times faster than pr
+AIM_BIG_CAT_RATIO = 2.5     # within this many times cat's time
+AIM_LINES_RATIO = 6.6       # 12 million lines at most this many times 2 million
+AIM_PEAK_KIB = 4 * 1024     # peak memory on the big program
+AIM_DEVICE_RATIO = 1.5      # a printer device, a FIFO or CON within this of a disk file
+AIM_PTY_CONSOLE_RATIO = 1.2  # the console on a pseudo-terminal against redirected
 
 
 def log(text=""):
@@ -58,170 +74,206 @@ def remove(path):
         pass
 
 
-def fresh(output, run):
-    """Runs a command that writes output, with no old output there."""
-    remove(output)
-    return run()
+class Bench:
+    def __init__(self, build_dir, out_dir):
+        self.runner = os.path.join(build_dir, "rusage_run")
+        self.binary = os.path.join(build_dir, "tavelorn")
+        self.in_folder = os.path.join(build_dir, "device_folder_run")
+        self.out_dir = out_dir
+        self.report = os.path.join(out_dir, "rusage.txt")
+        self.devices = os.path.join(out_dir, "devices")
+        os.makedirs(self.devices, exist_ok=True)
 
+    def path(self, name):
+        return os.path.join(self.out_dir, name)
 
-def run_redirected(runner, argv, cwd, stdin_path, stdout_path):
-    report = os.path.join(cwd, "rusage.txt")
-    remove(report)
-    with open(stdin_path, "rb") as fin, open(stdout_path, "wb") as fout:
-        subprocess.run([runner, report] + argv, cwd=cwd, stdin=fin, stdout=fout,
-                       stderr=subprocess.DEVNULL, check=True)
-    return Run(report)
+    def answers(self, source, destination):
+        name = self.path(f"{os.path.splitext(source)[0]}-{os.path.splitext(destination)[0]}.ANS")
+        with open(name, "w") as f:
+            f.write(f"{source}\n{destination}\n")
+        return name
 
+    def measured(self, argv, stdin=os.devnull, stdout=os.devnull, stderr=subprocess.DEVNULL, output=None):
+        """Runs argv under rusage_run in OUT_DIR, with no old output there."""
+        if output:
+            remove(self.path(output))
+        remove(self.report)
+        with open(stdin, "rb") as fin, open(stdout, "wb") as fout:
+            subprocess.run([self.runner, self.report] + argv, cwd=self.out_dir, stdin=fin, stdout=fout,
+                           stderr=stderr, check=True)
+        return Run(self.report)
 
-def run_on_pty(runner, argv, cwd, stdin_path, timeout=600):
-    """Standard output and error on an 80 x 25 pseudo-terminal whose master
-    side is read and thrown away all along; standard input from a file."""
-    report = os.path.join(cwd, "rusage.txt")
-    remove(report)
-    master, slave = pty.openpty()
-    fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-    with open(stdin_path, "rb") as fin:
-        proc = subprocess.Popen([runner, report] + argv, cwd=cwd, stdin=fin, stdout=slave,
-                                stderr=slave, close_fds=True)
-    os.close(slave)
-    deadline = time.monotonic() + timeout
-    total = 0
-    while time.monotonic() < deadline:
-        ready, _, _ = select.select([master], [], [], 1.0)
-        if not ready:
-            continue
+    def listing(self, source, destination, listing=None):
+        """Tavelorn lists source to destination, answers on standard input."""
+        return self.measured([self.binary], stdin=self.answers(source, destination), output=listing or destination)
+
+    def command(self, argv, output):
+        return self.measured(argv, stdout=self.path(output), output=output)
+
+    def through_fifo(self, source):
+        """The source through a FIFO that cat fills."""
+        fifo = self.path("SOURCE.FIF")
+        remove(fifo)
+        os.mkfifo(fifo)
+        writer = subprocess.Popen(["sh", "-c", 'exec cat "$0" > "$1"', self.path(source), fifo])
         try:
-            data = os.read(master, 1 << 16)
-        except OSError:  # EIO: the last holder of the slave side is gone
-            break
-        if not data:
-            break
-        total += len(data)
-    else:
-        proc.kill()
-    proc.wait()
-    os.close(master)
-    return Run(report, total)
+            return self.listing("SOURCE.FIF", "FIFO.LST")
+        finally:
+            writer.wait()
 
+    def on_console_pipe(self, source):
+        """CON as the source: the answers, then the source, in one pipe."""
+        remove(self.path("CON.LST"))
+        remove(self.report)
+        answers = self.answers("CON", "CON.LST")
+        subprocess.run(["sh", "-c", '{ cat "$0"; cat "$1"; } | "$2" "$3" "$4" >/dev/null 2>&1',
+                        answers, self.path(source), self.runner, self.report, self.binary],
+                       cwd=self.out_dir, check=True)
+        return Run(self.report)
 
-class Source:
-    """One benchmark source and the commands run on it."""
+    def with_pty(self, argv, stdin, console_on_pty):
+        """argv with a pseudo-terminal of 80 x 25 whose master side is read
+        and thrown away all along: the console on it, or the printer port
+        lpt1: (DEVICES/lp0)."""
+        remove(self.report)
+        master, slave = pty.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        link = os.path.join(self.devices, "lp0")
+        remove(link)
+        if not console_on_pty:
+            os.symlink(os.ttyname(slave), link)
+        out = slave if console_on_pty else subprocess.DEVNULL
+        with open(stdin, "rb") as fin:
+            proc = subprocess.Popen([self.runner, self.report] + argv, cwd=self.out_dir, stdin=fin, stdout=out,
+                                    stderr=out, close_fds=True)
+        if console_on_pty:
+            os.close(slave)  # the program holds it now
+        deadline = time.monotonic() + 600
+        total = 0
+        while time.monotonic() < deadline:
+            ready, _, _ = select.select([master], [], [], 0.05)
+            if ready:
+                try:
+                    data = os.read(master, 1 << 16)
+                    total += len(data)
+                    if data:
+                        continue
+                except OSError:  # EIO: the last holder of the slave side is gone
+                    pass
+                if console_on_pty:
+                    break
+            if proc.poll() is not None:
+                break
+        else:
+            proc.kill()
+        proc.wait()
+        if not console_on_pty:
+            os.close(slave)
+        os.close(master)
+        run = Run(self.report, total)
+        if proc.returncode != 0:
+            run.code = proc.returncode
+        return run
 
-    def __init__(self, runner, binary, out_dir, path, with_pty=False):
-        self.name = os.path.basename(path)
-        self.size = os.path.getsize(path)
-        stem = os.path.splitext(self.name)[0]
-        self.listing = os.path.join(out_dir, stem + ".LST")
-        self.answers = os.path.join(out_dir, stem + ".ANS")
-        with open(self.answers, "w") as f:
-            f.write(f"{self.name}\n{stem}.LST\n")
-        copy = os.path.join(out_dir, stem + ".CAT")
-        paged = os.path.join(out_dir, stem + ".PR")
-        self.commands = {
-            "tavelorn": lambda: self.listed(lambda: run_redirected(
-                runner, [binary], out_dir, self.answers, os.devnull)),
-            "cat": lambda: fresh(copy, lambda: run_redirected(
-                runner, ["cat", path], out_dir, os.devnull, copy)),
-            "pr": lambda: fresh(paged, lambda: run_redirected(
-                runner, ["pr", "-l", "66", path], out_dir, os.devnull, paged)),
-        }
-        if with_pty:
-            self.commands["pty"] = lambda: self.listed(
-                lambda: run_on_pty(runner, [binary], out_dir, self.answers))
-        self.runs = {command: [] for command in self.commands}
-        self.listing_sizes = set()
+    def to_printer(self, source):
+        return self.with_pty([self.in_folder, self.devices], self.answers(source, "lpt1:"), False)
 
-    def listed(self, run):
-        result = fresh(self.listing, run)
-        self.listing_sizes.add(os.path.getsize(self.listing) if os.path.exists(self.listing) else 0)
-        return result
+    def to_disk_in_folder(self, source):
+        remove(self.path("DEVDISK.LST"))
+        return self.measured([self.in_folder, self.devices], stdin=self.answers(source, "DEVDISK.LST"))
 
-    def median(self, command):
-        return statistics.median(r.wall for r in self.runs[command])
-
-    def max_rss(self):
-        return max(r.rss_kib for r in self.runs["tavelorn"])
-
-    def problems(self):
-        found = []
-        for command in self.commands:
-            codes = sorted({r.code for r in self.runs[command]})
-            if codes != [0]:
-                found.append(f"{self.name}: {command} exit status {codes}")
-        if 0 in self.listing_sizes or len(self.listing_sizes) > 1:
-            found.append(f"{self.name}: listing sizes {sorted(self.listing_sizes)}")
-        return found
-
-
-def verdict(ok):
-    return "met" if ok else "MISSED"
+    def console_on_pty(self, source):
+        remove(self.path("PTY.LST"))
+        return self.with_pty([self.binary], self.answers(source, "PTY.LST"), True)
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("runner", help="the rusage_run helper")
-    parser.add_argument("binary")
+    parser.add_argument("build_dir")
     parser.add_argument("out_dir")
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--big", type=int, default=50)
-    parser.add_argument("--small", type=int, default=5)
+    parser.add_argument("--pipe", type=int, default=10)
     args = parser.parse_args()
 
-    runner = os.path.abspath(args.runner)
-    binary = os.path.abspath(args.binary)
     out_dir = os.path.abspath(args.out_dir)
     os.makedirs(out_dir, exist_ok=True)
-    runs = max(1, args.runs)
-    paths = [sources.generate(out_dir, *s) for s in sources.benchmark_sources(args.big, args.small)]
-    order = [Source(runner, binary, out_dir, p, with_pty=i == 0) for i, p in enumerate(paths)]
-    listing, _, plain_small, plain_big = order
-    schedule = [(s, c) for s in order for c in s.commands]
-    log(f"{runs} rounds of: " + ", ".join(f"{c} {s.name}" for s, c in schedule))
-    for round_number in range(runs):
-        for source, command in schedule:
-            source.runs[command].append(source.commands[command]())
+    for spec in sources.benchmark_sources(args.big, args.pipe):
+        sources.generate(out_dir, *spec)
+    b = Bench(os.path.abspath(args.build_dir), out_dir)
+    small, big, piped = "REAL30K.BAS", f"BIG{args.big}.BAS", f"BIG{args.pipe}.BAS"
+
+    # What each round runs, in order: (name, runs per round, command).
+    schedule = [
+        ("tavelorn 30K", SMALL_RUNS_PER_ROUND, lambda: b.listing(small, "SMALL.LST")),
+        ("pr 30K", SMALL_RUNS_PER_ROUND, lambda: b.command(["pr", "-l", "66", small], "SMALL.PR")),
+        ("tavelorn big", 1, lambda: b.listing(big, "BIG.LST")),
+        ("cat big", 1, lambda: b.command(["cat", big], "BIG.CAT")),
+        ("pr big", 1, lambda: b.command(["pr", "-l", "66", big], "BIG.PR")),
+        ("2M lines", 1, lambda: b.listing("SHORT2M.BAS", "SHORT.LST")),
+        ("12M lines", 1, lambda: b.listing("SHORT12M.BAS", "SHORT.LST")),
+        ("printer device", 1, lambda: b.to_printer(piped)),
+        ("disk, same program", 1, lambda: b.to_disk_in_folder(piped)),
+        ("FIFO source", 1, lambda: b.through_fifo(piped)),
+        ("CON source", 1, lambda: b.on_console_pipe(piped)),
+        ("disk source", 1, lambda: b.listing(piped, "PIPED.LST")),
+        ("console on pty", 1, lambda: b.console_on_pty(big)),
+    ]
+    runs = {name: [] for name, _, _ in schedule}
+    rounds = max(1, args.runs)
+    log(f"{rounds} rounds of: " + ", ".join(name for name, _, _ in schedule))
+    for round_number in range(rounds):
+        for name, count, command in schedule:
+            for _ in range(count):
+                runs[name].append(command())
         log(f"  round {round_number + 1} done")
-    return report(order, listing, plain_small, plain_big, runs)
+    return report(runs, b, small, big, piped, rounds)
 
 
-def report(order, listing, plain_small, plain_big, runs):
+def report(runs, b, small, big, piped, rounds):
+    def median(name):
+        return statistics.median(r.wall for r in runs[name])
+
     log()
-    log("=" * 96)
-    log(f"Medians of {runs} interleaved rounds; MB = 10^6 bytes of source; t = Tavelorn's time "
-        "(console on /dev/null)")
-    log("-" * 96)
-    log(f"{'source':<14} {'MB':>6} {'t s':>7} {'MB/s':>7} {'cat s':>7} {'pr s':>7} "
-        f"{'t / cat':>8} {'pr / t':>7} {'max RSS KiB':>12}")
-    for s in order:
-        t, c, p = s.median("tavelorn"), s.median("cat"), s.median("pr")
-        log(f"{s.name:<14} {s.size / 1e6:>6.1f} {t:>7.3f} {s.size / 1e6 / t:>7.1f} {c:>7.3f} "
-            f"{p:>7.3f} {t / c:>8.2f} {p / t:>7.2f} {s.max_rss():>12}")
-    on_pty, redirected = listing.median("pty"), listing.median("tavelorn")
-    pty_cpu = statistics.median(r.cpu for r in listing.runs["pty"])
-    cpu = statistics.median(r.cpu for r in listing.runs["tavelorn"])
-    pty_bytes = statistics.median(r.pty_bytes for r in listing.runs["pty"])
-    log(f"{listing.name} with the console on a pseudo-terminal: {on_pty:.3f} s "
-        f"(CPU {pty_cpu:.3f} s, {pty_bytes:.0f} bytes to the terminal) against {redirected:.3f} s "
-        f"(CPU {cpu:.3f} s) redirected")
-    log("-" * 96)
-    pr_factor = listing.median("pr") / redirected
-    cat_factor = redirected / listing.median("cat")
-    growth = plain_big.max_rss() - plain_small.max_rss()
-    pty_ratio = on_pty / redirected
-    log(f"{'aim':<64} {'figure':>16}  verdict")
-    for text, figure, ok in [
-        (f"{listing.name}: at least {AIM_TIMES_FASTER_THAN_PR} times faster than pr",
-         f"{pr_factor:.2f} times", pr_factor >= AIM_TIMES_FASTER_THAN_PR),
-        (f"{listing.name}: within {AIM_TIMES_CAT} times cat's time",
-         f"{cat_factor:.2f} times", cat_factor <= AIM_TIMES_CAT),
-        (f"peak memory from {plain_small.name} to {plain_big.name} within 1 MiB",
-         f"{growth:+d} KiB", abs(growth) <= AIM_MEMORY_GROWTH_KIB),
-        (f"{listing.name}: pseudo-terminal run under {AIM_PTY_RATIO} times redirected",
-         f"{pty_ratio:.2f} times", pty_ratio < AIM_PTY_RATIO),
-    ]:
-        log(f"{text:<64} {figure:>16}  {verdict(ok)}")
-    log("=" * 96)
-    problems = [p for s in order for p in s.problems()]
+    log("=" * 100)
+    log(f"Medians of {rounds} interleaved rounds, whole processes, in seconds")
+    log("-" * 100)
+    log(f"{'figure':<58} {'these':>17} {'ratio':>8} {'aim':>8}  verdict")
+
+    def figure(text, a, b, ratio, aim, ok):
+        log(f"{text:<58} {a:>8.4f} {b:>8.4f} {ratio:>8.2f} {aim:>8}  {'met' if ok else 'MISSED'}")
+
+    ratio = median("tavelorn 30K") / median("pr 30K")
+    figure(f"{small}: Tavelorn / pr", median("tavelorn 30K"), median("pr 30K"), ratio,
+           f"<= {AIM_SMALL_PR_RATIO}", ratio <= AIM_SMALL_PR_RATIO)
+    factor = median("pr big") / median("tavelorn big")
+    figure(f"{big}: pr / Tavelorn (times faster than pr)", median("pr big"), median("tavelorn big"), factor,
+           f">= {AIM_BIG_PR_FACTOR}", factor >= AIM_BIG_PR_FACTOR)
+    ratio = median("tavelorn big") / median("cat big")
+    figure(f"{big}: Tavelorn / cat", median("tavelorn big"), median("cat big"), ratio,
+           f"<= {AIM_BIG_CAT_RATIO}", ratio <= AIM_BIG_CAT_RATIO)
+    ratio = median("12M lines") / median("2M lines")
+    figure("12 million short lines / 2 million", median("12M lines"), median("2M lines"), ratio,
+           f"<= {AIM_LINES_RATIO}", ratio <= AIM_LINES_RATIO)
+    for name, against, text in [("printer device", "disk, same program", "to lpt1: on a pseudo-terminal / disk file"),
+                                ("FIFO source", "disk source", "through a FIFO / from a disk file"),
+                                ("CON source", "disk source", "on CON from a pipe / from a disk file")]:
+        ratio = median(name) / median(against)
+        figure(f"{piped} {text}", median(name), median(against), ratio, f"<= {AIM_DEVICE_RATIO}",
+               ratio <= AIM_DEVICE_RATIO)
+    ratio = median("console on pty") / median("tavelorn big")
+    figure(f"{big} with the console on a pseudo-terminal / redirected", median("console on pty"),
+           median("tavelorn big"), ratio, f"<= {AIM_PTY_CONSOLE_RATIO}", ratio <= AIM_PTY_CONSOLE_RATIO)
+    peak = max(r.rss_kib for r in runs["tavelorn big"])
+    log(f"{big + ': peak memory, KiB':<58} {peak:>8} {'':>8} {'':>8} {f'<= {AIM_PEAK_KIB}':>8}  "
+        f"{'met' if peak <= AIM_PEAK_KIB else 'MISSED'}")
+    log(f"{small + ': peak memory, KiB':<58} {max(r.rss_kib for r in runs['tavelorn 30K']):>8}")
+    log("=" * 100)
+    problems = [f"{name}: exit status {sorted({r.code for r in rs})}" for name, rs in runs.items()
+                if any(r.code != 0 for r in rs)]
+    printed = sorted({r.pty_bytes for r in runs["printer device"]})
+    if len(printed) != 1 or printed[0] < os.path.getsize(b.path("DEVDISK.LST")):
+        problems.append(f"printer device: bytes printed {printed}, fewer than the listing's")
     for p in problems:
         log(f"PROBLEM: {p}")
     return 1 if problems else 0

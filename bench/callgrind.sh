@@ -13,7 +13,7 @@ out="$root/bench/out"
 work="$out/callgrind"
 
 bench/build_release.sh . build-bench tavelorn
-python3 bench/sources.py "$out" --big "$mb" --small "$mb" >/dev/null
+python3 bench/sources.py "$out" --big "$mb" --pipe "$mb" >/dev/null
 mkdir -p "$work"
 for name in "BIG$mb.BAS" "GOSUB$mb.BAS"; do
   stem=${name%.*}

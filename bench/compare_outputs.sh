@@ -3,12 +3,12 @@
 #
 # Builds Tavelorn in Release at the commit REF (in a git worktree in a
 # temporary folder) and from the current tree (uncommitted changes included),
-# lists every source of bench/sources.py with both (the benchmark sources, of
-# BIG_MB megabytes, default 50, and the edge cases), console redirected to a
-# file, and compares the listing and the redirected standard output byte for
-# byte. Prints what differs, and exits 1 when anything does; a different
-# standard error or exit status is shown as a note only. Files go to
-# bench/out/compare/.
+# lists every source of bench/sources.py with both (the benchmark sources,
+# the big ones of BIG_MB megabytes, default 50, and the edge cases), console
+# redirected to a file, and compares the listing and the redirected standard
+# output byte for byte. Prints what differs, and exits 1 when anything does;
+# a different standard error or exit status is shown as a note only. Files
+# go to bench/out/compare/.
 set -euo pipefail
 
 if [[ $# -lt 1 || $# -gt 2 ]]; then
@@ -35,7 +35,7 @@ bench/build_release.sh "$temp/ref" "$temp/ref/build" tavelorn
 echo "building the current tree"
 bench/build_release.sh . build-bench tavelorn
 
-mapfile -t names < <(python3 bench/sources.py "$out" --big "$big" --small 5)
+mapfile -t names < <(python3 bench/sources.py "$out" --big "$big")
 rm -rf "$work"
 # Lists one source with one binary in its own folder; the source is reached
 # through a link so that both runs see the same name.

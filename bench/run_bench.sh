@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds Tavelorn in Release and times it against cat and pr on the generated
-# benchmark sources (kept in bench/out/): the listing, a GOSUB-heavy source,
-# peak memory at two sizes, and the console on a pseudo-terminal. Prints the
-# figures beside their aims; a missed aim never makes it fail. Where libcups
-# is found, it then times one-byte writes to a print job, libcups' own call
+# Builds Tavelorn in Release and times it, whole processes side by side in
+# one run, against pr and cat, against itself at two sizes, and against a
+# disk file as the destination or the source (bench/bench.py says which
+# figures and aims); the sources are kept in bench/out/. Prints the figures
+# beside their aims; a missed aim never makes it fail. Where libcups is
+# found, it then times one-byte writes to a print job, libcups' own call
 # against the spooler client's, on a CUPS scheduler of its own
 # (bench/spooler_bench.cpp).
 #
 # Options go to bench/bench.py: --runs N (rounds, default 7), --big MB
-# (default 50), --small MB (default 5).
+# (default 50), --pipe MB (through a pipe and to a printer, default 10).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -19,7 +20,7 @@ for tool in cmake python3 cat pr; do
 done
 
 bench/build_release.sh . build-bench bench_programs
-python3 bench/bench.py build-bench/rusage_run build-bench/tavelorn bench/out "$@"
+python3 bench/bench.py build-bench bench/out "$@"
 if [ -x build-bench/spooler_bench ]; then
   echo
   build-bench/spooler_bench

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """The sources that the benchmark and the byte-identity check list.
 
-Benchmark sources (made by gen_basic.py, seeded, made again only when the
-generator or the size changed):
-  BIG<n>.BAS    the listing timed against cat and pr, with definitions
+Benchmark sources (made again only when their maker or size changed):
+  REAL30K.BAS   a program of 30 KB, the size of the sources users list
+  BIG<n>.BAS    n MB with definitions: the listing timed against cat and pr,
+                and (at the pipe size) through a pipe and to a printer
   GOSUB<n>.BAS  the same kind of program with a GOSUB on every other line
-  PLAIN<n>.BAS  no definitions, for peak memory at two sizes
+  SHORT2M.BAS   2 million lines of one letter, and SHORT12M.BAS 12 million,
+                for the cost per line at two counts
+The programs come from gen_basic.py, seeded.
 
 Edge cases (small, written every time):
   EDGE.BAS    lone CR, CR CR LF, LF, LF CR and NUL inside lines, lines of 76,
@@ -19,7 +22,7 @@ Edge cases (small, written every time):
   NULS.BAS    NUL bytes only
   EMPTY.BAS   nothing
 
-Usage: sources.py OUT_DIR [--big MB] [--small MB]: makes them all and prints
+Usage: sources.py OUT_DIR [--big MB] [--pipe MB]: makes them all and prints
 their names, one a line.
 """
 import argparse
@@ -34,23 +37,28 @@ GENERATOR = os.path.join(HERE, "gen_basic.py")
 SEED = 1989
 
 
-def benchmark_sources(big, small):
-    """(name, size in bytes, generator options) of each benchmark source."""
-    return [
-        (f"BIG{big}.BAS", big * 1_000_000, []),
-        (f"GOSUB{big}.BAS", big * 1_000_000, ["--gosub-share", "0.5"]),
-        (f"PLAIN{small}.BAS", small * 1_000_000, ["--no-definitions"]),
-        (f"PLAIN{big}.BAS", big * 1_000_000, ["--no-definitions"]),
-    ]
+SHORT_LINE = b"a\r\n"
 
 
-def generate(out_dir, name, size, options):
+def benchmark_sources(big, pipe):
+    """(name, size, maker) of each benchmark source: the size is in bytes for
+    a program of gen_basic.py (the maker is its options), in lines for the
+    short lines (the maker is None)."""
+    programs = [("REAL30K.BAS", 30_000, []),
+                (f"BIG{big}.BAS", big * 1_000_000, []),
+                (f"GOSUB{big}.BAS", big * 1_000_000, ["--gosub-share", "0.5"])]
+    if pipe != big:
+        programs.append((f"BIG{pipe}.BAS", pipe * 1_000_000, []))
+    return programs + [("SHORT2M.BAS", 2_000_000, None), ("SHORT12M.BAS", 12_000_000, None)]
+
+
+def generate(out_dir, name, size, maker):
     """Makes a benchmark source unless the one there came from the same
-    generator with the same arguments; returns its path."""
+    maker with the same arguments; returns its path."""
     path = os.path.join(out_dir, name)
-    with open(GENERATOR, "rb") as f:
+    with open(GENERATOR if maker is not None else __file__, "rb") as f:
         digest = hashlib.sha256(f.read()).hexdigest()[:16]
-    stamp = f"{digest} {size} {SEED} {' '.join(options)}\n"
+    stamp = f"{digest} {size} {SEED} {' '.join(maker or ['short lines'])}\n"
     stamp_path = path + ".stamp"
     try:
         with open(stamp_path) as f:
@@ -58,9 +66,12 @@ def generate(out_dir, name, size, options):
                 return path
     except OSError:
         pass
-    print(f"generating {name} ({size / 1e6:.0f} MB)...", file=sys.stderr, flush=True)
-    subprocess.run([sys.executable, GENERATOR, str(size), path, "--seed", str(SEED)] + options,
-                   check=True)
+    print(f"generating {name}...", file=sys.stderr, flush=True)
+    if maker is None:
+        with open(path, "wb") as f:
+            f.write(SHORT_LINE * size)
+    else:
+        subprocess.run([sys.executable, GENERATOR, str(size), path, "--seed", str(SEED)] + maker, check=True)
     with open(stamp_path, "w") as f:
         f.write(stamp)
     return path
@@ -137,10 +148,10 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("out_dir")
     parser.add_argument("--big", type=int, default=50)
-    parser.add_argument("--small", type=int, default=5)
+    parser.add_argument("--pipe", type=int, default=10)
     args = parser.parse_args()
     os.makedirs(args.out_dir, exist_ok=True)
-    paths = [generate(args.out_dir, *s) for s in benchmark_sources(args.big, args.small)]
+    paths = [generate(args.out_dir, *s) for s in benchmark_sources(args.big, args.pipe)]
     paths += write_edge_cases(args.out_dir)
     for path in paths:
         print(os.path.basename(path))
