@@ -12,7 +12,9 @@ round:
   - the big program against `cat FILE > OUT` and `pr -l 66 FILE > OUT`;
   - 12 million lines of one letter against 2 million (the cost per line);
   - the program of the pipe size to lpt1: on a printer device, a
-    pseudo-terminal read all along, against the same to a disk file;
+    pseudo-terminal read all along, against the same to a disk file, and
+    (for reference: what the device costs by itself) that listing copied
+    by cat to such a pseudo-terminal;
   - the same program as the source through a FIFO, and on CON from a pipe
     after the answers, against the same from a disk file;
   - the big program with the console on a pseudo-terminal against the
@@ -37,6 +39,7 @@ import subprocess
 import sys
 import termios
 import time
+import tty
 
 import sources
 
@@ -123,9 +126,9 @@ class Bench:
 
     def on_console_pipe(self, source):
         """CON as the source: the answers, then the source, in one pipe."""
-        remove(self.path("CON.LST"))
+        remove(self.path("FROMCON.LST"))
         remove(self.report)
-        answers = self.answers("CON", "CON.LST")
+        answers = self.answers("CON", "FROMCON.LST")
         subprocess.run(["sh", "-c", '{ cat "$0"; cat "$1"; } | "$2" "$3" "$4" >/dev/null 2>&1',
                         answers, self.path(source), self.runner, self.report, self.binary],
                        cwd=self.out_dir, check=True)
@@ -133,15 +136,18 @@ class Bench:
 
     def with_pty(self, argv, stdin, console_on_pty):
         """argv with a pseudo-terminal of 80 x 25 whose master side is read
-        and thrown away all along: the console on it, or the printer port
-        lpt1: (DEVICES/lp0)."""
+        and thrown away all along: the console on it, or else the printer
+        port lpt1: (DEVICES/lp0), raw as the program makes a printer, and
+        also named by the argument "{pty}"."""
         remove(self.report)
         master, slave = pty.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         link = os.path.join(self.devices, "lp0")
         remove(link)
         if not console_on_pty:
+            tty.setraw(slave)
             os.symlink(os.ttyname(slave), link)
+        argv = [os.ttyname(slave) if word == "{pty}" else word for word in argv]
         out = slave if console_on_pty else subprocess.DEVNULL
         with open(stdin, "rb") as fin:
             proc = subprocess.Popen([self.runner, self.report] + argv, cwd=self.out_dir, stdin=fin, stdout=out,
@@ -177,6 +183,11 @@ class Bench:
 
     def to_printer(self, source):
         return self.with_pty([self.in_folder, self.devices], self.answers(source, "lpt1:"), False)
+
+    def copy_to_pty(self, listing):
+        """The bytes of a listing copied by cat to a pseudo-terminal read as
+        the printer's is: what the device costs by itself."""
+        return self.with_pty(["sh", "-c", 'exec cat "$0" > "$1"', self.path(listing), "{pty}"], os.devnull, False)
 
     def to_disk_in_folder(self, source):
         remove(self.path("DEVDISK.LST"))
@@ -214,6 +225,7 @@ def main():
         ("12M lines", 1, lambda: b.listing("SHORT12M.BAS", "SHORT.LST")),
         ("printer device", 1, lambda: b.to_printer(piped)),
         ("disk, same program", 1, lambda: b.to_disk_in_folder(piped)),
+        ("cat to a pty", 1, lambda: b.copy_to_pty("DEVDISK.LST")),
         ("FIFO source", 1, lambda: b.through_fifo(piped)),
         ("CON source", 1, lambda: b.on_console_pipe(piped)),
         ("disk source", 1, lambda: b.listing(piped, "PIPED.LST")),
@@ -241,7 +253,8 @@ def report(runs, b, small, big, piped, rounds):
     log(f"{'figure':<58} {'these':>17} {'ratio':>8} {'aim':>8}  verdict")
 
     def figure(text, a, b, ratio, aim, ok):
-        log(f"{text:<58} {a:>8.4f} {b:>8.4f} {ratio:>8.2f} {aim:>8}  {'met' if ok else 'MISSED'}")
+        verdict = "(reference)" if ok is None else "met" if ok else "MISSED"
+        log(f"{text:<58} {a:>8.4f} {b:>8.4f} {ratio:>8.2f} {aim:>8}  {verdict}")
 
     ratio = median("tavelorn 30K") / median("pr 30K")
     figure(f"{small}: Tavelorn / pr", median("tavelorn 30K"), median("pr 30K"), ratio,
@@ -255,12 +268,14 @@ def report(runs, b, small, big, piped, rounds):
     ratio = median("12M lines") / median("2M lines")
     figure("12 million short lines / 2 million", median("12M lines"), median("2M lines"), ratio,
            f"<= {AIM_LINES_RATIO}", ratio <= AIM_LINES_RATIO)
-    for name, against, text in [("printer device", "disk, same program", "to lpt1: on a pseudo-terminal / disk file"),
-                                ("FIFO source", "disk source", "through a FIFO / from a disk file"),
-                                ("CON source", "disk source", "on CON from a pipe / from a disk file")]:
+    for name, against, text, aimed in [
+            ("printer device", "disk, same program", "to lpt1: on a pseudo-terminal / disk file", True),
+            ("cat to a pty", "disk, same program", "its listing copied to a pseudo-terminal / disk", False),
+            ("FIFO source", "disk source", "through a FIFO / from a disk file", True),
+            ("CON source", "disk source", "on CON from a pipe / from a disk file", True)]:
         ratio = median(name) / median(against)
-        figure(f"{piped} {text}", median(name), median(against), ratio, f"<= {AIM_DEVICE_RATIO}",
-               ratio <= AIM_DEVICE_RATIO)
+        figure(f"{piped} {text}", median(name), median(against), ratio, f"<= {AIM_DEVICE_RATIO}" if aimed else "",
+               ratio <= AIM_DEVICE_RATIO if aimed else None)
     ratio = median("console on pty") / median("tavelorn big")
     figure(f"{big} with the console on a pseudo-terminal / redirected", median("console on pty"),
            median("tavelorn big"), ratio, f"<= {AIM_PTY_CONSOLE_RATIO}", ratio <= AIM_PTY_CONSOLE_RATIO)
