@@ -89,9 +89,9 @@ TEST(FileReading, SystemDeviceTakesByte26AsData) {
 // size bytes (up to twice as many).
 std::vector<std::string> RandomTexts(std::size_t count, std::size_t size) {
   const std::vector<std::string> pieces = {"x", "\r", "\n", std::string(1, '\0'), "\x1a", "\r\n", "\n\r",
-                                           std::string(200, 'y'), std::string(509, 'z')};
+                                           std::string(200, 'y'), std::string(509, 'z'), "\t"};
   std::mt19937 random(1989);
-  std::discrete_distribution<std::size_t> piece({40, 8, 6, 3, 1, 8, 2, 2, 1});
+  std::discrete_distribution<std::size_t> piece({40, 8, 6, 3, 1, 8, 2, 2, 1, 2});
   std::vector<std::string> texts;
   while (texts.size() < count) {
     std::string text;

@@ -16,9 +16,10 @@
 namespace tav {
 namespace {
 
-constexpr auto kMattersInLine = [](ByteChunk bytes) {
-  return (bytes == kCarriageReturn) | (bytes == kLineFeed) | (bytes == 0) | (bytes == kEndOfFileMark);
-};
+// The bytes that matter (CR, LF, NUL and 26) are all among the codes up to
+// 26, which one test finds; the rarer other control codes among them are
+// passed over one at a time.
+constexpr auto kMattersInLine = [](ByteChunk bytes) { return bytes <= kEndOfFileMark; };
 
 }  // namespace
 
@@ -103,7 +104,7 @@ std::string_view FileInput::TakeLine() try {
       start = position_;
       continue;
     }
-    after_line_feed = byte == kLineFeed;  // an LF, a CR after it, or a device's 26 stays in the line
+    after_line_feed = byte == kLineFeed;  // an LF, a CR after it, a device's 26 or another code stays
   }
 } catch (const std::bad_alloc&) {
   RaiseError(ErrorCode::OutOfStringSpace, Operation::ReadLine);
