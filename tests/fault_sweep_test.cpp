@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/linux_file_system.h"
 #include "support/job_rig.h"
+#include "support/linux_job_run.h"
 #include "support/reported_errors.h"
 #include "support/temp_folder.h"
 
@@ -277,17 +277,10 @@ class LinuxFaultTest : public ::testing::Test {
   Run ListWith(long failing_call, Condition condition) {
     folder_.Write("prog.bas", SweepSource(kLines));
     folder_.Write("prog.lst", kOldListing);
-    MemoryPlatform console_io;
-    console_io.SetStandardInputRedirected(true);
-    console_io.SetStandardOutputRedirected(true);
-    console_io.SetInput("prog\rprog.lst\r");
-    LinuxFileSystem linux_files(folder_.Path("dev"), console_);
-    FaultyFileSystem files(linux_files);
-    if (failing_call != 0) files.FailCall(failing_call, condition);
-    Console console(console_io, console_io);
-    ChannelTable channels(files, console_io);
-    int status = RunListingJob(console, channels);
-    return {status, folder_.Read("prog.lst"), files.CallLog(), MessageLines(console_io.StandardOutput())};
+    const LinuxJobRun run = RunJobOnLinux(console_, folder_.Path("dev"), "prog\rprog.lst\r", [&](FaultyFileSystem& files) {
+      if (failing_call != 0) files.FailCall(failing_call, condition);
+    });
+    return {run.status, folder_.Read("prog.lst"), run.calls, MessageLines(run.console_output)};
   }
 
   static constexpr int kLines = 5000;  // a listing of several host blocks

@@ -16,16 +16,11 @@
 #include <optional>
 #include <string>
 
-#include "channels/channel_table.h"
-#include "channels/console.h"
-#include "job/job_driver.h"
 #include "platform/linux/linux_console.h"
-#include "platform/linux/linux_file_system.h"
 #include "pseudo_terminal.h"
 #include "run_on_linux.h"
-#include "support/faulty_file_system.h"
+#include "support/linux_job_run.h"
 #include "support/listing_bytes.h"
-#include "support/memory_platform.h"
 #include "support/temp_folder.h"
 
 namespace tav::test {
@@ -134,18 +129,10 @@ class PrinterDeviceTest : public ::testing::Test {
   // Small enough for the pseudo-terminal to hold it all unread.
   Listed List(const std::string& source, std::optional<std::size_t> failing_byte = std::nullopt) {
     folder_.Write("prog.bas", source);
-    MemoryPlatform console_io;
-    console_io.SetStandardInputRedirected(true);
-    console_io.SetStandardOutputRedirected(true);
-    console_io.SetInput("prog\rlpt1:\r");
-    LinuxFileSystem linux_files(folder_.Path("dev"), console_);
-    FaultyFileSystem files(linux_files);
-    if (failing_byte) files.FailWriteAtByte(*failing_byte, Condition::OutOfPaper);
-    Console console(console_io, console_io);
-    ChannelTable channels(files, console_io);
-    const int status = RunListingJob(console, channels);
-    const std::vector<std::string>& calls = files.CallLog();
-    return {status, printer_.Received(), std::count(calls.begin(), calls.end(), "Write")};
+    const LinuxJobRun run = RunJobOnLinux(console_, folder_.Path("dev"), "prog\rlpt1:\r", [&](FaultyFileSystem& files) {
+      if (failing_byte) files.FailWriteAtByte(*failing_byte, Condition::OutOfPaper);
+    });
+    return {run.status, printer_.Received(), std::count(run.calls.begin(), run.calls.end(), "Write")};
   }
 
   PseudoTerminal printer_;
