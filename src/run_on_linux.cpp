@@ -11,13 +11,33 @@
 #include "platform/linux/linux_process.h"
 
 namespace tav {
+namespace {
+
+// Where the console's screen goes and how it is shown.
+struct ScreenChoice {
+  int fd;
+  ScreenForm form;
+};
+
+// The console's screen is standard output, unless the listing goes there:
+// then it is standard error, written as plain lines without the progress
+// line where both are terminals, so that the listing shown there is never
+// drawn over.
+ScreenChoice ChooseScreen(const std::vector<std::string>& words) {
+  if (!ListsOnStandardOutput(words)) return {STDOUT_FILENO, ScreenForm::Fitted};
+  const bool shared_terminal = isatty(STDOUT_FILENO) == 1 && isatty(STDERR_FILENO) == 1;
+  return {STDERR_FILENO, shared_terminal ? ScreenForm::Lines : ScreenForm::Fitted};
+}
+
+}  // namespace
 
 int RunOnLinux(const std::string& device_folder, int argc, char** argv) {
-  LinuxConsole console_io(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO);
+  LinuxProcess process(argc, argv);
+  const ScreenChoice screen = ChooseScreen(process.Arguments());
+  LinuxConsole console_io(STDIN_FILENO, screen.fd, STDERR_FILENO, screen.form);
   LinuxFileSystem files(device_folder, console_io, [&console_io](std::string_view note) {
     console_io.StandardErrorWrite(note.data(), note.size());
   });
-  LinuxProcess process(argc, argv);
   Console console(console_io, process);
   ChannelTable channels(files, console_io);
   return RunListingJob(console, channels);

@@ -2,11 +2,13 @@
 // same-file test, and the codes of failing opens.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "channels/channel_table.h"
 #include "channels/normalize_path.h"
+#include "channels/print_statement.h"
 #include "channels/serial_options.h"
 #include "platform/dos_names.h"
 #include "support/failure_code.h"
@@ -244,6 +246,27 @@ TEST(ChannelOpening, GivenHostPaths) {
   EXPECT_EQ(open_given("./my_long_program.bas", OpenMode::Output, 2), ErrorCode::FileAlreadyOpen);
   EXPECT_EQ(open_given("My Listing.txt", OpenMode::Output, 2), ErrorCode::None);
   EXPECT_EQ(opener.platform.CreatedName("C:\\WORK\\MY LISTING.TXT"), "My Listing.txt");
+}
+
+// "-" given on the command line is a standard stream: standard input read
+// as CON is, standard output written as a new disk file is, its bytes 26
+// kept and gathered until the close. Not given there, it names a file.
+TEST(ChannelOpening, DashGivenIsAStandardStream) {
+  Opener opener;
+  opener.platform.AddCharacterDevice("CON", {"in\x1a" "put\r\n"});
+  auto open_dash = [&](int channel, OpenMode mode, const std::optional<std::string>& given) {
+    return CodeOf([&] { opener.channels.OpenChannel("-", channel, mode, given); });
+  };
+  ASSERT_EQ(open_dash(1, OpenMode::Input, "-"), ErrorCode::None);
+  EXPECT_EQ(opener.channels.NextLine(1), "in\x1a" "put");
+  ASSERT_EQ(open_dash(2, OpenMode::Output, "-"), ErrorCode::None);
+  PrintStatement(opener.channels, 2).Text("a\x1a" "b").End();
+  EXPECT_EQ(opener.platform.StandardOutputFileBytes(), "");
+  opener.channels.CloseChannel(2);
+  EXPECT_EQ(opener.platform.StandardOutputFileBytes(), "a\x1a" "b\r\n");
+  ASSERT_EQ(open_dash(3, OpenMode::Output, std::nullopt), ErrorCode::None);
+  opener.channels.CloseChannel(3);
+  EXPECT_EQ(opener.platform.CreatedName("C:\\WORK\\-"), "-");
 }
 
 // A final point says only that the name has no extension: "out." is "out".

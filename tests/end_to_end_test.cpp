@@ -308,6 +308,100 @@ TEST_F(EndToEndTest, OneWordHostNames) {
   }
 }
 
+// --- Standard input and output -------------------------------------------------------
+
+// The run as its console shows it when the console text went to standard
+// error.
+ProgramRun ConsoleOnStandardError(ProgramRun run) {
+  run.output = run.errors;
+  return run;
+}
+
+// "-" is standard input as the source, read as CON is (a byte 26 is data),
+// and standard output as the destination, which gets the very bytes that a
+// listing file gets; the console text goes to standard error, as it goes to
+// standard output beside a listing file.
+TEST_F(EndToEndTest, DashIsStandardInputAndStandardOutput) {
+  const std::string source = "a\r\nb\x1a" "c\r\nSUB One\r\n";
+  folder_.Write("prog.bas", source);
+  struct Case {
+    std::vector<std::string> words;
+    std::string into_a_file;  // the source of the same run into a listing file
+    std::string listing;
+  };
+  const std::vector<Case> cases = {
+      {{"-", "-"}, "-",
+       Opening() + Body("a") + Body("b\x1a" "c") + Fillers(59) + PageBreak(1) + Body("SUB One") + FormFeed() +
+           IndexHead("-") + IndexLine(2, "SUB One")},
+      {{"prog.bas", "-"}, "prog.bas", ShortLinesListing({"a", "b"}, "prog.bas")},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun into_a_file = RunIn(folder_, source, {c.into_a_file, "ref.lst"});
+    ASSERT_EQ(into_a_file.exit_status, 0) << c.words[0];
+    ProgramRun run = RunProgram(TAVELORN_BINARY, c.words, folder_.path(), source);
+    EXPECT_EQ(run.exit_status, 0) << c.words[0];
+    EXPECT_EQ(run.output, c.listing) << c.words[0];
+    EXPECT_EQ(run.output, folder_.Read("ref.lst")) << c.words[0];
+    EXPECT_EQ(run.errors, into_a_file.output) << c.words[0];
+  }
+}
+
+// "-" is a standard stream only as a whole word on the command line: alone
+// it is standard input listed on LPT1: (no -.bas is looked for), while a
+// file named -.bas is listed when its name is typed at the prompt or given
+// as ./-.bas.
+TEST_F(EndToEndTest, DashIsAStreamOnlyAsAWordOfTheCommandLine) {
+  if (!MachineHasAPrinterPort()) {
+    ExpectEndedWith(RunIn(folder_, kThreeLines, {"-"}), ErrorCode::DeviceUnavailable, "- alone");
+  }
+  folder_.Write("-.bas", kThreeLines);
+  struct Case {
+    std::string answers;
+    std::vector<std::string> words;
+    std::string title;
+  };
+  for (const Case& c : {Case{"-\nout.lst\n", {}, "-.bas"}, Case{"", {"./-.bas", "out.lst"}, "./-.bas"}}) {
+    EXPECT_EQ(RunIn(folder_, c.answers, c.words).exit_status, 0) << c.title;
+    EXPECT_EQ(folder_.Read("out.lst"), ShortLinesListing({"a", "b", "c"}, c.title)) << c.title;
+  }
+}
+
+// Standard output fails as a listing file would, with the message on
+// standard error: the source appended to, or standard input's file named
+// as the destination, is refused and left as it was; a device that fills is
+// a full disk; a closed standard output is no device; a reader that leaves
+// ends the run as a pipe named as the destination does, with what it read
+// the start of the listing.
+TEST_F(EndToEndTest, StandardOutputFailsAsAListingFileWould) {
+  const std::vector<std::string> lines = NumberedLines(20000);
+  struct Case {
+    std::string what;
+    std::string script;  // run by bash with the program as $0
+    ErrorCode code;
+  };
+  const std::vector<Case> cases = {
+      {"the source appended to", "exec \"$0\" prog.bas - >> prog.bas", ErrorCode::FileAlreadyOpen},
+      {"standard input's file as destination", "exec \"$0\" - prog.bas < prog.bas >&2", ErrorCode::FileAlreadyOpen},
+      {"a device that fills", "exec \"$0\" prog.bas - > /dev/full", ErrorCode::DiskFull},
+      {"closed", "exec \"$0\" prog.bas - >&-", ErrorCode::DeviceUnavailable},
+      {"a reader that leaves", "\"$0\" big.bas - | head -c 100 > head.out; exit \"${PIPESTATUS[0]}\"",
+       ErrorCode::DeviceIoError},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.ok());
+    folder.Write("prog.bas", kThreeLines);
+    folder.Write("big.bas", SourceOf(lines));
+    const ProgramRun run = RunProgram("bash", {"-c", c.script, TAVELORN_BINARY}, folder.path(), "");
+    EXPECT_FALSE(run.timed_out) << c.what;
+    ExpectEndedWith(ConsoleOnStandardError(run), c.code, c.what);
+    EXPECT_EQ(folder.Read("prog.bas"), kThreeLines) << c.what;
+    if (folder.Exists("head.out")) {
+      EXPECT_EQ(folder.Read("head.out"), ShortLinesListing(lines, "big.bas").substr(0, 100));
+    }
+  }
+}
+
 // --- Errors from the host ------------------------------------------------------------
 
 TEST(EndToEndErrors, EachFailureEndsWithItsMessage) {
@@ -488,6 +582,20 @@ TEST(EndToEndSources, LineFeedEndsAreToldOnStandardError) {
   }
 }
 
+// The pane's rows without their trailing blanks, once one of them reads
+// `last`; empty when none does in time.
+std::vector<std::string> RowsUpTo(TmuxSession& session, const std::string& last) {
+  std::vector<std::string> rows;
+  const bool shown = WaitUntil([&] {
+    rows = session.Screen();
+    for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+    return std::find(rows.begin(), rows.end(), last) != rows.end();
+  });
+  if (!shown) return {};
+  rows.erase(std::find(rows.begin(), rows.end(), last) + 1, rows.end());
+  return rows;
+}
+
 // On a terminal the note waits for the end of the run, so that it stands
 // below everything the screen showed, just above the shell's next line.
 TEST(EndToEndTerminal, LineFeedNoteStandsBelowTheScreen) {
@@ -498,18 +606,51 @@ TEST(EndToEndTerminal, LineFeedNoteStandsBelowTheScreen) {
   folder.Write("pane.sh", "printf 'prog\\nout.lst\\n' | '" TAVELORN_BINARY "'\necho ended\nexec sleep 600\n");
   TmuxSession session(folder.path(), "pane.sh");
   ASSERT_TRUE(session.ok());
-  std::vector<std::string> rows;
-  auto ended = [&] { return std::find(rows.begin(), rows.end(), "ended"); };
-  ASSERT_TRUE(WaitUntil([&] {
-    rows = session.Screen();
-    for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
-    return ended() != rows.end();
-  }));
-  const auto at = static_cast<std::size_t>(ended() - rows.begin());
-  ASSERT_GE(at, 2u);
-  EXPECT_EQ(rows[at - 1], "tavelorn: prog.bas: lines end at CR or CR LF, not LF alone; run unix2dos on it");
-  EXPECT_EQ(rows[at - 2], "Enter the name of the output port (LPT1:)? out.lst");
+  const std::vector<std::string> rows = RowsUpTo(session, "ended");
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[rows.size() - 2], "tavelorn: prog.bas: lines end at CR or CR LF, not LF alone; run unix2dos on it");
+  EXPECT_EQ(rows[rows.size() - 3], "Enter the name of the output port (LPT1:)? out.lst");
   EXPECT_EQ(rows[0], "printing line # 1");
+}
+
+// With the listing shown on the terminal, the console's text there is
+// plain lines without the progress line, so that nothing is drawn over the
+// listing: the banner, then the listing, line after line, and the
+// terminal's settings as they were.
+TEST(EndToEndTerminal, ListingOnTheTerminalIsNeverDrawnOver) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  for (const std::string source : {"-", "prog.bas"}) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.ok());
+    folder.Write("prog.bas", kThreeLines);
+    folder.Write("pane.sh", "stty -g > before\n'" TAVELORN_BINARY "' " + source +
+                                " - < prog.bas\nended=$?\nstty -g > after\necho ended $ended\nexec sleep 600\n");
+    TmuxSession session(folder.path(), "pane.sh");
+    ASSERT_TRUE(session.ok());
+    const std::vector<std::string> expected = {
+        "", "", "", "", kBanner, "", "", "  a", "  b", "  c", "", "", std::string(29, ' ') + source, "",
+        "Subroutine Index Listing", "", "ended 0"};
+    EXPECT_EQ(RowsUpTo(session, "ended 0"), expected) << source;
+    EXPECT_EQ(folder.Read("after"), folder.Read("before")) << source;
+  }
+}
+
+// With the listing on standard output and standard error on the terminal,
+// the console is drawn there as it is on standard output: the progress line
+// on row 1.
+TEST(EndToEndTerminal, ConsoleOnStandardErrorIsDrawnAsEver) {
+  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  TempFolder folder;
+  ASSERT_TRUE(folder.ok());
+  folder.Write("prog.bas", kThreeLines);
+  folder.Write("pane.sh", "'" TAVELORN_BINARY "' prog.bas - > out.lst\necho ended $?\nexec sleep 600\n");
+  TmuxSession session(folder.path(), "pane.sh");
+  ASSERT_TRUE(session.ok());
+  const std::vector<std::string> rows = RowsUpTo(session, "ended 0");
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0], "printing line # 3");
+  EXPECT_NE(std::find(rows.begin(), rows.end(), kBanner), rows.end());
+  EXPECT_EQ(folder.Read("out.lst"), ShortLinesListing({"a", "b", "c"}, "prog.bas"));
 }
 
 // An answer keeps 255 characters; each one past them beeps and is dropped.

@@ -282,16 +282,24 @@ TEST_F(HostFaultTest, BreakEndsTheWaitForTheConsole) {
 // where the line on the progress line ends, as after a break at any other
 // moment. A destination that takes nothing more (a FIFO nobody reads) ends
 // the wait after a second, long before the device's patience, and holds
-// what it took, which stops inside that line.
-class BreakDuringAWriteTest : public HostFaultTest {
+// what it took, which stops inside that line. So it is for a FIFO named as
+// the destination and for one that is standard output, "-".
+class BreakDuringAWriteTest : public HostFaultTest, public ::testing::WithParamInterface<bool> {
  protected:
+  bool ToStandardOutput() const { return GetParam(); }
+  std::unique_ptr<StartedProgram> StartListingIntoTheFifo() {
+    if (!ToStandardOutput()) return Start("big.bas\nout.fifo\n");
+    return std::make_unique<StartedProgram>("sh", std::vector<std::string>{"-c", "exec \"$0\" big.bas - > out.fifo",
+                                                                           TAVELORN_BINARY},
+                                            folder_.path(), "");
+  }
   // Lists into a FIFO the test reads only until it is full but for less
   // than one print item; after the break the test drains it or not.
   void ListAndBreakWhileTheWriteWaits(bool drain_after_break) {
     folder_.Write("big.bas", SourceOf(lines_));
     int reader = ReadFifo("out.fifo");
     ASSERT_GE(reader, 0);
-    std::unique_ptr<StartedProgram> program = Start("big.bas\nout.fifo\n");
+    std::unique_ptr<StartedProgram> program = StartListingIntoTheFifo();
     const int almost_full = fcntl(reader, F_GETPIPE_SZ) - 100;
     int held = 0;
     ASSERT_TRUE(WaitUntil([&] { return ioctl(reader, FIONREAD, &held) == 0 && held >= almost_full; }));
@@ -309,7 +317,8 @@ class BreakDuringAWriteTest : public HostFaultTest {
     close(reader);
     ProgramRun run = program->Finish();
     EXPECT_EQ(run.exit_status, 130) << "killed by " << run.killed_by;
-    const std::string counted = run.output.substr(run.output.rfind("printing line # ") + 16);
+    const std::string& console = ToStandardOutput() ? run.errors : run.output;
+    const std::string counted = console.substr(console.rfind("printing line # ") + 16);
     last_line_ = std::stoi(counted);
   }
   // Where the listing of a source line begins.
@@ -323,17 +332,26 @@ class BreakDuringAWriteTest : public HostFaultTest {
   int last_line_ = 0;
 };
 
-TEST_F(BreakDuringAWriteTest, TheLineBeingListedIsFinishedWhileTheDestinationTakesBytes) {
+TEST_P(BreakDuringAWriteTest, TheLineBeingListedIsFinishedWhileTheDestinationTakesBytes) {
   ListAndBreakWhileTheWriteWaits(true);
   EXPECT_EQ(listed_, whole_.substr(0, StartOfLine(last_line_ + 1))) << "line " << last_line_;
 }
 
-TEST_F(BreakDuringAWriteTest, ADestinationThatTakesNothingMoreHoldsWhatItTook) {
+// A FIFO named as the destination is written a statement at a time, so it
+// holds every line before the one in progress; standard output is written
+// as a disk file is, in blocks of 64 KiB, and holds less than a block less.
+TEST_P(BreakDuringAWriteTest, ADestinationThatTakesNothingMoreHoldsWhatItTook) {
   ListAndBreakWhileTheWriteWaits(false);
+  const std::size_t held_back = ToStandardOutput() ? 64 * 1024 : 0;
   EXPECT_TRUE(whole_.starts_with(listed_));
-  EXPECT_GE(listed_.size(), StartOfLine(last_line_)) << "line " << last_line_;
+  EXPECT_GE(listed_.size() + held_back, StartOfLine(last_line_)) << "line " << last_line_;
   EXPECT_LE(listed_.size(), StartOfLine(last_line_ + 1)) << "line " << last_line_;
 }
+
+INSTANTIATE_TEST_SUITE_P(NamedOrStandardOutput, BreakDuringAWriteTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "StandardOutput" : "NamedFifo";
+                         });
 
 }  // namespace
 }  // namespace tav::test

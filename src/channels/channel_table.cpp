@@ -41,13 +41,18 @@ ChannelTable::ChannelTable(FileSystem& files, ConsoleIo& console) : files_(files
 void ChannelTable::OpenChannel(const std::string& name, int channel, OpenMode mode,
                                const std::optional<std::string>& given) {
   if (channel < 0 || channel > kMaxChannel || name.empty()) RaiseError(ErrorCode::BadFileNameOrNumber, Operation::Open);
-  const DeviceName* device = FindDeviceName(name);
+  const bool standard_stream = NamesStandardStream(given);
+  const DeviceName* device = standard_stream ? nullptr : FindDeviceName(name);
   DosFileName normalized;
-  if (device == nullptr) normalized = given ? NormalizeGivenName(name, *given, files_) : NormalizePath(name, files_);
+  if (device == nullptr && !standard_stream) {
+    normalized = given ? NormalizeGivenName(name, *given, files_) : NormalizePath(name, files_);
+  }
   if (channel == 0) RaiseError(ErrorCode::BadFileNameOrNumber, Operation::Open);
   if (channels_[channel]) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
   try {
-    if (device != nullptr) {
+    if (standard_stream) {
+      channels_[channel] = OpenStandardStream(mode);
+    } else if (device != nullptr) {
       channels_[channel] = (this->*device->open)(device->port, std::string_view(name).substr(5), mode);
     } else {
       channels_[channel] = OpenFileSystemName(normalized, mode);
@@ -183,6 +188,20 @@ std::unique_ptr<Channel> ChannelTable::OpenFileSystemName(const DosFileName& nam
   }
   if (is_device) return std::make_unique<DeviceOutput>(std::move(file), files_.BlockSize(), path, identity);
   return std::make_unique<DiskFileOutput>(std::move(file), files_.BlockSize(), path, identity, existed);
+}
+
+// Standard input is read as CON is; standard output is written as a new
+// disk file is, whatever it is, so that it gets the very bytes a listing
+// file would: gathered in blocks, its bytes 26 kept.
+std::unique_ptr<Channel> ChannelTable::OpenStandardStream(OpenMode mode) {
+  if (mode == OpenMode::Input) return OpenFileSystemName({"CON", std::string(kStandardStreamName)}, mode);
+  std::unique_ptr<File> file;
+  Condition condition = files_.OpenStandardOutput(file);
+  if (condition != Condition::Ok) RaiseForCondition(condition, ChannelUse::OpenOutput, false, Operation::Open);
+  std::optional<FileId> identity = file->Identity();
+  if (IdentityOpen(identity, mode)) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
+  return std::make_unique<DiskFileOutput>(std::move(file), files_.BlockSize(), std::string(kStandardStreamName),
+                                          identity, false);
 }
 
 Channel& ChannelTable::OpenedChannel(int channel, Operation operation) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "channels/channel.h"
 #include "channels/printer_port.h"
@@ -14,6 +15,16 @@
 namespace tav {
 
 constexpr int kMaxChannel = 255;
+
+// The name that, given on the command line, stands for a standard stream:
+// standard input as the source, standard output as the destination. Typed
+// at a prompt, or as part of a longer name, it is a file name as any other.
+constexpr std::string_view kStandardStreamName = "-";
+
+// Whether a name from the command line stands for a standard stream.
+inline bool NamesStandardStream(const std::optional<std::string>& given) {
+  return given && *given == kStandardStreamName;
+}
 
 class ChannelTable {
  public:
@@ -25,7 +36,7 @@ class ChannelTable {
   // command line comes with the text the shell gave for it, the host path
   // of a file-system name that the DOS rules refuse (see
   // NormalizeGivenName); a source that it does not find is a bad name (64)
-  // still.
+  // still. A name given as "-" opens a standard stream.
   void OpenChannel(const std::string& name, int channel, OpenMode mode,
                    const std::optional<std::string>& given = std::nullopt);
   // Whether the end of the channel's data has been met.
@@ -71,6 +82,7 @@ class ChannelTable {
   std::unique_ptr<Channel> OpenPrinter(int port, std::string_view options, OpenMode mode);
   std::unique_ptr<Channel> OpenPipe(int port, std::string_view options, OpenMode mode);
   std::unique_ptr<Channel> OpenFileSystemName(const DosFileName& name, OpenMode mode);
+  std::unique_ptr<Channel> OpenStandardStream(OpenMode mode);
   void CheckPathNotOpen(const std::string& path, OpenMode mode) const;
   bool IdentityOpen(const std::optional<FileId>& identity, OpenMode mode) const;
   std::unique_ptr<File> OpenForInput(const DosFileName& name);

@@ -45,13 +45,16 @@ struct GivenNames {
   std::optional<std::string> destination;
 };
 
+// Two words on the command line are the source and the destination.
+bool NamesBoth(const std::vector<std::string>& words) { return words.size() == 2; }
+
 // Two words on the command line are the source and the destination, each as
 // typed; any other number makes the command tail, each word behind a blank,
 // whose source goes to LPT1:. The whole command line is the tail, however
 // long. Without a source there, the two prompts ask for both names.
 void GetNames(Console& console, JobState& state, GivenNames& given) {
   const std::vector<std::string> words = console.Arguments();
-  if (words.size() == 2) {
+  if (NamesBoth(words)) {
     state.source_name = words[0];
     state.destination_name = words[1];
     given = {words[0], words[1]};
@@ -73,6 +76,14 @@ void GetNames(Console& console, JobState& state, GivenNames& given) {
 void ApplyExtensionRule(std::string& name) {
   if (name.find('.') != std::string::npos) return;
   name = std::string(TrimTrailingBlanks(name)) + kDefaultExtension;
+}
+
+// The source's name as it is opened and shown in the index's title: a
+// standard stream keeps its "-".
+void ApplyExtensionRule(JobState& state, GivenNames& given) {
+  if (NamesStandardStream(given.source)) return;
+  ApplyExtensionRule(state.source_name);
+  if (given.source) ApplyExtensionRule(*given.source);
 }
 
 // Row 1 reads "printing line #", a blank, the count and a blank; the cursor
@@ -130,8 +141,7 @@ int ListNamedSource(Console& console, ChannelTable& channels, ErrorTrap& trap) {
   GetNames(console, state, given);
   if (state.destination_name.empty()) state.destination_name = kDefaultDestination;
   if (state.source_name.empty()) return trap.EndRun(kExitSuccess);
-  ApplyExtensionRule(state.source_name);
-  if (given.source) ApplyExtensionRule(*given.source);
+  ApplyExtensionRule(state, given);
   // From here on Ctrl-C is the listing's break, also while a channel waits.
   if (console.BreakRequested()) return trap.EndRun(console.BreakExitStatus());
 
@@ -157,6 +167,10 @@ int ListNamedSource(Console& console, ChannelTable& channels, ErrorTrap& trap) {
 }
 
 }  // namespace
+
+bool ListsOnStandardOutput(const std::vector<std::string>& words) {
+  return NamesBoth(words) && words[1] == kStandardStreamName;
+}
 
 int RunListingJob(Console& console, ChannelTable& channels) {
   WriteBanner(console);

@@ -120,6 +120,14 @@ class FileSystem {
   // The size in which disk files are best read and written out.
   virtual std::size_t BlockSize() = 0;
 
+  // --- Standard output ---------------------------------------------------------
+  // The program's standard output as a file to write a listing into. Its
+  // identity is that of a regular file only, so that a source read from
+  // the same file is found, while a terminal or a pipe may stand on both
+  // sides of a run. A standard output that is not open is a unit that does
+  // not exist.
+  virtual Condition OpenStandardOutput(std::unique_ptr<File>& file) = 0;
+
   // --- Printer ports ---------------------------------------------------------
   // Print jobs opened from now on carry this title (the source's name).
   virtual void SetPrintTitle(const std::string& title) = 0;

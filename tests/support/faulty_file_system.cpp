@@ -80,6 +80,11 @@ Condition FaultyFileSystem::OpenForWriting(const DosFileName& name, std::unique_
   });
 }
 
+Condition FaultyFileSystem::OpenStandardOutput(std::unique_ptr<File>& file) {
+  return Opening("OpenStandardOutput", file,
+                 [&](std::unique_ptr<File>& opened) { return ForwardingFileSystem::OpenStandardOutput(opened); });
+}
+
 Condition FaultyFileSystem::OpenPrinter(int port, bool raw, std::unique_ptr<File>& file) {
   return Opening("OpenPrinter", file,
                  [&](std::unique_ptr<File>& opened) { return ForwardingFileSystem::OpenPrinter(port, raw, opened); });

@@ -32,6 +32,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
   Condition CurrentDirectory(char drive, std::string& dos_directory) override;
   Condition OpenForReading(const DosFileName& name, std::unique_ptr<File>& file) override;
   Condition OpenForWriting(const DosFileName& name, std::unique_ptr<File>& file, bool& existed) override;
+  Condition OpenStandardOutput(std::unique_ptr<File>& file) override;
   Condition OpenPrinter(int port, bool raw, std::unique_ptr<File>& file) override;
   Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<File>& file) override;
 

@@ -50,6 +50,7 @@ class ForwardingFileSystem : public FileSystem {
     return target_.OpenForWriting(name, file, existed);
   }
   std::size_t BlockSize() override { return target_.BlockSize(); }
+  Condition OpenStandardOutput(std::unique_ptr<File>& file) override { return target_.OpenStandardOutput(file); }
   void SetPrintTitle(const std::string& title) override { target_.SetPrintTitle(title); }
   Condition OpenPrinter(int port, bool raw, std::unique_ptr<File>& file) override {
     return target_.OpenPrinter(port, raw, file);

@@ -373,6 +373,11 @@ Condition MemoryPlatform::OpenForWriting(const DosFileName& name, std::unique_pt
   return Condition::Ok;
 }
 
+Condition MemoryPlatform::OpenStandardOutput(std::unique_ptr<File>& file) {
+  file = std::make_unique<OpenedDevice>(*this, standard_output_file_, false, true);
+  return Condition::Ok;
+}
+
 Condition MemoryPlatform::OpenPrinter(int port, bool raw, std::unique_ptr<File>& file) {
   printer_opened_raw_ = raw;
   return OpenDevice(PrinterName(port), false, true, file);

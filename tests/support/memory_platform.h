@@ -70,6 +70,11 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   // added.
   std::optional<std::string> CreatedName(const std::string& path) const;
 
+  // --- Standard output as a file -------------------------------------------
+  // Every byte written to standard output opened as a file (a listing whose
+  // destination is "-"), apart from the console's.
+  std::string StandardOutputFileBytes() const { return standard_output_file_->output; }
+
   // --- Character devices ---------------------------------------------------
   // name: a reserved name ("NUL") or a path ("C:\DEV\TTY").
   void AddCharacterDevice(const std::string& name, CharacterDeviceOptions options = {});
@@ -140,6 +145,7 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   // 512 bytes, the sector of the original machine, unless a test sets the
   // host's size.
   std::size_t BlockSize() override { return block_size_; }
+  Condition OpenStandardOutput(std::unique_ptr<File>& file) override;
   void SetPrintTitle(const std::string& title) override { print_title_ = title; }
   Condition OpenPrinter(int port, bool raw, std::unique_ptr<File>& file) override;
   std::uint16_t PrinterPortAddress(int port) override;
@@ -208,6 +214,7 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   std::optional<std::size_t> disk_capacity_;
   std::size_t block_size_ = 512;
   std::map<std::string, std::shared_ptr<MemoryDevice>> devices_;
+  std::shared_ptr<MemoryDevice> standard_output_file_ = std::make_shared<MemoryDevice>();
   std::map<int, std::uint16_t> printer_addresses_;
   int open_files_ = 0;
   std::string print_title_;

@@ -15,6 +15,9 @@ class ConsoleInput : public HostFile {
   explicit ConsoleInput(LinuxConsole& console) : console_(console) {}
 
   Condition Close() override { return Condition::Ok; }
+  // Standard input redirected from a file is that file, which the listing
+  // must not be written into.
+  std::optional<FileId> Identity() const override { return console_.InputFileIdentity(); }
 
  protected:
   Condition ReadFromHost(char* buffer, std::size_t size, std::size_t& got) override {

@@ -1,6 +1,7 @@
 // An open file descriptor, closed when it goes.
 #include "platform/linux/descriptor.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,13 +10,28 @@
 #include "platform/linux/errno_conditions.h"
 
 namespace tav {
+namespace {
+
+FileId IdentityOf(const struct stat& status) {
+  return FileId{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+}  // namespace
 
 Descriptor::~Descriptor() { Close(); }
 
 std::optional<FileId> Descriptor::Identity() const {
   struct stat status {};
   if (fd_ < 0 || fstat(fd_, &status) != 0) return std::nullopt;
-  return FileId{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+  return IdentityOf(status);
+}
+
+int DuplicateDescriptor(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1); }
+
+std::optional<FileId> RegularFileIdentity(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return IdentityOf(status);
 }
 
 int Descriptor::Release() {

@@ -26,4 +26,14 @@ class Descriptor {
   int fd_;
 };
 
+// A duplicate of fd, closed on exec and numbered above standard input,
+// output and error, so that it never stands in for one of them; -1 when fd
+// is not open or no descriptor is left.
+int DuplicateDescriptor(int fd);
+
+// The host identity of the regular file open on fd; nothing for anything
+// else (a terminal, a pipe, a device), which may stand for standard input
+// and standard output at once without being one file read and written.
+std::optional<FileId> RegularFileIdentity(int fd);
+
 }  // namespace tav

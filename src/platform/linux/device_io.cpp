@@ -23,6 +23,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds kPollStep{100};
 
+// When a wait that may last `patience` from now ends; never for no limit.
+Clock::time_point DeadlineAfter(std::chrono::milliseconds patience) {
+  return patience == kNoPatienceLimit ? Clock::time_point::max() : Clock::now() + patience;
+}
+
 bool IsCharacterDevicePath(const std::string& path) {
   struct stat status {};
   return stat(path.c_str(), &status) == 0 && S_ISCHR(status.st_mode);
@@ -90,8 +95,9 @@ Condition PrinterWriteCondition(int fd, int error) {
   return ConditionForErrno(error, HostStep::PrinterWrite);
 }
 
-Condition WriteTakingWhatFits(int fd, const char* data, std::size_t size, std::size_t& written) {
-  WriteOutcome outcome = WriteAll(fd, data, size, kDevicePatience);
+Condition WriteTakingWhatFits(int fd, const char* data, std::size_t size, std::size_t& written,
+                              std::chrono::milliseconds patience) {
+  WriteOutcome outcome = WriteAll(fd, data, size, patience);
   written = outcome.written;
   if (outcome.error == 0 || IsDiskFullErrno(outcome.error)) return Condition::Ok;
   return ConditionForErrno(outcome.error, HostStep::Write);
@@ -100,19 +106,19 @@ Condition WriteTakingWhatFits(int fd, const char* data, std::size_t size, std::s
 WriteOutcome WriteAll(int fd, const char* data, std::size_t size, std::chrono::milliseconds patience) {
   WriteOutcome outcome;
   bool after_break = false;
-  Clock::time_point deadline = Clock::now() + patience;
+  Clock::time_point deadline = DeadlineAfter(patience);
   while (outcome.written < size) {
     ssize_t n = write(fd, data + outcome.written, size - outcome.written);
     if (n > 0) {
       outcome.written += static_cast<std::size_t>(n);
-      deadline = Clock::now() + (after_break ? std::min(patience, kPatienceAfterBreak) : patience);
+      deadline = DeadlineAfter(after_break ? std::min(patience, kPatienceAfterBreak) : patience);
     } else if (n == 0) {
       outcome.error = ENOSPC;
       break;
     } else if (errno == EAGAIN) {
       WaitResult waited = WaitWritable(fd, deadline, after_break);
       if (waited == WaitResult::Resumed) {
-        deadline = Clock::now() + patience;  // the time stopped is no time the device took
+        deadline = DeadlineAfter(patience);  // the time stopped is no time the device took
       } else if (waited == WaitResult::Break) {
         after_break = true;
         deadline = std::min(deadline, Clock::now() + kPatienceAfterBreak);

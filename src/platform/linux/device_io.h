@@ -16,6 +16,9 @@ constexpr std::chrono::milliseconds kDevicePatience{30000};
 // Once the break key is pressed, how long a device may take nothing before
 // the write gives up.
 constexpr std::chrono::milliseconds kPatienceAfterBreak{1000};
+// A patience without limit: the write waits for room as long as the reader
+// lives (a pager that the user reads at leisure), until a break.
+constexpr std::chrono::milliseconds kNoPatienceLimit = std::chrono::milliseconds::max();
 
 // The host device of printer port 1 to 3: the first of <folder>/lp(n-1)
 // and <folder>/usb/lp(n-1) that is a character device.
@@ -51,9 +54,10 @@ struct WriteOutcome {
 // that has stopped.
 WriteOutcome WriteAll(int fd, const char* data, std::size_t size, std::chrono::milliseconds patience);
 
-// Writes all bytes as WriteAll does, with the device patience. A disk or
-// device that fills takes what fits: Ok with the smaller count.
-Condition WriteTakingWhatFits(int fd, const char* data, std::size_t size, std::size_t& written);
+// Writes all bytes as WriteAll does. A disk or device that fills takes what
+// fits: Ok with the smaller count.
+Condition WriteTakingWhatFits(int fd, const char* data, std::size_t size, std::size_t& written,
+                              std::chrono::milliseconds patience = kDevicePatience);
 
 // Waits until a descriptor opened with O_NONBLOCK has something to read, or
 // has met its end: Ok, or Interrupted when the break key ended the wait.

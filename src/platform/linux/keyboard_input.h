@@ -27,6 +27,7 @@ class KeyboardInput : private KeySequenceBytes {
   KeyboardInput(const KeyboardInput&) = delete;
   KeyboardInput& operator=(const KeyboardInput&) = delete;
 
+  int fd() const { return fd_; }
   bool IsTerminal() const { return terminal_; }
   // Waits for one key. Ctrl-C, also pressed before the wait, gives Break
   // and clears the break note; the suspend key stops the program, and the

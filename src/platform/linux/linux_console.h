@@ -12,10 +12,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "platform/condition.h"
 #include "platform/console_io.h"
 #include "platform/linux/break_signal.h"
+#include "platform/linux/descriptor.h"
 #include "platform/linux/gathered_output.h"
 #include "platform/linux/keyboard_input.h"
 #include "platform/linux/screen_output.h"
@@ -24,12 +26,13 @@ namespace tav {
 
 class LinuxConsole : public ConsoleIo {
  public:
-  // The descriptors stay open and owned by the caller. Takes the host's
-  // signals (the break key among them), and arranges for the screen to be
-  // finished (its gathered output written out, on a terminal the cursor
-  // below all it wrote, and what standard error holds after it) however the
-  // program ends: here, at exit, or on a fatal signal.
-  LinuxConsole(int keyboard_fd, int screen_fd, int error_fd);
+  // The descriptors stay open and owned by the caller; the screen takes the
+  // form given. Takes the host's signals (the break key among them), and
+  // arranges for the screen to be finished (its gathered output written
+  // out, on a terminal the cursor below all it wrote, and what standard
+  // error holds after it) however the program ends: here, at exit, or on a
+  // fatal signal.
+  LinuxConsole(int keyboard_fd, int screen_fd, int error_fd, ScreenForm form = ScreenForm::Fitted);
   ~LinuxConsole() override;
   LinuxConsole(const LinuxConsole&) = delete;
   LinuxConsole& operator=(const LinuxConsole&) = delete;
@@ -54,6 +57,11 @@ class LinuxConsole : public ConsoleIo {
 
   // Standard input read as the file CON, through the keyboard's own reader.
   Condition ReadConsoleInput(char* buffer, std::size_t size, std::size_t& got);
+  // The identity of standard input when it is a regular file.
+  std::optional<FileId> InputFileIdentity() const { return RegularFileIdentity(keyboard_.fd()); }
+  // Writes out what the screen has gathered, before something else is
+  // written where the screen's text may go too.
+  void FlushScreen() { screen_->Flush(); }
 
  private:
   // What the host's signals and waits ask of the current console's screen.

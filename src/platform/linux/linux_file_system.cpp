@@ -20,6 +20,7 @@
 #include "platform/linux/serial_line.h"
 #include "platform/linux/serial_setup.h"
 #include "platform/linux/spooler_printer.h"
+#include "platform/linux/standard_output.h"
 #include "platform/printer_port_table.h"
 
 namespace tav {
@@ -57,7 +58,10 @@ std::unique_ptr<File> HostFileOf(int fd, mode_t mode) {
 }  // namespace
 
 LinuxFileSystem::LinuxFileSystem(std::string device_folder, LinuxConsole& console, NoteWriter note)
-    : device_folder_(std::move(device_folder)), console_(console), note_(std::move(note)) {
+    : device_folder_(std::move(device_folder)),
+      console_(console),
+      standard_output_(DuplicateDescriptor(STDOUT_FILENO)),
+      note_(std::move(note)) {
   if (!note_) note_ = [](std::string_view) {};
 }
 
@@ -138,6 +142,12 @@ Condition LinuxFileSystem::OpenHostEntry(int folder_fd, const std::string& name,
 }
 
 std::size_t LinuxFileSystem::BlockSize() { return kBlockSize; }
+
+// --- Standard output ---------------------------------------------------------
+
+Condition LinuxFileSystem::OpenStandardOutput(std::unique_ptr<File>& file) {
+  return OpenStandardOutputFile(standard_output_.fd(), console_, file);
+}
 
 // --- Printer ports -----------------------------------------------------------
 

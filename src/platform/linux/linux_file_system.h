@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "platform/linux/descriptor.h"
 #include "platform/linux/linux_console.h"
 
 namespace tav {
@@ -20,7 +21,9 @@ using NoteWriter = std::function<void(std::string_view note)>;
 class LinuxFileSystem : public FileSystem {
  public:
   // The console's files (CON) go through the console, which must outlive this;
-  // notes go to note, or nowhere.
+  // notes go to note, or nowhere. Standard output is taken here, before any
+  // file is opened, so that none opened later takes its place when the
+  // program was started with it closed.
   LinuxFileSystem(std::string device_folder, LinuxConsole& console, NoteWriter note = {});
 
   char CurrentDrive() override;
@@ -30,6 +33,10 @@ class LinuxFileSystem : public FileSystem {
   Condition OpenForReading(const DosFileName& name, std::unique_ptr<File>& file) override;
   Condition OpenForWriting(const DosFileName& name, std::unique_ptr<File>& file, bool& existed) override;
   std::size_t BlockSize() override;
+
+  // The process's standard output as it was when this was made, with the
+  // console's screen written out before each write.
+  Condition OpenStandardOutput(std::unique_ptr<File>& file) override;
 
   void SetPrintTitle(const std::string& title) override { print_title_ = title; }
   Condition OpenPrinter(int port, bool raw, std::unique_ptr<File>& file) override;
@@ -45,6 +52,7 @@ class LinuxFileSystem : public FileSystem {
 
   std::string device_folder_;
   LinuxConsole& console_;
+  Descriptor standard_output_;
   NoteWriter note_;
   std::string print_title_;
 };

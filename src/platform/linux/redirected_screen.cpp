@@ -12,7 +12,8 @@ constexpr int kRows = 25;
 
 }  // namespace
 
-RedirectedScreen::RedirectedScreen(int fd) : out_(fd), cursor_(kColumns, kRows) {}
+RedirectedScreen::RedirectedScreen(int fd, bool shows_status_lines)
+    : out_(fd), cursor_(kColumns, kRows), shows_status_lines_(shows_status_lines) {}
 
 void RedirectedScreen::Write(const char* data, std::size_t size) {
   ForEachRun(

@@ -3,7 +3,8 @@
 // The bytes go out as they are, each CR and each LF of the screen's text as
 // CR LF; cursor moves that have no byte write nothing. The column is kept as
 // on the PC console's 80 columns, for what asks where the cursor stands.
-// Every status line goes out as it is, its line end with it.
+// Every status line goes out as it is, its line end with it, unless the
+// screen is told to leave them out.
 #pragma once
 
 #include "platform/linux/gathered_output.h"
@@ -15,14 +16,14 @@ namespace tav {
 class RedirectedScreen final : public ScreenOutput {
  public:
   // fd stays open and owned by the caller.
-  explicit RedirectedScreen(int fd);
+  explicit RedirectedScreen(int fd, bool shows_status_lines = true);
   ~RedirectedScreen() override { Finish(); }
   RedirectedScreen(const RedirectedScreen&) = delete;
   RedirectedScreen& operator=(const RedirectedScreen&) = delete;
 
   void Write(const char* data, std::size_t size) override;
   void ShowProgressLine(const char* line, std::size_t size) override {
-    out_.Append(line, size);
+    if (shows_status_lines_) out_.Append(line, size);
     cursor_.Home();
   }
   void DirectWrite(const char* data, std::size_t size) override { out_.Append(data, size); }
@@ -41,6 +42,7 @@ class RedirectedScreen final : public ScreenOutput {
  private:
   GatheredOutput out_;
   ScreenCursor cursor_;
+  const bool shows_status_lines_;
 };
 
 }  // namespace tav

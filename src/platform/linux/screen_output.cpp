@@ -8,7 +8,8 @@
 
 namespace tav {
 
-std::unique_ptr<ScreenOutput> OpenScreen(int fd) {
+std::unique_ptr<ScreenOutput> OpenScreen(int fd, ScreenForm form) {
+  if (form == ScreenForm::Lines) return std::make_unique<RedirectedScreen>(fd, false);
   if (isatty(fd) == 1) return std::make_unique<TerminalScreen>(fd);
   return std::make_unique<RedirectedScreen>(fd);
 }

@@ -60,9 +60,15 @@ class ScreenOutput {
   virtual int Column() const = 0;
 };
 
-// The screen on fd, which stays open and owned by the caller: a terminal
-// screen when fd is a terminal, else a redirected one.
-std::unique_ptr<ScreenOutput> OpenScreen(int fd);
+// How a screen shows the console. Fitted to its descriptor: a terminal
+// screen on a terminal, a redirected one elsewhere. Lines: the redirected
+// form without its status lines, also on a terminal, for a terminal that
+// shows the listing too: the two then only ever add lines, and neither
+// moves the cursor over the other's text.
+enum class ScreenForm { Fitted, Lines };
+
+// The screen on fd, which stays open and owned by the caller.
+std::unique_ptr<ScreenOutput> OpenScreen(int fd, ScreenForm form = ScreenForm::Fitted);
 
 // Bytes that a screen shows as they are: printable ASCII.
 inline bool IsPlainPrintable(unsigned char byte) { return byte >= 32 && byte < 127; }
