@@ -24,6 +24,13 @@ pages, a fresh page for every SUB and FUNCTION, and a last page headed
   tavelorn                     asks for the source, then for the destination
                                (an empty answer gives LPT1:)
 
+On the command line - as SOURCE is standard input, and - as DESTINATION is
+standard output, which gets what a listing file would get; the console text
+then goes to standard error, as plain lines without the progress line when
+both are terminals. A file named -.bas is ./-.bas there.
+  unix2dos < prog.bas | tavelorn - - | lp
+  tavelorn prog.bas - | less
+
 A name without a point gets .bas. Names are DOS 8.3 names in any letter case
 on drive C:, the root of this system; at the prompts a longer host name is
 typed as its short alias, such as MY_LON~1.BAS for my_long_program.bas. On
@@ -37,7 +44,7 @@ Destinations:
   COM1: COM2:        /dev/ttyS0 or /dev/ttyS1, settings after the colon,
                      such as COM1:9600,N,8,1
   SCRN: CONS:        the screen
-  any other name     a file or a device, such as sample.lst or /dev/fd/3
+  any other name     a file or a device, such as sample.lst or /dev/null
 
 Printer port LPTn: is /dev/lp(n-1) or /dev/usb/lp(n-1), else the CUPS queue
 named LPTn in any letter case, else, for LPT1: only, the default CUPS
