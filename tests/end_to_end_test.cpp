@@ -366,13 +366,13 @@ TEST_F(EndToEndTest, DashIsAStreamOnlyAsAWordOfTheCommandLine) {
   }
 }
 
-// Standard output fails as a listing file would, with the message on
-// standard error: the source appended to, or standard input's file named
-// as the destination, is refused and left as it was; a device that fills is
-// a full disk; a closed standard output is no device; a reader that leaves
-// ends the run as a pipe named as the destination does, with what it read
-// the start of the listing.
-TEST_F(EndToEndTest, StandardOutputFailsAsAListingFileWould) {
+// The standard streams fail as files would, with the message on standard
+// error: the source appended to, or standard input's file named as the
+// destination (for "-" and for CON alike), is refused and left as it was; a
+// standard output that fills is a full disk, a closed one no device, and
+// one whose reader leaves ends the run as a pipe named as the destination
+// does, with what it read the start of the listing.
+TEST_F(EndToEndTest, StandardStreamsFailAsFilesWould) {
   const std::vector<std::string> lines = NumberedLines(20000);
   struct Case {
     std::string what;
@@ -382,6 +382,7 @@ TEST_F(EndToEndTest, StandardOutputFailsAsAListingFileWould) {
   const std::vector<Case> cases = {
       {"the source appended to", "exec \"$0\" prog.bas - >> prog.bas", ErrorCode::FileAlreadyOpen},
       {"standard input's file as destination", "exec \"$0\" - prog.bas < prog.bas >&2", ErrorCode::FileAlreadyOpen},
+      {"CON's file as destination", "exec \"$0\" CON prog.bas < prog.bas >&2", ErrorCode::FileAlreadyOpen},
       {"a device that fills", "exec \"$0\" prog.bas - > /dev/full", ErrorCode::DiskFull},
       {"closed", "exec \"$0\" prog.bas - >&-", ErrorCode::DeviceUnavailable},
       {"a reader that leaves", "\"$0\" big.bas - | head -c 100 > head.out; exit \"${PIPESTATUS[0]}\"",
