@@ -67,6 +67,26 @@ std::string_view FileInput::LineUpTo(std::size_t start, std::size_t stop) {
   return std::string_view(buffer_.data() + start, stop - start);
 }
 
+// Nearly every line of a source ends this way, so it is taken in one pass
+// over its bytes, with none of the bookkeeping of pieces that TakeLine does.
+bool FileInput::TakeLineInBuffer(std::string_view& line) {
+  if (end_met_) return false;
+  const std::string_view held(buffer_.data(), count_);
+  const std::size_t start = position_;
+  std::size_t end = start;
+  for (;; ++end) {
+    end = FindFirst(held, end, kMattersInLine);
+    if (end + 1 >= held.size()) return false;  // the line or its LF may go on in the next block
+    const char byte = held[end];
+    if (byte == kCarriageReturn) break;
+    if (byte == kLineFeed || byte == 0 || byte == kEndOfFileMark) return false;
+  }
+  if (end - start > kMaxTextLength) return false;
+  position_ = held[end + 1] == kLineFeed ? end + 2 : end + 1;
+  line = std::string_view(held.data() + start, end - start);
+  return true;
+}
+
 // The line is the bytes from start up to the byte that matters next, and so
 // on from there; what must not stay in the buffer (a piece before a NUL, or
 // before the buffer is read again) is gathered.
@@ -111,11 +131,15 @@ std::string_view FileInput::TakeLine() try {
 }
 
 std::string_view FileInput::ReadLine() {
+  std::string_view line;
+  if (TakeLineInBuffer(line)) return line;
   if (!HaveByte()) RaiseError(ErrorCode::InputPastEndOfFile, Operation::ReadLine);
   return TakeLine();
 }
 
 std::optional<std::string_view> FileInput::NextLine() {
+  std::string_view line;
+  if (TakeLineInBuffer(line)) return line;
   if (AtEnd()) return std::nullopt;
   return TakeLine();
 }

@@ -35,7 +35,11 @@ class FileInput : public FileSystemChannel {
   // the buffer is used up; false once the end of the data is met.
   bool HaveByte();
   bool Refill();
-  // Reads the line that starts at the waiting byte.
+  // The common line, ended by a CR with the byte after it in the buffer
+  // and nothing before it that the rules act on: taken as a view of the
+  // buffer, false (with nothing taken) for any other.
+  bool TakeLineInBuffer(std::string_view& line);
+  // Reads the line that starts at the waiting byte, by every rule.
   std::string_view TakeLine();
   // The line so far: what is gathered, then the bytes from start to stop.
   std::string_view LineUpTo(std::size_t start, std::size_t stop);

@@ -85,12 +85,17 @@ inline std::uint32_t MarkMask(ByteChunk marks) {
 #endif
 }
 
-// The place of the first byte of chunk from the skip-th on that the test
-// marks, or kChunkSize when there is none.
+// The marks of the test on chunk as a mask of kChunkSize bits, the first
+// byte's in the lowest.
 template <typename Test>
-std::size_t FirstMarked(ByteChunk chunk, Test test, std::size_t skip) {
-  const std::uint32_t marked = MarkMask(std::bit_cast<ByteChunk>(test(chunk))) >> skip << skip;
-  return static_cast<std::size_t>(std::countr_zero(marked | std::uint32_t{1} << kChunkSize));
+std::uint32_t Marked(ByteChunk chunk, Test test) {
+  return MarkMask(std::bit_cast<ByteChunk>(test(chunk)));
+}
+
+// The position of the lowest bit of marked, counted on from at, or none
+// when there is no bit.
+inline std::size_t FirstOr(std::uint32_t marked, std::size_t at, std::size_t none) {
+  return marked != 0 ? at + static_cast<std::size_t>(std::countr_zero(marked)) : none;
 }
 
 }  // namespace byte_scan
@@ -100,21 +105,24 @@ std::size_t FirstMarked(ByteChunk chunk, Test test, std::size_t skip) {
 // marks, for example [](ByteChunk c) { return (c == 'A') | (c == 'B'); }.
 template <typename Test>
 std::size_t FindFirst(std::string_view text, std::size_t from, Test test) {
-  using byte_scan::FirstMarked;
+  using byte_scan::FirstOr;
   using byte_scan::LoadChunk;
-  using byte_scan::LoadShortChunk;
+  using byte_scan::Marked;
   const std::size_t size = text.size();
-  for (; from + kChunkSize <= size; from += kChunkSize) {
-    std::size_t place = FirstMarked(LoadChunk(text.data() + from), test, 0);
-    if (place < kChunkSize) return from + place;
+  if (size >= kChunkSize) {
+    for (const std::size_t last = size - kChunkSize; from <= last; from += kChunkSize) {
+      if (const std::uint32_t marked = Marked(LoadChunk(text.data() + from), test)) return FirstOr(marked, from, size);
+    }
   }
   if (from >= size) return size;
   if (size >= kChunkSize) {  // the last bytes, as the end of the last whole chunk
     const std::size_t start = size - kChunkSize;
-    return start + FirstMarked(LoadChunk(text.data() + start), test, from - start);
+    return FirstOr(Marked(LoadChunk(text.data() + start), test) >> (from - start), from, size);
   }
-  // A short text, with zeros after it: a mark on them means none.
-  return std::min(size, from + FirstMarked(LoadShortChunk(text.data() + from, size - from), test, 0));
+  // A short text, with zeros after it: marks on them are dropped.
+  const std::size_t count = size - from;
+  const std::uint32_t marked = Marked(byte_scan::LoadShortChunk(text.data() + from, count), test);
+  return FirstOr(marked & ((std::uint32_t{1} << count) - 1), from, size);
 }
 
 }  // namespace tav
