@@ -28,18 +28,22 @@ bool IsFormedHere(float count) { return count >= 0 && count < kFormedLimit && co
 ProgressText::ProgressText() {
   std::memcpy(text_.data(), kProgressText.data(), kProgressText.size());
   ShowDigits("0", 1);
+  NoteNextStep();
 }
 
-std::string_view ProgressText::For(float line_count) {
-  if (line_count != count_) {
-    if (countable_ && count_ < kLastExactStep && line_count == count_ + 1) {
-      CountUp();
-    } else {
-      WriteAfresh(line_count);
-    }
-    count_ = line_count;
+void ProgressText::Change(float line_count) {
+  if (countable_ && count_ < kLastExactStep && line_count == count_ + 1) {
+    CountUp();
+  } else {
+    WriteAfresh(line_count);
   }
-  return std::string_view(text_.data(), size_);
+  count_ = line_count;
+  NoteNextStep();
+}
+
+// Plain counts stay below 10,000,000, where adding 1 is exact.
+void ProgressText::NoteNextStep() {
+  next_ = countable_ && !exponent_form_ && text_[LastDigit()] != '9' ? count_ + 1 : kNoStep;
 }
 
 // Adds one to the digits between the sign and the trailing blank; a carry
@@ -51,7 +55,7 @@ void ProgressText::CountUp() {
     ShowExponentForm();
     return;
   }
-  const std::size_t end = size_ - 1 - kLineEnd.size();  // the trailing blank
+  const std::size_t end = LastDigit() + 1;  // the trailing blank
   for (std::size_t i = end; i-- > kFirstDigit;) {
     if (text_[i] != '9') {
       ++text_[i];

@@ -2,7 +2,8 @@
 // (a blank, the digits, a blank), with the line end, CR LF.
 //
 // It changes once per source line, so the count's digits are counted up in
-// place. From 10,000,000 on the count prints in exponent form, with seven
+// place; the common step, one more in the plain form with only the last
+// digit changing, is made inline. From 10,000,000 on the count prints in exponent form, with seven
 // significant digits ("1E+07", "1.234568E+07"); its eight digits are then
 // counted up apart, and the form is made from them, rounded half to even as
 // the number item rounds. A count that is not one more than the one before is
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <string_view>
 
 namespace tav {
@@ -21,12 +23,32 @@ class ProgressText {
 
   // The progress line for line_count, ending in CR LF; valid until the next
   // call.
-  std::string_view For(float line_count);
+  std::string_view For(float line_count) {
+    if (line_count == next_) {
+      StepLastDigit();
+    } else if (line_count != count_) {
+      Change(line_count);
+    }
+    return std::string_view(text_.data(), size_);
+  }
 
  private:
   static constexpr std::size_t kCapacity = 48;
   static constexpr std::size_t kWholeDigits = 8;  // of the counts written in exponent form
 
+  static constexpr float kNoStep = std::numeric_limits<float>::quiet_NaN();  // equal to no count
+
+  // The place of the last digit in the plain form, before the trailing
+  // blank and the CR LF.
+  std::size_t LastDigit() const { return size_ - 4; }
+  void StepLastDigit() {
+    const char digit = ++text_[LastDigit()];
+    count_ = next_;
+    next_ = digit != '9' ? count_ + 1 : kNoStep;
+  }
+  void Change(float line_count);
+  // The count the common step is made for next, or kNoStep.
+  void NoteNextStep();
   void CountUp();
   void CountUpExponentDigits();
   void WriteAfresh(float line_count);
@@ -42,6 +64,7 @@ class ProgressText {
   bool exponent_form_ = false;
   bool countable_ = true;  // whether the next count may be counted up from this one
   float count_ = 0;
+  float next_ = kNoStep;
 };
 
 }  // namespace tav

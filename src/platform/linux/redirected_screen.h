@@ -22,9 +22,10 @@ class RedirectedScreen final : public ScreenOutput {
   RedirectedScreen& operator=(const RedirectedScreen&) = delete;
 
   void Write(const char* data, std::size_t size) override;
+  // Once per source line, so it is made inline.
   void ShowProgressLine(const char* line, std::size_t size) override {
     if (shows_status_lines_) out_.Append(line, size);
-    cursor_.Home();
+    cursor_.AfterStatusLine(size - kStatusLineEnd);
   }
   void DirectWrite(const char* data, std::size_t size) override { out_.Append(data, size); }
   void RawWrite(const char* data, std::size_t size) override { out_.Append(data, size); }
@@ -40,6 +41,8 @@ class RedirectedScreen final : public ScreenOutput {
   int Column() const override { return cursor_.KeptColumn(); }
 
  private:
+  static constexpr std::size_t kStatusLineEnd = 2;  // the CR LF that ends a status line
+
   GatheredOutput out_;
   ScreenCursor cursor_;
   const bool shows_status_lines_;
