@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "channels/column.h"
+#include "platform/byte_copy.h"
 #include "platform/byte_scan.h"
 #include "platform/control_codes.h"
 
@@ -45,27 +46,18 @@ void FileOutput::Print(std::span<const PrintItem> items, bool ends_statement) {
   for (const PrintItem& item : items) column_ = ColumnAfter(ColumnAfter(column_, item.head()), item.tail());
 }
 
-void FileOutput::PrintLine(std::string_view margin, std::string_view text) {
-  if (CopyLine(margin, text)) {
-    column_ = 0;
-    return;
-  }
-  Channel::PrintLine(margin, text);
-}
-
+// A disk file's line that fits in the block with room to spare is copied
+// in one go: the common case of every listing line, made a leaf function.
 // A device's line goes the long way, which drops its bytes 26 and writes it
 // out at its end.
-bool FileOutput::CopyLine(std::string_view margin, std::string_view text) {
+void FileOutput::PrintLine(std::string_view margin, std::string_view text) {
   const std::size_t size = margin.size() + text.size() + kLineEnd.size();
-  if (device_ || size >= capacity_ - used_) return false;
-  char* at = buffer_.get() + used_;
-  for (char byte : margin) *at++ = byte;  // a blank or two, not worth a call
-  if (!text.empty()) std::memcpy(at, text.data(), text.size());  // an empty text may have no bytes at all
-  at += text.size();
+  if (device_ || size >= capacity_ - used_) return Channel::PrintLine(margin, text);
+  char* at = CopyBytes(CopyBytes(buffer_.get() + used_, margin), text);
   at[0] = kLineEnd[0];
   at[1] = kLineEnd[1];
   used_ += size;
-  return true;
+  column_ = 0;
 }
 
 void FileOutput::Write(std::string_view bytes) {

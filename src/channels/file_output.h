@@ -40,9 +40,6 @@ class FileOutput : public FileSystemChannel {
              Writing writing);
 
  private:
-  // A line that fits in the block with room to spare, copied in one go;
-  // false, with nothing copied, for any other.
-  bool CopyLine(std::string_view margin, std::string_view text);
   // The bytes as the file gets them: a device's without its bytes 26.
   void Put(std::string_view bytes);
   void Buffer(std::string_view bytes);

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/byte_copy.h"
+
 namespace tav {
 
 class GatheredOutput {
@@ -32,7 +34,7 @@ class GatheredOutput {
       AppendLarge(data, size);
       return;
     }
-    std::memcpy(bytes_.get() + used, data, size);
+    CopyBytes(bytes_.get() + used, std::string_view(data, size));
     size_.store(used + size, std::memory_order_release);
   }
   void Append(std::string_view bytes) { Append(bytes.data(), bytes.size()); }
