@@ -217,9 +217,9 @@ std::string_view ChannelTable::ReadLine(int channel) {
   return OpenedChannel(channel, Operation::ReadLine).ReadLine();
 }
 
-std::optional<std::string_view> ChannelTable::NextLine(int channel) {
-  return OpenedChannel(channel, Operation::AtEnd).NextLine();
-}
+std::optional<std::string_view> ChannelTable::NextLine(int channel) { return InputChannel(channel).NextLine(); }
+
+Channel& ChannelTable::InputChannel(int channel) { return OpenedChannel(channel, Operation::AtEnd); }
 
 Channel& ChannelTable::OutputChannel(int channel) {
   Channel& open = OpenedChannel(channel, Operation::Print);

@@ -47,6 +47,9 @@ class ChannelTable {
   // nothing at the end of its data. Fails as AtEnd and then ReadLine would;
   // the line is valid until the next read on any channel.
   std::optional<std::string_view> NextLine(int channel);
+  // The channel a loop reads line by line, looked up once for all its
+  // reads: raises 52 when it is not open, as AtEnd would.
+  Channel& InputChannel(int channel);
   // Closing a channel that is not open does nothing. The channel is
   // released even when its last write-out fails.
   void CloseChannel(int channel);

@@ -104,9 +104,10 @@ void WarnOfLineFeedEnds(Console& console, std::string_view first_line, const std
 bool ListSource(Console& console, ChannelTable& channels, JobState& state, PageLayout& layout,
                 IndexTable& index) {
   ProgressText progress;
-  std::optional<std::string_view> line = channels.NextLine(kSourceChannel);
+  Channel& source = channels.InputChannel(kSourceChannel);
+  std::optional<std::string_view> line = source.NextLine();
   if (line) WarnOfLineFeedEnds(console, *line, state.source_name);
-  for (; line; line = channels.NextLine(kSourceChannel)) {
+  for (; line; line = source.NextLine()) {
     state.current_line = *line;
     state.line_count += 1;
     ShowProgress(console, state.line_count, progress);

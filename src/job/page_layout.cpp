@@ -16,20 +16,9 @@ constexpr std::string_view kFormFeedLine = "\f";
 
 void PageLayout::BeginListing() { WriteLine(kOpeningLine); }
 
-void PageLayout::CountLine() {
-  state_.page_lines += 1;
-  if (state_.page_lines > state_.page_lines_limit) PageBreak();
-}
-
-// The margin and the text are one item, so that a printer port's room
-// check sees the whole printed line.
-void PageLayout::WriteSourceLine(std::string_view line) {
-  listing_.Line(kBodyMargin, line.substr(0, kBodyWidth));
+void PageLayout::WriteContinuation(std::string_view rest) {
+  listing_.Line(kContinuationMargin, rest);
   CountLine();
-  if (line.size() > kBodyWidth) {
-    listing_.Line(kContinuationMargin, line.substr(kBodyWidth));
-    CountLine();
-  }
 }
 
 void PageLayout::PageBreak() {

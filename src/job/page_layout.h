@@ -6,6 +6,7 @@
 
 #include "channels/print_statement.h"
 #include "job/job_state.h"
+#include "platform/page_geometry.h"
 
 namespace tav {
 
@@ -18,8 +19,14 @@ class PageLayout {
   void BeginListing();
   // The body margin and the first kBodyWidth characters; the rest, behind
   // the continuation margin, on a continuation line. A page breaks once its
-  // count of lines goes above the threshold.
-  void WriteSourceLine(std::string_view line);
+  // count of lines goes above the threshold. Once per source line, so it is
+  // made inline. The margin and the text are one item, so that a printer
+  // port's room check sees the whole printed line.
+  void WriteSourceLine(std::string_view line) {
+    listing_.Line(kBodyMargin, line.substr(0, kBodyWidth));
+    CountLine();
+    if (line.size() > kBodyWidth) WriteContinuation(line.substr(kBodyWidth));
+  }
   // Fills the page with empty lines and breaks it, so that the next line
   // starts a fresh page.
   void EjectForDefinition();
@@ -27,7 +34,11 @@ class PageLayout {
   void FinishListing();
 
  private:
-  void CountLine();
+  void CountLine() {
+    state_.page_lines += 1;
+    if (state_.page_lines > state_.page_lines_limit) PageBreak();
+  }
+  void WriteContinuation(std::string_view rest);
   void PageBreak();
   void WriteLine(std::string_view text) { listing_.Line({}, text); }
 

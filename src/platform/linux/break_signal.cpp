@@ -8,16 +8,18 @@
 #include "platform/linux/signals_held.h"
 
 namespace tav {
+
+volatile std::sig_atomic_t break_note::pressed = 0;
+
 namespace {
 
-volatile std::sig_atomic_t break_pressed = 0;
 volatile std::sig_atomic_t break_signal = SIGINT;  // the last signal noted as a break
 volatile std::sig_atomic_t resumed = 0;
 void (*before_wait_action)() = nullptr;
 
 void NoteBreak(int signal_number) {
   break_signal = signal_number;
-  break_pressed = 1;
+  break_note::pressed = 1;
 }
 
 void CatchAsBreak(int signal_number) {
@@ -42,14 +44,6 @@ void InstallBreakHandler() {
   for (int signal_number : {SIGTERM, SIGHUP}) {
     if (!IgnoredFromTheStart(signal_number)) CatchAsBreak(signal_number);
   }
-}
-
-bool BreakPending() { return break_pressed != 0; }
-
-bool TakeBreak() {
-  bool pressed = break_pressed != 0;
-  break_pressed = 0;
-  return pressed;
 }
 
 int BreakExitStatus() { return 128 + break_signal; }

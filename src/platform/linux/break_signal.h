@@ -20,11 +20,20 @@ namespace tav {
 
 void InstallBreakHandler();
 
+namespace break_note {
+// Set by the handler; read once per source line, so the two below are inline.
+extern volatile std::sig_atomic_t pressed;
+}  // namespace break_note
+
 // Whether Ctrl-C was pressed since the last TakeBreak; the note stays.
-bool BreakPending();
+inline bool BreakPending() { return break_note::pressed != 0; }
 
 // Whether Ctrl-C was pressed since the last TakeBreak; the note is cleared.
-bool TakeBreak();
+inline bool TakeBreak() {
+  const bool pressed = BreakPending();
+  break_note::pressed = 0;
+  return pressed;
+}
 
 // The exit status of a run that a break ended, as shells give it for the
 // signal: 128 plus the number of the last one noted (130 for Ctrl-C, also

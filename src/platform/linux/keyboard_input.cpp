@@ -104,10 +104,6 @@ void KeyboardInput::EnterRawMode(RawMode wanted) {
   }
 }
 
-void KeyboardInput::ListenForBreak() {
-  if (IsRaw()) EnterRawMode(RawMode::Listing);
-}
-
 // Reads what is there, up to size bytes, into pending_; false at the end of
 // the input. A read that finds nothing after all leaves pending_ empty for
 // another wait.

@@ -45,7 +45,11 @@ class KeyboardInput : private KeySequenceBytes {
   // Drops what has been typed and not yet read.
   void DiscardTypeAhead();
   // From now on Ctrl-C raises SIGINT, whose note BreakRequested reads.
-  void ListenForBreak();
+  // Asked once per source line, so the test is inline: only a terminal that
+  // has answered since needs its mode changed.
+  void ListenForBreak() {
+    if (raw_ == RawMode::Answering) EnterRawMode(RawMode::Listing);
+  }
 
  private:
   enum class RawMode : std::uint8_t { Cooked, Answering, Listing };

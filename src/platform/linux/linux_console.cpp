@@ -84,11 +84,6 @@ Key LinuxConsole::ReadKey() {
   return keyboard_.ReadKey();
 }
 
-bool LinuxConsole::BreakRequested() {
-  keyboard_.ListenForBreak();
-  return TakeBreak();
-}
-
 void LinuxConsole::Pause() {
   screen_->Flush();
   timespec tenth{0, 100 * 1000 * 1000};

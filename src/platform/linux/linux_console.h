@@ -51,7 +51,10 @@ class LinuxConsole : public ConsoleIo {
 
   Key ReadKey() override;
   void DiscardTypeAhead() override { keyboard_.DiscardTypeAhead(); }
-  bool BreakRequested() override;
+  bool BreakRequested() override {
+    keyboard_.ListenForBreak();
+    return TakeBreak();
+  }
   int BreakExitStatus() override { return tav::BreakExitStatus(); }
   void Pause() override;
 
