@@ -69,7 +69,7 @@ std::string_view FileInput::LineUpTo(std::size_t start, std::size_t stop) {
 
 // Nearly every line of a source ends this way, so it is taken in one pass
 // over its bytes, with none of the bookkeeping of pieces that TakeLine does.
-bool FileInput::TakeLineInBuffer(std::string_view& line) {
+inline bool FileInput::TakeLineInBuffer(std::string_view& line) {
   if (end_met_) return false;
   const std::string_view held(buffer_.data(), count_);
   const std::size_t start = position_;
@@ -131,8 +131,6 @@ std::string_view FileInput::TakeLine() try {
 }
 
 std::string_view FileInput::ReadLine() {
-  std::string_view line;
-  if (TakeLineInBuffer(line)) return line;
   if (!HaveByte()) RaiseError(ErrorCode::InputPastEndOfFile, Operation::ReadLine);
   return TakeLine();
 }
