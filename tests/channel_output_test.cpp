@@ -88,6 +88,7 @@ TEST(ChannelOutput, DiskFileBytes) {
       {"control bytes take no column", {{T("\t\t\t\t\t\t\t\tabcdefgh\f\x80\n"), J(12)}},
        "\t\t\t\t\t\t\t\tabcdefgh\f\x80\n  \r\n"},
       {"a CR starts the column again", {{T("abcdefghijklmnop\rxyz"), J(6)}}, "abcdefghijklmnop\rxyz  \r\n"},
+      {"the column is kept in 8 bits", {{T(std::string(300, 'z')), J(50)}}, std::string(300, 'z') + "     \r\n"},
   });
 }
 

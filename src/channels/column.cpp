@@ -1,20 +1,27 @@
 // The column a disk file, a system device or a serial port keeps.
+//
+// The printable bytes between two codes below 32 are counted at once, found
+// sixteen at a time, so that a column jump's blanks cost a fraction each.
 #include "channels/column.h"
 
+#include "platform/byte_scan.h"
 #include "platform/control_codes.h"
 
 namespace tav {
+namespace {
+
+constexpr auto kBelow32 = [](ByteChunk bytes) { return bytes < 32; };
+
+}  // namespace
 
 std::uint8_t ColumnAfter(std::uint8_t column, std::string_view bytes) {
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == kCarriageReturn) {
-      column = 0;
-    } else if (byte >= 32) {
-      ++column;
-    }
+  for (std::size_t at = 0;; ++at) {
+    const std::size_t code = FindFirst(bytes, at, kBelow32);
+    column = static_cast<std::uint8_t>(column + (code - at));  // kept in 8 bits, as counting one by one would
+    if (code == bytes.size()) return column;
+    if (static_cast<unsigned char>(bytes[code]) == kCarriageReturn) column = 0;
+    at = code;
   }
-  return column;
 }
 
 }  // namespace tav
