@@ -67,11 +67,20 @@ void FileOutput::Write(std::string_view bytes) {
 
 void FileOutput::WriteLineEnd() { Write(kLineEnd); }
 
-void FileOutput::Put(std::string_view bytes) {
-  if (!device_) {
+// The bytes of every statement go through here, so the common case, a disk
+// file's bytes with room to spare in the block, is made inline.
+inline void FileOutput::Put(std::string_view bytes) {
+  if (device_) {
+    PutOnDevice(bytes);
+  } else if (bytes.size() < capacity_ - used_) {
+    CopyBytes(buffer_.get() + used_, bytes);
+    used_ += bytes.size();
+  } else {
     Buffer(bytes);
-    return;
   }
+}
+
+void FileOutput::PutOnDevice(std::string_view bytes) {
   for (std::size_t mark; (mark = FindFirst(bytes, 0, kEndOfFileMarks)) < bytes.size(); bytes.remove_prefix(mark + 1)) {
     Buffer(bytes.substr(0, mark));
   }
@@ -79,11 +88,6 @@ void FileOutput::Put(std::string_view bytes) {
 }
 
 void FileOutput::Buffer(std::string_view bytes) {
-  if (bytes.size() < capacity_ - used_) {  // the common case: room to spare
-    std::copy(bytes.begin(), bytes.end(), buffer_.get() + used_);
-    used_ += bytes.size();
-    return;
-  }
   while (!bytes.empty()) {
     if (used_ == 0 && bytes.size() >= capacity_) {
       TruncateIfPending();

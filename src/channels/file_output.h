@@ -42,6 +42,9 @@ class FileOutput : public FileSystemChannel {
  private:
   // The bytes as the file gets them: a device's without its bytes 26.
   void Put(std::string_view bytes);
+  void PutOnDevice(std::string_view bytes);
+  // Into the block, written out each time it fills up; a run that fills a
+  // whole block or more, when none is waiting, goes to the file directly.
   void Buffer(std::string_view bytes);
   void EndStatement();
   void WriteOutBuffer();
