@@ -22,10 +22,11 @@ class RedirectedScreen final : public ScreenOutput {
   RedirectedScreen& operator=(const RedirectedScreen&) = delete;
 
   void Write(const char* data, std::size_t size) override;
-  // Once per source line, so it is made inline.
+  // Once per source line, so it is made inline; the cursor is set first,
+  // so that the call ends with the bytes' going out.
   void ShowProgressLine(const char* line, std::size_t size) override {
-    if (shows_status_lines_) out_.Append(line, size);
     cursor_.AfterStatusLine(size - kStatusLineEnd);
+    if (shows_status_lines_) out_.Append(line, size);
   }
   void DirectWrite(const char* data, std::size_t size) override { out_.Append(data, size); }
   void RawWrite(const char* data, std::size_t size) override { out_.Append(data, size); }
