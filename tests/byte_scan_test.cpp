@@ -41,6 +41,24 @@ TEST(ByteScan, FindsTheFirstOfSeveral) {
   EXPECT_EQ(FindFirst(text, 27, kIsNulOrX), 27u);
 }
 
+// The marks kept block by block find what FindFirst finds, from every
+// start, in texts of every length up to a few blocks whose storage reaches
+// on with marked bytes; the text changes after a Forget.
+TEST(ByteScan, BlockMarksFindWhatTheChunksFind) {
+  std::mt19937 random(1989);
+  BlockMarks marks;
+  for (std::size_t size = 0; size <= 200; ++size) {
+    std::string storage(BlockMarks::StorageFor(size), 'x');
+    for (std::size_t k = 0; k < size; ++k) storage[k] = random() % 23 == 0 ? 'x' : 'a';
+    const std::string_view text(storage.data(), size);
+    marks.Forget();
+    for (std::size_t from = 0; from <= size + 1; ++from) {
+      ASSERT_EQ(marks.Next(text, from, kIsNulOrX), FindFirst(text, from, kIsNulOrX))
+          << "size " << size << ", from " << from;
+    }
+  }
+}
+
 // The marks of a chunk as bits, by the host's instruction and by the
 // portable packing, for every single mark and for random sets of them.
 TEST(ByteScan, MarksBecomeOneBitEach) {

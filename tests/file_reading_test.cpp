@@ -141,6 +141,7 @@ TEST(FileReading, ReadingFollowsTheByteRulesAcrossBlocks) {
   texts.insert(texts.end(), kLongLines.begin(), kLongLines.end());
   for (std::string& text : RandomTexts(300, 1500)) texts.push_back(std::move(text));
   ExpectTheByteRules(texts, 512, true);
+  ExpectTheByteRules(RandomTexts(100, 500), 100, true);  // blocks that end inside the scanner's 64 bytes
 }
 
 // At the host's block size a line longer than the longest text fits in one

@@ -26,10 +26,12 @@ constexpr auto kMattersInLine = [](ByteChunk bytes) { return bytes <= kEndOfFile
 FileInput::FileInput(std::unique_ptr<File> file, std::string path, std::optional<FileId> identity, Reading reading)
     : FileSystemChannel(OpenMode::Input, std::move(file), reading.character_device, std::move(path), identity),
       ends_at_byte_26_(reading.ends_at_byte_26),
-      buffer_(reading.buffer_size) {}
+      read_size_(reading.buffer_size),
+      buffer_(BlockMarks::StorageFor(read_size_)) {}
 
 bool FileInput::Refill() {
-  std::size_t got = ReadSome(buffer_.data(), buffer_.size());
+  std::size_t got = ReadSome(buffer_.data(), read_size_);
+  marks_.Forget();
   position_ = 0;
   count_ = got;
   return got > 0;
@@ -75,7 +77,7 @@ inline bool FileInput::TakeLineInBuffer(std::string_view& line) {
   const std::size_t start = position_;
   std::size_t end = start;
   for (;; ++end) {
-    end = FindFirst(held, end, kMattersInLine);
+    end = marks_.Next(held, end, kMattersInLine);
     if (end + 1 >= held.size()) return false;  // the line or its LF may go on in the next block
     const char byte = held[end];
     if (byte == kCarriageReturn) break;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "channels/file_system_channel.h"
+#include "platform/byte_scan.h"
 
 namespace tav {
 
@@ -48,7 +49,9 @@ class FileInput : public FileSystemChannel {
   void Gather(std::size_t start, std::size_t stop);
 
   bool ends_at_byte_26_;
-  std::vector<char> buffer_;
+  std::size_t read_size_;
+  std::vector<char> buffer_;  // read_size_ bytes, in whole blocks for marks_
+  BlockMarks marks_;          // of the bytes that matter in the buffer
   std::size_t position_ = 0;
   std::size_t count_ = 0;
   bool end_met_ = false;

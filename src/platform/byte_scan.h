@@ -25,6 +25,7 @@ namespace tav {
 // test holds and 0 elsewhere.
 using ByteChunk = unsigned char __attribute__((vector_size(16)));
 constexpr std::size_t kChunkSize = sizeof(ByteChunk);
+constexpr std::size_t kMarkBlockSize = 64;
 
 namespace byte_scan {
 
@@ -92,6 +93,17 @@ std::uint32_t Marked(ByteChunk chunk, Test test) {
   return MarkMask(std::bit_cast<ByteChunk>(test(chunk)));
 }
 
+// The marks of the test on the kMarkBlockSize bytes at `at`, as a mask of
+// 64 bits, the first byte's in the lowest.
+template <typename Test>
+std::uint64_t MarkedBlock(const char* at, Test test) {
+  std::uint64_t marked = 0;
+  for (std::size_t chunk = 0; chunk < 4; ++chunk) {
+    marked |= std::uint64_t{Marked(LoadChunk(at + chunk * kChunkSize), test)} << (chunk * kChunkSize);
+  }
+  return marked;
+}
+
 // The position of the lowest bit of marked, counted on from at, or none
 // when there is no bit.
 inline std::size_t FirstOr(std::uint32_t marked, std::size_t at, std::size_t none) {
@@ -124,5 +136,54 @@ std::size_t FindFirst(std::string_view text, std::size_t from, Test test) {
   const std::uint32_t marked = Marked(byte_scan::LoadShortChunk(text.data() + from, count), test);
   return FirstOr(marked & ((std::uint32_t{1} << count) - 1), from, size);
 }
+
+// The marked bytes of a text in a buffer of whole blocks of kMarkBlockSize
+// bytes, found block by block: each block is tested once and its marks kept
+// as bits, so that finding the next marked byte is a shift and a count of
+// zeros. A loop over chunks ends at a place that changes with every search
+// (a line's end), which the processor seldom foresees; here only the step to
+// the next block does.
+class BlockMarks {
+ public:
+  // The text's bytes or the test change: the marks kept are dropped.
+  void Forget() { block_ = kNoBlock; }
+
+  // The position of the first byte of text at or after from that the test
+  // marks, or text.size() when there is none. The text's storage must reach
+  // to the end of its last block of kMarkBlockSize bytes (what lies there
+  // past the text is never found), and the text and the test must be the
+  // same as at the last search, unless Forget was called since.
+  template <typename Test>
+  std::size_t Next(std::string_view text, std::size_t from, Test test) {
+    if (from >= text.size()) return text.size();
+    std::size_t block = from - from % kMarkBlockSize;
+    if (block != block_) Keep(text, block, test);
+    std::uint64_t marked = marked_ >> (from - block) << (from - block);
+    while (marked == 0) {
+      block += kMarkBlockSize;
+      if (block >= text.size()) return text.size();
+      marked = Keep(text, block, test);
+    }
+    return std::min(block + static_cast<std::size_t>(std::countr_zero(marked)), text.size());
+  }
+
+  // The size of storage that holds size bytes in whole blocks.
+  static constexpr std::size_t StorageFor(std::size_t size) {
+    return (size + kMarkBlockSize - 1) / kMarkBlockSize * kMarkBlockSize;
+  }
+
+ private:
+  static constexpr std::size_t kNoBlock = ~std::size_t{0};
+
+  template <typename Test>
+  std::uint64_t Keep(std::string_view text, std::size_t block, Test test) {
+    block_ = block;
+    marked_ = byte_scan::MarkedBlock(text.data() + block, test);
+    return marked_;
+  }
+
+  std::size_t block_ = kNoBlock;
+  std::uint64_t marked_ = 0;
+};
 
 }  // namespace tav
