@@ -11,6 +11,13 @@
 #include <cstring>
 #include <string_view>
 
+// GCC at -O3, inlining a copy of a run it knows to be one byte long, reports
+// reads past it on the branches for longer runs, which such a run never takes.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
+
 namespace tav {
 namespace byte_copy {
 
@@ -52,3 +59,7 @@ inline char* CopyBytes(char* to, std::string_view bytes) {
 }
 
 }  // namespace tav
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
