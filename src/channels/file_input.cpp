@@ -8,6 +8,7 @@
 // sixteen at a time; the byte rules apply only where one of them stands.
 #include "channels/file_input.h"
 
+#include <cstring>
 #include <new>
 
 #include "platform/byte_scan.h"
@@ -27,10 +28,13 @@ FileInput::FileInput(std::unique_ptr<File> file, std::string path, std::optional
     : FileSystemChannel(OpenMode::Input, std::move(file), reading.character_device, std::move(path), identity),
       ends_at_byte_26_(reading.ends_at_byte_26),
       read_size_(reading.buffer_size),
-      buffer_(BlockMarks::StorageFor(read_size_)) {}
+      buffer_(std::make_unique_for_overwrite<char[]>(BlockMarks::StorageFor(read_size_))) {}
 
+// The buffer is never cleared but for the bytes from the end of a read to
+// the end of its last block, which the marks take in.
 bool FileInput::Refill() {
-  std::size_t got = ReadSome(buffer_.data(), read_size_);
+  const std::size_t got = ReadSome(buffer_.get(), read_size_);
+  std::memset(buffer_.get() + got, 0, BlockMarks::StorageFor(got) - got);
   marks_.Forget();
   position_ = 0;
   count_ = got;
@@ -57,7 +61,7 @@ void FileInput::CheckRoomFor(std::size_t more) const {
 
 void FileInput::Gather(std::size_t start, std::size_t stop) {
   CheckRoomFor(stop - start);
-  gathered_.append(buffer_.data() + start, stop - start);
+  gathered_.append(buffer_.get() + start, stop - start);
 }
 
 std::string_view FileInput::LineUpTo(std::size_t start, std::size_t stop) {
@@ -66,14 +70,14 @@ std::string_view FileInput::LineUpTo(std::size_t start, std::size_t stop) {
     return gathered_;
   }
   CheckRoomFor(stop - start);
-  return std::string_view(buffer_.data() + start, stop - start);
+  return std::string_view(buffer_.get() + start, stop - start);
 }
 
 // Nearly every line of a source ends this way, so it is taken in one pass
 // over its bytes, with none of the bookkeeping of pieces that TakeLine does.
 inline bool FileInput::TakeLineInBuffer(std::string_view& line) {
   if (end_met_) return false;
-  const std::string_view held(buffer_.data(), count_);
+  const std::string_view held(buffer_.get(), count_);
   const std::size_t start = position_;
   std::size_t end = start;
   for (;; ++end) {
@@ -97,7 +101,7 @@ std::string_view FileInput::TakeLine() try {
   std::size_t start = position_;
   bool after_line_feed = false;
   for (;;) {
-    const std::size_t stop = FindFirst(std::string_view(buffer_.data(), count_), position_, kMattersInLine);
+    const std::size_t stop = FindFirst(std::string_view(buffer_.get(), count_), position_, kMattersInLine);
     if (stop > position_) after_line_feed = false;
     position_ = stop;
     if (stop == count_) {

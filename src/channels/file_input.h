@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "channels/file_system_channel.h"
 #include "platform/byte_scan.h"
@@ -50,7 +49,7 @@ class FileInput : public FileSystemChannel {
 
   bool ends_at_byte_26_;
   std::size_t read_size_;
-  std::vector<char> buffer_;  // read_size_ bytes, in whole blocks for marks_
+  std::unique_ptr<char[]> buffer_;  // read_size_ bytes, in whole blocks for marks_
   BlockMarks marks_;          // of the bytes that matter in the buffer
   std::size_t position_ = 0;
   std::size_t count_ = 0;

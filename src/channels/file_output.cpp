@@ -30,7 +30,7 @@ FileOutput::FileOutput(std::unique_ptr<File> file, std::size_t block_size, std::
       truncate_pending_(writing.existed),
       short_write_(writing.device ? ErrorCode::DeviceIoError : ErrorCode::DiskFull),
       capacity_(block_size),
-      buffer_(std::make_unique<char[]>(capacity_)) {}
+      buffer_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
 
 void FileOutput::Print(std::span<const PrintItem> items, bool ends_statement) {
   for (const PrintItem& item : items) {
