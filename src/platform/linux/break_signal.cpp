@@ -10,6 +10,7 @@
 namespace tav {
 
 volatile std::sig_atomic_t break_note::pressed = 0;
+bool break_note::taken = false;
 
 namespace {
 

@@ -21,8 +21,10 @@ namespace tav {
 void InstallBreakHandler();
 
 namespace break_note {
-// Set by the handler; read once per source line, so the two below are inline.
+// Set by the handler; read once per source line, so the calls below are
+// inline.
 extern volatile std::sig_atomic_t pressed;
+extern bool taken;
 }  // namespace break_note
 
 // Whether Ctrl-C was pressed since the last TakeBreak; the note stays.
@@ -32,8 +34,14 @@ inline bool BreakPending() { return break_note::pressed != 0; }
 inline bool TakeBreak() {
   const bool pressed = BreakPending();
   break_note::pressed = 0;
+  if (pressed) break_note::taken = true;
   return pressed;
 }
+
+// Whether a TakeBreak has found a break. Every break ends the run, so what
+// is written from then on (the listing's last block, at its close) waits
+// for room only as long as a write that a break cuts short.
+inline bool BreakTaken() { return break_note::taken; }
 
 // The exit status of a run that a break ended, as shells give it for the
 // signal: 128 plus the number of the last one noted (130 for Ctrl-C, also

@@ -105,8 +105,8 @@ Condition WriteTakingWhatFits(int fd, const char* data, std::size_t size, std::s
 
 WriteOutcome WriteAll(int fd, const char* data, std::size_t size, std::chrono::milliseconds patience) {
   WriteOutcome outcome;
-  bool after_break = false;
-  Clock::time_point deadline = DeadlineAfter(patience);
+  bool after_break = BreakTaken();
+  Clock::time_point deadline = DeadlineAfter(after_break ? std::min(patience, kPatienceAfterBreak) : patience);
   while (outcome.written < size) {
     ssize_t n = write(fd, data + outcome.written, size - outcome.written);
     if (n > 0) {

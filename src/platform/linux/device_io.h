@@ -51,7 +51,9 @@ struct WriteOutcome {
 // statement in progress, and the listing with it, ends where a statement
 // ends; a device that then takes nothing for kPatienceAfterBreak gives the
 // write up with what it took, so a break never waits long on a destination
-// that has stopped.
+// that has stopped. So does a write made once a break has been taken (the
+// listing stopped between two lines, and its last block goes out at the
+// close).
 WriteOutcome WriteAll(int fd, const char* data, std::size_t size, std::chrono::milliseconds patience);
 
 // Writes all bytes as WriteAll does. A disk or device that fills takes what
