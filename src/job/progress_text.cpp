@@ -51,7 +51,7 @@ void ProgressText::NoteNextStep() {
 // text to the exponent form.
 void ProgressText::CountUp() {
   if (exponent_form_) {
-    CountUpExponentDigits();
+    ++whole_;  // never past eight digits: single precision stops adding ones at 16,777,216
     ShowExponentForm();
     return;
   }
@@ -69,18 +69,6 @@ void ProgressText::CountUp() {
   ShowDigits(digits, end - kFirstDigit + 1);
 }
 
-// The count never grows past eight digits here: single precision stops
-// adding ones at 16,777,216.
-void ProgressText::CountUpExponentDigits() {
-  for (std::size_t i = kWholeDigits; i-- > 0;) {
-    if (whole_digits_[i] != '9') {
-      ++whole_digits_[i];
-      return;
-    }
-    whole_digits_[i] = '0';
-  }
-}
-
 void ProgressText::WriteAfresh(float line_count) {
   countable_ = IsFormedHere(line_count);
   if (!countable_) {
@@ -96,7 +84,8 @@ void ProgressText::WriteAfresh(float line_count) {
 void ProgressText::ShowDigits(const char* digits, std::size_t count) {
   exponent_form_ = count > kPlainDigits;
   if (exponent_form_) {
-    std::memcpy(whole_digits_.data(), digits, kWholeDigits);
+    std::from_chars(digits, digits + count, whole_);
+    shown_mantissa_ = 0;
     ShowExponentForm();
     return;
   }
@@ -106,19 +95,19 @@ void ProgressText::ShowDigits(const char* digits, std::size_t count) {
   PlaceItem(std::string_view(item, count + 2));
 }
 
-// Seven significant digits of the eight, the last rounded half to even;
-// then the zeros at the end dropped, and the point with them when no digit
-// follows the first.
+// Seven significant digits of the eight, the last rounded half to even
+// (below 99,999,995 the rounding never makes an eighth); then the zeros at
+// the end dropped, and the point with them when no digit follows the first.
+// The text changes only when the seven digits do, once in ten counts.
 void ProgressText::ShowExponentForm() {
-  char mantissa[kPlainDigits];
-  std::memcpy(mantissa, whole_digits_.data(), kPlainDigits);
-  const char dropped = whole_digits_[kPlainDigits];
-  const bool odd = (mantissa[kPlainDigits - 1] - '0') % 2 == 1;
-  if (dropped > '5' || (dropped == '5' && odd)) {
-    std::size_t i = kPlainDigits;
-    while (mantissa[--i] == '9') mantissa[i] = '0';  // below 99,999,995: no carry out of the first digit
-    ++mantissa[i];
-  }
+  const std::uint32_t kept = whole_ / 10;
+  const std::uint32_t dropped = whole_ % 10;
+  const bool rounds_up = dropped > 5 || (dropped == 5 && kept % 2 == 1);
+  const std::uint32_t digits = rounds_up ? kept + 1 : kept;
+  if (digits == shown_mantissa_) return;
+  shown_mantissa_ = digits;
+  char mantissa[kPlainDigits] = {};
+  std::to_chars(mantissa, mantissa + kPlainDigits, digits);  // seven digits, from 1,000,000 on
   std::size_t last = kPlainDigits - 1;
   while (last > 0 && mantissa[last] == '0') --last;
   char item[kPlainDigits + 8] = {' ', mantissa[0]};

@@ -3,15 +3,17 @@
 //
 // It changes once per source line, so the count's digits are counted up in
 // place; the common step, one more in the plain form with only the last
-// digit changing, is made inline. From 10,000,000 on the count prints in exponent form, with seven
-// significant digits ("1E+07", "1.234568E+07"); its eight digits are then
-// counted up apart, and the form is made from them, rounded half to even as
-// the number item rounds. A count that is not one more than the one before is
-// written afresh. The text is always the number item's, byte for byte.
+// digit changing, is made inline. From 10,000,000 on the count prints in
+// exponent form, with seven significant digits ("1E+07", "1.234568E+07");
+// the count is then counted up apart, and the form made from it, rounded
+// half to even as the number item rounds, whenever its seven digits change.
+// A count that is not one more than the one before is written afresh. The
+// text is always the number item's, byte for byte.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <string_view>
 
@@ -50,7 +52,6 @@ class ProgressText {
   // The count the common step is made for next, or kNoStep.
   void NoteNextStep();
   void CountUp();
-  void CountUpExponentDigits();
   void WriteAfresh(float line_count);
   // The text from the count's digits: as they are, or in exponent form.
   void ShowDigits(const char* digits, std::size_t count);
@@ -60,7 +61,8 @@ class ProgressText {
 
   std::array<char, kCapacity> text_;
   std::size_t size_ = 0;
-  std::array<char, kWholeDigits> whole_digits_;  // in exponent form, the count's own digits
+  std::uint32_t whole_ = 0;           // in exponent form, the count
+  std::uint32_t shown_mantissa_ = 0;  // in exponent form, its seven digits the text shows
   bool exponent_form_ = false;
   bool countable_ = true;  // whether the next count may be counted up from this one
   float count_ = 0;
