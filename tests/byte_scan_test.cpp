@@ -41,6 +41,19 @@ TEST(ByteScan, FindsTheFirstOfSeveral) {
   EXPECT_EQ(FindFirst(text, 27, kIsNulOrX), 27u);
 }
 
+// Whether a text holds a marked byte, at every length up to a few chunks,
+// with the mark at every place or nowhere, the text among marked bytes.
+TEST(ByteScan, HoldsAnyFindsAMarkAnywhereAndNoneOutside) {
+  for (std::size_t size = 0; size <= 100; ++size) {
+    for (std::size_t place = 0; place <= size; ++place) {  // place == size: none
+      std::string buffer(size + 64, 'x');
+      for (std::size_t k = 0; k < size; ++k) buffer[32 + k] = k == place ? 'x' : 'a';
+      ASSERT_EQ(HoldsAny(std::string_view(buffer.data() + 32, size), kIsNulOrX), place < size)
+          << "size " << size << ", place " << place;
+    }
+  }
+}
+
 // The marks kept block by block find what FindFirst finds, from every
 // start, in texts of every length up to a few blocks whose storage reaches
 // on with marked bytes; the text changes after a Forget.

@@ -104,6 +104,28 @@ std::uint64_t MarkedBlock(const char* at, Test test) {
   return marked;
 }
 
+// Whether the test marks any of the count bytes at `at` (count below
+// kChunkSize): two pieces of them, the first and the last (which may
+// overlap), are loaded side by side into one chunk and tested together.
+template <typename Piece, typename Test>
+bool AnyMarkedInPieces(const char* at, std::size_t count, Test test) {
+  typedef Piece Pieces __attribute__((vector_size(kChunkSize)));
+  constexpr std::uint32_t kTwoPieces = (std::uint32_t{1} << (2 * sizeof(Piece))) - 1;
+  Piece first;
+  Piece last;
+  std::memcpy(&first, at, sizeof(Piece));
+  std::memcpy(&last, at + count - sizeof(Piece), sizeof(Piece));
+  return (Marked(std::bit_cast<ByteChunk>(Pieces{first, last}), test) & kTwoPieces) != 0;
+}
+
+template <typename Test>
+bool AnyMarkedInShort(const char* at, std::size_t count, Test test) {
+  if (count >= 8) return AnyMarkedInPieces<std::uint64_t>(at, count, test);
+  if (count >= 4) return AnyMarkedInPieces<std::uint32_t>(at, count, test);
+  if (count >= 2) return AnyMarkedInPieces<std::uint16_t>(at, count, test);
+  return count == 1 && AnyMarkedInPieces<std::uint8_t>(at, count, test);
+}
+
 // The position of the lowest bit of marked, counted on from at, or none
 // when there is no bit.
 inline std::size_t FirstOr(std::uint32_t marked, std::size_t at, std::size_t none) {
@@ -135,6 +157,29 @@ std::size_t FindFirst(std::string_view text, std::size_t from, Test test) {
   const std::size_t count = size - from;
   const std::uint32_t marked = Marked(byte_scan::LoadShortChunk(text.data() + from, count), test);
   return FirstOr(marked & ((std::uint32_t{1} << count) - 1), from, size);
+}
+
+// Whether the test marks any byte of text. Every byte is tested, without a
+// stop at the first mark, and a text of up to 64 bytes takes the same loads
+// whatever it holds (four chunks, which may overlap; a shorter text two
+// pieces, which may), so that the branches depend on the text's length
+// alone: a loop that stops where a mark stands, at a place that changes
+// with every text, is seldom foreseen by the processor.
+template <typename Test>
+bool HoldsAny(std::string_view text, Test test) {
+  using byte_scan::LoadChunk;
+  using byte_scan::Marked;
+  const char* at = text.data();
+  const std::size_t size = text.size();
+  if (size < kChunkSize) return byte_scan::AnyMarkedInShort(at, size, test);
+  const std::size_t last = size - kChunkSize;
+  std::uint32_t marked = Marked(LoadChunk(at), test) | Marked(LoadChunk(at + std::min(kChunkSize, last)), test) |
+                         Marked(LoadChunk(at + std::min(2 * kChunkSize, last)), test) |
+                         Marked(LoadChunk(at + last), test);
+  for (std::size_t from = 3 * kChunkSize; from < last; from += kChunkSize) {
+    marked |= Marked(LoadChunk(at + from), test);
+  }
+  return marked != 0;
 }
 
 // The marked bytes of a text in a buffer of whole blocks of kMarkBlockSize
