@@ -5,7 +5,8 @@
 // file the first byte 26 is the end of the data and is never returned.
 //
 // The bytes between those that matter (CR, LF, NUL, 26) are passed over
-// sixteen at a time; the byte rules apply only where one of them stands.
+// sixteen at a time, by marks kept for each block of 64 bytes of the buffer
+// on the common way; the byte rules apply only where one of them stands.
 #include "channels/file_input.h"
 
 #include <cstring>

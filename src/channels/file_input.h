@@ -50,7 +50,7 @@ class FileInput : public FileSystemChannel {
   bool ends_at_byte_26_;
   std::size_t read_size_;
   std::unique_ptr<char[]> buffer_;  // read_size_ bytes, in whole blocks for marks_
-  BlockMarks marks_;          // of the bytes that matter in the buffer
+  BlockMarks marks_;                // of the bytes that matter in the buffer
   std::size_t position_ = 0;
   std::size_t count_ = 0;
   bool end_met_ = false;

@@ -1,7 +1,9 @@
 // Finding the first of a few bytes that matter in a text (line ends for the
 // reader, the first letters of the words of the definition test, bytes the
 // status line cannot hold back) sixteen bytes at a time, so that the bytes
-// in between cost a fraction each.
+// in between cost a fraction each; whether a text holds any of them; and
+// the marks of a buffer kept block by block, for a reader that looks for
+// the next one again and again.
 //
 // The sixteen bytes are a vector of the compiler's vector extension, which
 // g++ and clang turn into the host's vector instructions (or plain ones
@@ -98,7 +100,7 @@ std::uint32_t Marked(ByteChunk chunk, Test test) {
 template <typename Test>
 std::uint64_t MarkedBlock(const char* at, Test test) {
   std::uint64_t marked = 0;
-  for (std::size_t chunk = 0; chunk < 4; ++chunk) {
+  for (std::size_t chunk = 0; chunk < kMarkBlockSize / kChunkSize; ++chunk) {
     marked |= std::uint64_t{Marked(LoadChunk(at + chunk * kChunkSize), test)} << (chunk * kChunkSize);
   }
   return marked;
@@ -162,7 +164,7 @@ std::size_t FindFirst(std::string_view text, std::size_t from, Test test) {
 // Whether the test marks any byte of text. Every byte is tested, without a
 // stop at the first mark, and a text of up to 64 bytes takes the same loads
 // whatever it holds (four chunks, which may overlap; a shorter text two
-// pieces, which may), so that the branches depend on the text's length
+// pieces, which may overlap too), so that the branches depend on the text's length
 // alone: a loop that stops where a mark stands, at a place that changes
 // with every text, is seldom foreseen by the processor.
 template <typename Test>
@@ -195,9 +197,9 @@ class BlockMarks {
 
   // The position of the first byte of text at or after from that the test
   // marks, or text.size() when there is none. The text's storage must reach
-  // to the end of its last block of kMarkBlockSize bytes (what lies there
-  // past the text is never found), and the text and the test must be the
-  // same as at the last search, unless Forget was called since.
+  // to the end of its last block of kMarkBlockSize bytes, set there past the
+  // text too (none of those bytes is found), and the text and the test must
+  // be the same as at the last search, unless Forget was called since.
   template <typename Test>
   std::size_t Next(std::string_view text, std::size_t from, Test test) {
     if (from >= text.size()) return text.size();
