@@ -21,8 +21,8 @@ namespace tav {
 void InstallBreakHandler();
 
 namespace break_note {
-// Set by the handler; read once per source line, so the calls below are
-// inline.
+// pressed is set by the handler, taken by TakeBreak once it finds a break;
+// the listing asks once per source line, so the calls below are inline.
 extern volatile std::sig_atomic_t pressed;
 extern bool taken;
 }  // namespace break_note
