@@ -2,10 +2,10 @@
 #include "command_line.h"
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <string_view>
 
+#include "channels/blanks.h"
 #include "job/job_driver.h"
 
 namespace tav {
@@ -61,10 +61,11 @@ reported failure its error code (53 File not found, 61 Disk full,
 
 // The banner's words, one blank between each, on a line of their own.
 std::string VersionText() {
-  std::istringstream words(kBanner);
   std::string text;
-  for (std::string word; words >> word;) text += (text.empty() ? "" : " ") + word;
-  return text + '\n';
+  for (char c : std::string_view(kBanner)) {
+    if (c != ' ' || (!text.empty() && text.back() != ' ')) text += c;
+  }
+  return std::string(TrimTrailingBlanks(text)) + '\n';
 }
 
 int WriteAnswer(std::string_view text) {
