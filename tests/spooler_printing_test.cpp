@@ -98,12 +98,13 @@ TEST_F(SpoolerPrintingTest, CommandLineFormPrintsEachPageOnASheetOfTheDefaultDes
 
 // Port 2 prints on a queue named LPT2 in any case, never on the default;
 // the reserved names LPT2 and PRN reach the same printers as the ports.
+// The queue is the README's raw queue for a printer that takes text.
 TEST_F(SpoolerPrintingTest, QueueNamedLpt2IsPortTwo) {
   ASSERT_EQ(scheduler_->AddQueue("office", printer_.port()), "");
   ASSERT_EQ(scheduler_->Run("lpadmin", {"-d", "office"}), "");
   ProgramRun refused = Run("prog\nlpt2:\n");
   EXPECT_EQ(refused.exit_status, 68) << refused.output;
-  ASSERT_EQ(scheduler_->AddQueue("Lpt2", printer_.port()), "");
+  ASSERT_EQ(scheduler_->AddQueue("Lpt2", printer_.port(), "raw"), "");
   for (const char* destination : {"lpt2:", "LPT2", "prn"}) {
     ProgramRun run = Run(std::string("prog\n") + destination + "\n");
     EXPECT_EQ(run.exit_status, 0) << destination << run.output;
