@@ -209,8 +209,8 @@ def main():
 
     out_dir = os.path.abspath(args.out_dir)
     os.makedirs(out_dir, exist_ok=True)
-    for spec in sources.benchmark_sources(args.big, args.pipe):
-        sources.generate(out_dir, *spec)
+    for source in sources.benchmark_sources(args.big, args.pipe):
+        sources.generate(out_dir, *source)
     b = Bench(os.path.abspath(args.build_dir), out_dir)
     small, big, piped = "REAL30K.BAS", f"BIG{args.big}.BAS", f"BIG{args.pipe}.BAS"
 
