@@ -14,6 +14,7 @@ constexpr std::string_view kProgressText = "printing line #";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kFirstDigit = kProgressText.size() + 1;  // after the sign
 constexpr std::size_t kPlainDigits = 7;                         // from eight on, the exponent form
+constexpr std::uint32_t kFirstExponentCount = 10000000;
 // Up to here, adding 1 to a count of single precision gives the next whole
 // number; past it the count no longer grows.
 constexpr float kLastExactStep = 16777216.0f;
@@ -27,7 +28,7 @@ bool IsFormedHere(float count) { return count >= 0 && count < kFormedLimit && co
 
 ProgressText::ProgressText() {
   std::memcpy(text_.data(), kProgressText.data(), kProgressText.size());
-  ShowDigits("0", 1);
+  ShowCount(0);
   NoteNextStep();
 }
 
@@ -63,10 +64,7 @@ void ProgressText::CountUp() {
     }
     text_[i] = '0';
   }
-  char digits[kWholeDigits];
-  digits[0] = '1';
-  std::memset(digits + 1, '0', end - kFirstDigit);
-  ShowDigits(digits, end - kFirstDigit + 1);
+  ShowCount(static_cast<std::uint32_t>(count_) + 1);  // all nines before: one digit more
 }
 
 void ProgressText::WriteAfresh(float line_count) {
@@ -76,23 +74,21 @@ void ProgressText::WriteAfresh(float line_count) {
     PlaceItem(NumberItemText(line_count));
     return;
   }
-  char digits[kWholeDigits];
-  const char* end = std::to_chars(digits, digits + sizeof digits, static_cast<long>(line_count)).ptr;
-  ShowDigits(digits, static_cast<std::size_t>(end - digits));
+  ShowCount(static_cast<std::uint32_t>(line_count));
 }
 
-void ProgressText::ShowDigits(const char* digits, std::size_t count) {
-  exponent_form_ = count > kPlainDigits;
+void ProgressText::ShowCount(std::uint32_t count) {
+  exponent_form_ = count >= kFirstExponentCount;
   if (exponent_form_) {
-    std::from_chars(digits, digits + count, whole_);
+    whole_ = count;
     shown_mantissa_ = 0;
     ShowExponentForm();
     return;
   }
   char item[kPlainDigits + 2] = {' '};
-  std::memcpy(item + 1, digits, count);
-  item[count + 1] = ' ';
-  PlaceItem(std::string_view(item, count + 2));
+  char* end = std::to_chars(item + 1, item + 1 + kPlainDigits, count).ptr;
+  *end++ = ' ';
+  PlaceItem(std::string_view(item, static_cast<std::size_t>(end - item)));
 }
 
 // Seven significant digits of the eight, the last rounded half to even

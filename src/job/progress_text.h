@@ -36,7 +36,6 @@ class ProgressText {
 
  private:
   static constexpr std::size_t kCapacity = 48;
-  static constexpr std::size_t kWholeDigits = 8;  // of the counts written in exponent form
 
   static constexpr float kNoStep = std::numeric_limits<float>::quiet_NaN();  // equal to no count
 
@@ -53,8 +52,9 @@ class ProgressText {
   void NoteNextStep();
   void CountUp();
   void WriteAfresh(float line_count);
-  // The text from the count's digits: as they are, or in exponent form.
-  void ShowDigits(const char* digits, std::size_t count);
+  // The text for a whole count below 100,000,000: its digits, or the
+  // exponent form from 10,000,000 on.
+  void ShowCount(std::uint32_t count);
   void ShowExponentForm();
   // The number item from the sign on, then CR LF.
   void PlaceItem(std::string_view item);
