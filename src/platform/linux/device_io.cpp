@@ -106,12 +106,14 @@ Condition WriteTakingWhatFits(int fd, const char* data, std::size_t size, std::s
 WriteOutcome WriteAll(int fd, const char* data, std::size_t size, std::chrono::milliseconds patience) {
   WriteOutcome outcome;
   bool after_break = BreakTaken();
-  Clock::time_point deadline = DeadlineAfter(after_break ? std::min(patience, kPatienceAfterBreak) : patience);
+  // How long the device may take nothing from now on.
+  auto next_deadline = [&] { return DeadlineAfter(after_break ? std::min(patience, kPatienceAfterBreak) : patience); };
+  Clock::time_point deadline = next_deadline();
   while (outcome.written < size) {
     ssize_t n = write(fd, data + outcome.written, size - outcome.written);
     if (n > 0) {
       outcome.written += static_cast<std::size_t>(n);
-      deadline = DeadlineAfter(after_break ? std::min(patience, kPatienceAfterBreak) : patience);
+      deadline = next_deadline();
     } else if (n == 0) {
       outcome.error = ENOSPC;
       break;
