@@ -4,8 +4,9 @@
 // flow control, CR not turned into LF), which is entered at the first key
 // and left when this object goes. While keys are read, Ctrl-C is a key of
 // its own, in order among the others, and the suspend key (Ctrl-Z) stops
-// the program; once the listing runs both raise their signals again. The bytes of each key are decoded by DecodeKey; the rest
-// of an escape sequence may take 50 ms to come.
+// the program; once the listing runs both raise their signals again. The
+// bytes of each key are decoded by DecodeKey; the rest of an escape
+// sequence may take 50 ms to come.
 #pragma once
 
 #include <cstdint>
