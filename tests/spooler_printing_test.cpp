@@ -3,7 +3,6 @@
 // print to a socket printer in the test.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include "run_on_linux.h"
 #include "support/binary_run.h"
 #include "support/cups_scheduler.h"
+#include "support/fifo_source.h"
 #include "support/job_rig.h"
 #include "support/listing_bytes.h"
 #include "support/socket_printer.h"
@@ -191,46 +191,6 @@ TEST_F(SpoolerPrintingTest, StoppedQueueHoldsTheJobUntilItIsStarted) {
   EXPECT_TRUE(jobs[0] == expected) << "delivered " << jobs[0].size() << " of " << expected.size() << " bytes";
 }
 
-// A source on a named pipe that the test writes while the program lists it.
-class PipedSource {
- public:
-  PipedSource(const TempFolder& folder, const std::string& name) : path_(folder.Path(name)) {
-    made_ = mkfifo(path_.c_str(), 0600) == 0;
-  }
-  ~PipedSource() {
-    if (fd_ >= 0) close(fd_);
-  }
-  PipedSource(const PipedSource&) = delete;
-  PipedSource& operator=(const PipedSource&) = delete;
-
-  // Waits until the program has opened the pipe to read it.
-  bool Open() {
-    return made_ && WaitUntil([&] { return (fd_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; });
-  }
-  // Writes what the pipe takes now, and drops the rest.
-  void Feed(std::string_view bytes) {
-    ssize_t n = 0;
-    while (!bytes.empty() && (n = write(fd_, bytes.data(), bytes.size())) > 0) {
-      bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
-  // Whether the program has read all that was written.
-  bool Drained() const {
-    int unread = 0;
-    return ioctl(fd_, FIONREAD, &unread) == 0 && unread == 0;
-  }
-  // The source ends.
-  void Close() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  std::string path_;
-  bool made_ = false;
-  int fd_ = -1;
-};
-
 // Ctrl-C ends the run within a second wherever it waits on the scheduler;
 // the limit leaves room for a loaded machine.
 constexpr auto kBreakLimit = std::chrono::seconds(2);
@@ -242,8 +202,8 @@ class SpoolerListingTest : public SpoolerPrintingTest {
   void StartListing() {
     ASSERT_EQ(scheduler_->AddQueue("LPT1", printer_.port()), "");
     program_.emplace(TAVELORN_BINARY, std::vector<std::string>{"slow"}, folder_.path(), "");
-    ASSERT_TRUE(source_.Open());
-    source_.Feed(SourceOf(NumberedLines(10)));
+    ASSERT_TRUE(source_.ok());
+    ASSERT_TRUE(source_.Feed(SourceOf(NumberedLines(10))));
     ASSERT_TRUE(WaitUntil([&] { return !scheduler_->Jobs("LPT1").empty() && source_.Drained(); }))
         << program_->OutputSoFar();
   }
@@ -257,7 +217,7 @@ class SpoolerListingTest : public SpoolerPrintingTest {
     return run;
   }
 
-  PipedSource source_{folder_, "slow.bas"};
+  FifoSource source_{folder_, "slow.bas"};
   std::optional<StartedProgram> program_;
 };
 
@@ -362,10 +322,10 @@ class SpoolerLibraryTest : public ::testing::Test {
 };
 
 TEST_F(SpoolerLibraryTest, ListingToAFileNeverMapsLibcups) {
-  PipedSource source(folder_, "slow.bas");
+  FifoSource source(folder_, "slow.bas");
+  ASSERT_TRUE(source.ok());
   StartedProgram program(TAVELORN_BINARY, {}, folder_.path(), "slow\nslow.lst\n");
-  ASSERT_TRUE(source.Open());
-  source.Feed("PRINT 1\r\n");
+  ASSERT_TRUE(source.Feed("PRINT 1\r\n"));
   ASSERT_TRUE(WaitUntil([&] { return folder_.Exists("slow.lst"); }));
   const std::string maps = RunProgram("cat", {"/proc/" + std::to_string(program.pid()) + "/maps"}, "/", "").output;
   EXPECT_NE(maps.find("libc.so"), std::string::npos) << maps;

@@ -25,6 +25,7 @@
 
 #include "job/job_driver.h"
 #include "support/binary_run.h"
+#include "support/fifo_source.h"
 #include "support/listing_bytes.h"
 #include "support/temp_folder.h"
 #include "support/tmux_session.h"
@@ -275,23 +276,12 @@ TEST_F(TerminalSessionTest, CtrlCDuringTheListingKeepsWhatWasListed) {
 // A named pipe as the source whose writer has given some lines and waits.
 class StalledSource {
  public:
-  StalledSource(const TempFolder& folder, int lines) : lines_(NumberedLines(lines)) {
-    if (mkfifo(folder.Path(kName).c_str(), 0600) != 0) return;
-    writer_ = open(folder.Path(kName).c_str(), O_RDWR | O_CLOEXEC);  // never at its end while open
-    const std::string source = SourceOf(lines_);
-    if (writer_ >= 0 && write(writer_, source.data(), source.size()) != static_cast<ssize_t>(source.size())) {
-      close(writer_);
-      writer_ = -1;
-    }
+  StalledSource(const TempFolder& folder, int lines) : lines_(NumberedLines(lines)), pipe_(folder, kName) {
+    fed_ = pipe_.ok() && pipe_.Feed(SourceOf(lines_));
   }
-  ~StalledSource() {
-    if (writer_ >= 0) close(writer_);
-  }
-  StalledSource(const StalledSource&) = delete;
-  StalledSource& operator=(const StalledSource&) = delete;
 
   static constexpr const char* kName = "slow.fifo";
-  bool ok() const { return writer_ >= 0; }
+  bool ok() const { return fed_; }
   // The listing of the lines given, up to the end of the last one: what a
   // run that a break ends while it waits for more leaves.
   std::string ListedSoFar() const {
@@ -302,7 +292,8 @@ class StalledSource {
 
  private:
   std::vector<std::string> lines_;
-  int writer_ = -1;
+  FifoSource pipe_;
+  bool fed_ = false;
 };
 
 // A source that stalls: the writer of a named pipe has given 1,234 lines and
