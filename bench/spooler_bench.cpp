@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/linux/spooler_job.h"
+#include "platform/linux/spooler/spooler_job.h"
 #include "support/cups_scheduler.h"
 
 namespace tav {

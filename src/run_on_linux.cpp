@@ -6,9 +6,9 @@
 #include "channels/channel_table.h"
 #include "channels/console.h"
 #include "job/job_driver.h"
-#include "platform/linux/linux_console.h"
-#include "platform/linux/linux_file_system.h"
-#include "platform/linux/linux_process.h"
+#include "platform/linux/console/linux_console.h"
+#include "platform/linux/files/linux_file_system.h"
+#include "platform/linux/process/linux_process.h"
 
 namespace tav {
 namespace {

@@ -1,6 +1,6 @@
 // The Linux platform on real files in a temporary folder, and on
 // pseudo-terminals standing in for printer and serial ports.
-#include "platform/linux/linux_file_system.h"
+#include "platform/linux/files/linux_file_system.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "channels/normalize_path.h"
-#include "platform/linux/break_signal.h"
-#include "platform/linux/device_io.h"
-#include "platform/linux/host_paths.h"
-#include "platform/linux/linux_console.h"
-#include "platform/linux/linux_process.h"
-#include "platform/linux/serial_setup.h"
+#include "platform/linux/process/break_signal.h"
+#include "platform/linux/devices/device_io.h"
+#include "platform/linux/names/host_paths.h"
+#include "platform/linux/console/linux_console.h"
+#include "platform/linux/process/linux_process.h"
+#include "platform/linux/devices/serial_setup.h"
 #include "pseudo_terminal.h"
 #include "support/deep_folder.h"
 #include "support/dos_file_name.h"

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/linux/linux_console.h"
+#include "platform/linux/console/linux_console.h"
 #include "pseudo_terminal.h"
 #include "run_on_linux.h"
 #include "support/linux_job_run.h"

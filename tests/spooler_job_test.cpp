@@ -1,6 +1,6 @@
 // Printer ports on the print spooler, against a CUPS scheduler that each
 // test starts for itself, with queues that print to a SocketPrinter.
-#include "platform/linux/spooler_job.h"
+#include "platform/linux/spooler/spooler_job.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/linux/device_io.h"
+#include "platform/linux/devices/device_io.h"
 #include "pseudo_terminal.h"
 #include "run_on_linux.h"
 #include "support/binary_run.h"

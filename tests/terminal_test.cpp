@@ -1,6 +1,6 @@
 // The console on a pseudo-terminal: what the screen receives, and the keys
 // decoded from what the keyboard sends.
-#include "platform/linux/terminal_screen.h"
+#include "platform/linux/console/terminal_screen.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/linux/break_signal.h"
-#include "platform/linux/linux_console.h"
-#include "platform/linux/redirected_screen.h"
+#include "platform/linux/process/break_signal.h"
+#include "platform/linux/console/linux_console.h"
+#include "platform/linux/console/redirected_screen.h"
 #include "pseudo_terminal.h"
 #include "run_on_linux.h"
 #include "support/listing_bytes.h"

@@ -5,7 +5,7 @@
 #include "channels/channel_table.h"
 #include "channels/console.h"
 #include "job/job_driver.h"
-#include "platform/linux/linux_file_system.h"
+#include "platform/linux/files/linux_file_system.h"
 #include "support/memory_platform.h"
 
 namespace tav::test {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/linux_console.h"
+#include "platform/linux/console/linux_console.h"
 #include "support/faulty_file_system.h"
 
 namespace tav::test {

@@ -1,0 +1,98 @@
+// The console on Linux.
+#include "platform/linux/console/linux_console.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/linux/process/break_signal.h"
+#include "platform/linux/process/host_signals.h"
+#include "platform/linux/console/terminal_modes.h"
+
+namespace tav {
+namespace {
+
+// The console whose screen is finished when the program exits without
+// destroying it, or on a fatal signal, and brought up to date before the
+// program waits.
+LinuxConsole* volatile current_console = nullptr;
+
+}  // namespace
+
+LinuxConsole::LinuxConsole(int keyboard_fd, int screen_fd, int error_fd, ScreenForm form)
+    : keyboard_(keyboard_fd),
+      screen_(OpenScreen(screen_fd, form)),
+      errors_(error_fd),
+      errors_held_(screen_->IsTerminal() && isatty(error_fd) == 1) {
+  TakeHostSignals();
+  static const bool finish_arranged = std::atexit(FinishScreen) == 0;
+  (void)finish_arranged;
+  current_console = this;
+  SetFatalSignalOutput(FinishScreen);
+  SetBeforeWait(ShowHeldBack);
+  SetScreenActions(PrepareForStop, NoteContinued, NoteWindowChange);
+}
+
+LinuxConsole::~LinuxConsole() {
+  if (current_console != this) return;
+  FinishScreen();
+  current_console = nullptr;
+}
+
+// What standard error holds goes out below the finished screen.
+void LinuxConsole::FinishScreen() {
+  if (LinuxConsole* console = current_console) {
+    console->screen_->Finish();
+    console->errors_.WriteOut();
+  }
+}
+
+void LinuxConsole::ShowHeldBack() {
+  if (LinuxConsole* console = current_console) console->screen_->ShowHeldBack();
+}
+
+bool LinuxConsole::PrepareForStop() {
+  LinuxConsole* console = current_console;
+  return console == nullptr || console->screen_->PrepareForStop();
+}
+
+void LinuxConsole::NoteContinued() {
+  if (LinuxConsole* console = current_console) console->screen_->NoteContinued();
+}
+
+void LinuxConsole::NoteWindowChange() {
+  if (LinuxConsole* console = current_console) console->screen_->NoteWindowChange();
+}
+
+// Elsewhere than on the screen's terminal the screen's text so far goes out
+// first, so that a file or pipe both are sent to keeps them in order.
+void LinuxConsole::StandardErrorWrite(const char* data, std::size_t size) {
+  errors_.Append(data, size);
+  if (errors_held_) return;
+  screen_->Flush();
+  errors_.WriteOut();
+}
+
+int LinuxConsole::ReadInputByte() {
+  screen_->Flush();
+  return keyboard_.ReadByte();
+}
+
+Key LinuxConsole::ReadKey() {
+  screen_->Flush();
+  return keyboard_.ReadKey();
+}
+
+void LinuxConsole::Pause() {
+  screen_->Flush();
+  timespec tenth{0, 100 * 1000 * 1000};
+  nanosleep(&tenth, nullptr);
+}
+
+Condition LinuxConsole::ReadConsoleInput(char* buffer, std::size_t size, std::size_t& got) {
+  screen_->Flush();
+  return keyboard_.ReadSome(buffer, size, got);
+}
+
+}  // namespace tav

@@ -1,0 +1,84 @@
+// The console on Linux: the keyboard on one file descriptor (the program's
+// standard input, a terminal or redirected), the screen on another (its
+// standard output) and notes for the user on a third (standard error), with
+// Ctrl-C as the break key.
+//
+// It keeps the order of things: the screen's gathered output is written out
+// before the program waits for a key or for input, and before a pause, so
+// that a prompt is always seen before its answer is read; on a terminal also
+// before any other wait, so that the progress line is never older than the
+// count. Around a stop the screen makes room for the shell's lines, and is
+// drawn again when the program goes on.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "platform/condition.h"
+#include "platform/console_io.h"
+#include "platform/linux/process/break_signal.h"
+#include "platform/linux/files/descriptor.h"
+#include "platform/linux/console/gathered_output.h"
+#include "platform/linux/console/keyboard_input.h"
+#include "platform/linux/console/screen_output.h"
+
+namespace tav {
+
+class LinuxConsole : public ConsoleIo {
+ public:
+  // The descriptors stay open and owned by the caller; the screen takes the
+  // form given. Takes the host's signals (the break key among them), and
+  // arranges for the screen to be finished (its gathered output written
+  // out, on a terminal the cursor below all it wrote, and what standard
+  // error holds after it) however the program ends: here, at exit, or on a
+  // fatal signal.
+  LinuxConsole(int keyboard_fd, int screen_fd, int error_fd, ScreenForm form = ScreenForm::Fitted);
+  ~LinuxConsole() override;
+  LinuxConsole(const LinuxConsole&) = delete;
+  LinuxConsole& operator=(const LinuxConsole&) = delete;
+
+  void ScreenWrite(const char* data, std::size_t size) override { screen_->Write(data, size); }
+  void ShowProgressLine(const char* line, std::size_t size) override { screen_->ShowProgressLine(line, size); }
+  int ScreenWidth() override { return screen_->Width(); }
+  int CursorColumn() override { return screen_->Column(); }
+  void ConsoleDeviceWrite(const char* data, std::size_t size) override { screen_->DirectWrite(data, size); }
+
+  void StandardOutputWrite(const char* data, std::size_t size) override { screen_->RawWrite(data, size); }
+  void StandardErrorWrite(const char* data, std::size_t size) override;
+  bool StandardInputRedirected() override { return !keyboard_.IsTerminal(); }
+  bool StandardOutputRedirected() override { return !screen_->IsTerminal(); }
+  int ReadInputByte() override;
+
+  Key ReadKey() override;
+  void DiscardTypeAhead() override { keyboard_.DiscardTypeAhead(); }
+  bool BreakRequested() override {
+    keyboard_.ListenForBreak();
+    return TakeBreak();
+  }
+  int BreakExitStatus() override { return tav::BreakExitStatus(); }
+  void Pause() override;
+
+  // Standard input read as the file CON, through the keyboard's own reader.
+  Condition ReadConsoleInput(char* buffer, std::size_t size, std::size_t& got);
+  // The identity of standard input when it is a regular file.
+  std::optional<FileId> InputFileIdentity() const { return RegularFileIdentity(keyboard_.fd()); }
+  // Writes out what the screen has gathered, before something else is
+  // written where the screen's text may go too.
+  void FlushScreen() { screen_->Flush(); }
+
+ private:
+  // What the host's signals and waits ask of the current console's screen.
+  static void FinishScreen();
+  static void ShowHeldBack();
+  static bool PrepareForStop();
+  static void NoteContinued();
+  static void NoteWindowChange();
+
+  KeyboardInput keyboard_;  // declared first: the screen is finished before the keyboard is restored
+  std::unique_ptr<ScreenOutput> screen_;
+  GatheredOutput errors_;
+  // Standard error shares a terminal window with the screen.
+  const bool errors_held_;
+};
+
+}  // namespace tav

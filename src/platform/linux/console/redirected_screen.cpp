@@ -1,0 +1,36 @@
+// The console screen when standard output is redirected.
+#include "platform/linux/console/redirected_screen.h"
+
+#include "platform/control_codes.h"
+
+namespace tav {
+namespace {
+
+// The PC console's text mode, which a redirected screen is taken to have.
+constexpr int kColumns = 80;
+constexpr int kRows = 25;
+
+}  // namespace
+
+RedirectedScreen::RedirectedScreen(int fd, bool shows_status_lines)
+    : out_(fd), cursor_(kColumns, kRows), shows_status_lines_(shows_status_lines) {}
+
+void RedirectedScreen::Write(const char* data, std::size_t size) {
+  ForEachRun(
+      data, size,
+      [this](const char* run, std::size_t length) {
+        out_.Append(run, length);
+        cursor_.Advance(length);
+      },
+      [this](unsigned char code) {
+        if (code == kLineFeed || code == kCarriageReturn) {
+          out_.Append("\r\n", 2);
+        } else {
+          out_.Append(static_cast<char>(code));
+        }
+        cursor_.Move(code, false);
+      });
+  cursor_.KeepColumn();
+}
+
+}  // namespace tav

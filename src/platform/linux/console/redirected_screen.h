@@ -1,0 +1,52 @@
+// The console screen when standard output is redirected to a file or a pipe.
+//
+// The bytes go out as they are, each CR and each LF of the screen's text as
+// CR LF; cursor moves that have no byte write nothing. The column is kept as
+// on the PC console's 80 columns, for what asks where the cursor stands.
+// Every status line goes out as it is, its line end with it, unless the
+// screen is told to leave them out.
+#pragma once
+
+#include "platform/linux/console/gathered_output.h"
+#include "platform/linux/console/screen_cursor.h"
+#include "platform/linux/console/screen_output.h"
+
+namespace tav {
+
+class RedirectedScreen final : public ScreenOutput {
+ public:
+  // fd stays open and owned by the caller.
+  explicit RedirectedScreen(int fd, bool shows_status_lines = true);
+  ~RedirectedScreen() override { Finish(); }
+  RedirectedScreen(const RedirectedScreen&) = delete;
+  RedirectedScreen& operator=(const RedirectedScreen&) = delete;
+
+  void Write(const char* data, std::size_t size) override;
+  // Once per source line, so it is made inline; the cursor is set first,
+  // so that the call ends with the bytes' going out.
+  void ShowProgressLine(const char* line, std::size_t size) override {
+    cursor_.AfterStatusLine(size - kStatusLineEnd);
+    if (shows_status_lines_) out_.Append(line, size);
+  }
+  void DirectWrite(const char* data, std::size_t size) override { out_.Append(data, size); }
+  void RawWrite(const char* data, std::size_t size) override { out_.Append(data, size); }
+  void Flush() override { out_.WriteOut(); }
+  void ShowHeldBack() override {}
+  void Finish() override { out_.WriteOut(); }
+  bool PrepareForStop() override { return true; }
+  void NoteContinued() override {}
+  void NoteWindowChange() override {}
+
+  bool IsTerminal() const override { return false; }
+  int Width() const override { return cursor_.Width(); }
+  int Column() const override { return cursor_.KeptColumn(); }
+
+ private:
+  static constexpr std::size_t kStatusLineEnd = 2;  // the CR LF that ends a status line
+
+  GatheredOutput out_;
+  ScreenCursor cursor_;
+  const bool shows_status_lines_;
+};
+
+}  // namespace tav

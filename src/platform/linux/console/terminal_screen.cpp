@@ -1,0 +1,333 @@
+// The console screen on a terminal.
+#include "platform/linux/console/terminal_screen.h"
+
+#include <sys/ioctl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cstring>
+#include <ctime>
+
+#include "platform/code_page_437.h"
+#include "platform/control_codes.h"
+#include "platform/linux/process/host_signals.h"
+
+namespace tav {
+namespace {
+
+constexpr int kDefaultWidth = 80;
+constexpr int kDefaultRows = 25;
+
+constexpr std::string_view kCursorHome = "\x1b[H";
+constexpr std::string_view kLineEnd = "\r\n";
+
+// The window's size, or the PC console's 80 by 25 where it has none.
+winsize WindowSize(int fd) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0) size = {};
+  if (size.ws_col == 0) size.ws_col = kDefaultWidth;
+  if (size.ws_row == 0) size.ws_row = kDefaultRows;
+  return size;
+}
+
+ScreenCursor CursorForWindow(int fd) {
+  const winsize size = WindowSize(fd);
+  return ScreenCursor(size.ws_col, size.ws_row);
+}
+
+// The terminal's bytes for a code that acts; a direct line feed goes down
+// in the same column (ESC D), a direct carriage return stays on the row.
+std::string_view ActingSequence(unsigned char code, bool direct) {
+  switch (code) {
+    case kBell: return "\a";
+    case kLineFeed: return direct ? "\x1b" "D" : "\r\n";
+    case kCarriageReturn: return direct ? "\r" : "\r\n";
+    case kHomeCode: return kCursorHome;
+    case kFormFeed: return "\x1b[H\x1b[2J";
+    case kCursorRight: return "\x1b[C";
+    case kCursorLeft: return "\x1b[D";
+    case kCursorUp: return "\x1b[A";
+    case kCursorDown: return "\x1b[B";
+    default: return {};
+  }
+}
+
+// A clock of a few milliseconds' resolution, cheap enough to read at every
+// update of the status line.
+std::chrono::nanoseconds CoarseNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+}  // namespace
+
+// Marks one of the screen's calls as under way, so that what wants the
+// screen to show itself meanwhile (the wait that the screen's own writing
+// may come to, a stop) leaves it alone; a stop that came meanwhile is
+// carried out once the outermost call is done.
+class TerminalScreen::InUse {
+ public:
+  explicit InUse(TerminalScreen& screen) : screen_(screen) {
+    screen_.in_use_ = screen_.in_use_ + 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+  }
+  ~InUse() {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    screen_.in_use_ = screen_.in_use_ - 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (screen_.in_use_ == 0 && screen_.stop_due_ != 0) {
+      screen_.stop_due_ = 0;
+      StopProgram();
+    }
+  }
+  InUse(const InUse&) = delete;
+  InUse& operator=(const InUse&) = delete;
+
+ private:
+  TerminalScreen& screen_;
+};
+
+TerminalScreen::TerminalScreen(int fd, std::chrono::milliseconds flush_interval)
+    : fd_(fd),
+      out_(fd),
+      cursor_(CursorForWindow(fd)),
+      cells_(cursor_.Width(), cursor_.Rows()),
+      flush_interval_(flush_interval),
+      last_flush_(CoarseNow()) {}
+
+// Every way of output but the status line: what is pending goes out first,
+// and the terminal is brought up to date when it is due.
+template <typename Show>
+void TerminalScreen::Output(Show show) {
+  const InUse in_use(*this);
+  CatchUp();
+  BeginOutput();
+  SettleStatusLine();
+  show();
+  FlushIfDue();
+}
+
+void TerminalScreen::Write(const char* data, std::size_t size) {
+  Output([&] {
+    ForEachRun(
+        data, size, [this](const char* run, std::size_t length) { ShowRun(run, length); },
+        [this](unsigned char code) { ShowCode(code, false); });
+    cursor_.KeepColumn();
+  });
+}
+
+// A line whose text fits on row 1 becomes the pending status line; a longer
+// one is shown the long way, as a home and two writes.
+void TerminalScreen::ShowProgressLine(const char* line, std::size_t size) {
+  const InUse in_use(*this);
+  CatchUp();
+  size -= kLineEnd.size();
+  BeginOutput();
+  if (!FitsStatusImage(size)) {
+    SettleStatusLine();
+    cursor_.Home();
+    out_.Append(kCursorHome);
+    Write(line, size);
+    Write("\r", 1);
+    return;
+  }
+  status_.Replace(std::string_view(line, size));
+  cursor_.AfterStatusLine(size);
+  FlushIfDue();
+}
+
+void TerminalScreen::DirectWrite(const char* data, std::size_t size) {
+  Output([&] {
+    for (std::size_t i = 0; i < size; ++i) ShowCode(static_cast<unsigned char>(data[i]), true);
+  });
+}
+
+void TerminalScreen::RawWrite(const char* data, std::size_t size) {
+  Output([&] {
+    out_.Append(data, size);
+    for (std::size_t i = 0; i < size; ++i) FollowRawByte(static_cast<unsigned char>(data[i]));
+  });
+}
+
+void TerminalScreen::Flush() {
+  const InUse in_use(*this);
+  CatchUp();
+  WriteOut();
+}
+
+void TerminalScreen::ShowHeldBack() {
+  if (in_use_ == 0) Flush();
+}
+
+void TerminalScreen::Finish() {
+  const InUse in_use(*this);
+  SettleStatusLine();
+  if (begun_ && !finished_) {
+    finished_ = true;
+    MoveBelowAll();
+  }
+  out_.WriteOut();
+}
+
+bool TerminalScreen::PrepareForStop() {
+  if (in_use_ != 0) {
+    stop_due_ = 1;
+    return false;
+  }
+  const InUse in_use(*this);
+  SettleStatusLine();
+  if (begun_) MoveBelowAll();
+  out_.WriteOut();
+  return true;
+}
+
+// A new size of the window, the program going on after a stop.
+void TerminalScreen::CatchUpWithSignals() {
+  if (resize_due_ != 0) {
+    resize_due_ = 0;
+    const winsize size = WindowSize(fd_);
+    if (size.ws_col != cursor_.Width() || size.ws_row != cursor_.Rows()) {
+      const int dropped = cursor_.Resize(size.ws_col, size.ws_row);
+      cells_.Resize(size.ws_col, size.ws_row, dropped);
+    }
+  }
+  if (redraw_due_ != 0) {
+    redraw_due_ = 0;
+    SettleStatusLine();
+    Redraw();
+  }
+}
+
+void TerminalScreen::WriteOut() {
+  SettleStatusLine();
+  out_.WriteOut();
+  last_flush_ = CoarseNow();
+}
+
+// Plain printables show as themselves.
+void TerminalScreen::ShowRun(const char* data, std::size_t size) {
+  out_.Append(data, size);
+  while (size > 0) {
+    const ScreenCursor::Placed placed = cursor_.PlaceRun(size);
+    cells_.Scroll(placed.scrolled);
+    cells_.Put(placed.row, placed.column, data, placed.count);
+    data += placed.count;
+    size -= placed.count;
+  }
+}
+
+// The terminal's bytes for one code, from the cursor as it is before the
+// code acts: blanks for a tab, a sequence for a code that acts, else the
+// code's glyph.
+void TerminalScreen::ShowCode(unsigned char code, bool direct) {
+  const ScreenCursor::Placed placed = cursor_.Move(code, direct);
+  Keep(placed, code);
+  if (code == kTab) {
+    for (std::size_t blank = 0; blank < placed.count; ++blank) out_.Append(' ');
+  } else if (placed.count == 0) {
+    out_.Append(ActingSequence(code, direct));
+  } else {
+    out_.Append(Cp437Glyph(code));
+  }
+}
+
+// How the terminal's cursor follows the raw bytes; its output settings turn
+// LF into CR LF.
+void TerminalScreen::FollowRawByte(unsigned char byte) {
+  if (byte == kCarriageReturn || byte == kLineFeed) Keep(cursor_.Move(kCarriageReturn, true), byte);
+  if (byte == kLineFeed) Keep(cursor_.Move(kLineFeed, true), byte);
+  if (IsPlainPrintable(byte)) Keep(cursor_.PlaceRun(1), byte);
+}
+
+// The cells after the cursor has moved for one code.
+void TerminalScreen::Keep(const ScreenCursor::Placed& placed, unsigned char code) {
+  cells_.Scroll(placed.scrolled);
+  if (code == kFormFeed) cells_.Clear();
+  if (placed.count == 0) return;
+  if (code == kTab) {
+    cells_.PutBlanks(placed.row, placed.column, placed.count);
+  } else {
+    const char shown = static_cast<char>(code);
+    cells_.Put(placed.row, placed.column, &shown, 1);
+  }
+}
+
+void TerminalScreen::BeginOutput() {
+  if (!begun_) ScrollWindowAway();
+}
+
+// The cursor to the last row, a line feed for every row, and home.
+void TerminalScreen::ScrollWindowAway() {
+  begun_ = true;
+  AppendCursorTo(cursor_.Rows(), 1);
+  for (int row = 0; row < cursor_.Rows(); ++row) out_.Append('\n');
+  out_.Append(kCursorHome);
+}
+
+// To column 1 of a fresh row below the lowest row written.
+void TerminalScreen::MoveBelowAll() {
+  AppendCursorTo(std::max(cursor_.LowestWritten(), 1), 1);
+  if (cursor_.LowestWritten() > 0) out_.Append(kLineEnd);
+}
+
+// The window, with what the shell wrote in it, goes into the scrollback, and
+// every row is drawn again; the cursor goes back where it was, and when it
+// was past the last column the last character is shown again, so that the
+// terminal too waits to wrap.
+void TerminalScreen::Redraw() {
+  if (!begun_) return;
+  ScrollWindowAway();
+  for (int row = 1; row <= cursor_.Rows(); ++row) {
+    const std::string_view codes = cells_.Row(row);
+    if (codes.empty()) continue;
+    AppendCursorTo(row, 1);
+    AppendGlyphs(codes);
+  }
+  const int column = cursor_.Column();
+  if (column < cursor_.Width()) {
+    AppendCursorTo(cursor_.Row(), column + 1);
+    return;
+  }
+  AppendCursorTo(cursor_.Row(), column);
+  const char last = cells_.Code(cursor_.Row(), column - 1);
+  AppendGlyphs(std::string_view(&last, 1));
+}
+
+void TerminalScreen::AppendGlyphs(std::string_view codes) {
+  ForEachRun(
+      codes.data(), codes.size(), [this](const char* run, std::size_t length) { out_.Append(run, length); },
+      [this](unsigned char code) { out_.Append(Cp437Glyph(code)); });
+}
+
+// ESC [ row ; column H, made without allocating.
+void TerminalScreen::AppendCursorTo(int row, int column) {
+  char sequence[32] = "\x1b[";
+  char* end = std::to_chars(sequence + 2, sequence + 14, row).ptr;
+  *end++ = ';';
+  end = std::to_chars(end, end + 12, column).ptr;
+  *end++ = 'H';
+  out_.Append(sequence, static_cast<std::size_t>(end - sequence));
+}
+
+// An update stands in for the ones before it only when it stays on row 1,
+// and row 2 lies below it in the window.
+bool TerminalScreen::FitsStatusImage(std::size_t size) const {
+  return size <= StatusImage::kCapacity && size <= static_cast<std::size_t>(cursor_.Width()) && cursor_.Rows() >= 2;
+}
+
+void TerminalScreen::SettleStatusLine() {
+  status_.TakePending([this](std::string_view text) {
+    out_.Append(kCursorHome);
+    out_.Append(text);
+    out_.Append(kLineEnd);
+    cells_.Put(1, 0, text.data(), text.size());
+  });
+}
+
+void TerminalScreen::FlushIfDue() {
+  if (CoarseNow() - last_flush_ >= flush_interval_) WriteOut();
+}
+
+}  // namespace tav

@@ -1,0 +1,105 @@
+// The console screen on a terminal.
+//
+// The bytes are shown as the PC console would show them: text at the cursor
+// with the terminal's deferred wrap, control codes acting on the cursor, and
+// every other code shown as its code page 437 glyph in UTF-8.
+//
+// The program's screen is the window, and nothing the window showed before
+// is overwritten: the first output begins by scrolling it all into the
+// terminal's scrollback, so that row 1 is the window's top row and the screen
+// starts empty, and Finish leaves the cursor at column 1 of a fresh row below
+// the lowest row written, where the shell's prompt comes next. A screen that
+// writes nothing leaves the terminal alone. The screen keeps what each cell
+// shows: when the program goes on after a stop, the window (with the shell's
+// lines) is scrolled away again and the screen drawn again as it was. A
+// change of the window's size is followed from the screen's next call on.
+//
+// The terminal is brought up to date every so often. The status line (row
+// 1, rewritten once per source line) is held back: an update replaces the one
+// still pending, and what is pending goes out before any other output, so
+// that the screen shows exactly what it would have shown had every update
+// been written. Before the program waits for a source or a destination the
+// terminal is brought up to date too, so that the status line it shows is
+// never older than the last one.
+#pragma once
+
+#include <chrono>
+#include <csignal>
+#include <string_view>
+
+#include "platform/linux/console/gathered_output.h"
+#include "platform/linux/console/screen_cells.h"
+#include "platform/linux/console/screen_cursor.h"
+#include "platform/linux/console/screen_output.h"
+#include "platform/linux/console/status_image.h"
+
+namespace tav {
+
+class TerminalScreen final : public ScreenOutput {
+ public:
+  static constexpr std::chrono::milliseconds kFlushInterval{50};
+
+  // fd stays open and owned by the caller. The terminal is brought up to
+  // date at least every flush_interval.
+  explicit TerminalScreen(int fd, std::chrono::milliseconds flush_interval = kFlushInterval);
+  ~TerminalScreen() override { Finish(); }
+  TerminalScreen(const TerminalScreen&) = delete;
+  TerminalScreen& operator=(const TerminalScreen&) = delete;
+
+  void Write(const char* data, std::size_t size) override;
+  void ShowProgressLine(const char* line, std::size_t size) override;
+  void DirectWrite(const char* data, std::size_t size) override;
+  void RawWrite(const char* data, std::size_t size) override;
+  void Flush() override;
+  void ShowHeldBack() override;
+  void Finish() override;
+  bool PrepareForStop() override;
+  void NoteContinued() override { redraw_due_ = 1; }
+  void NoteWindowChange() override { resize_due_ = 1; }
+
+  bool IsTerminal() const override { return true; }
+  int Width() const override { return cursor_.Width(); }
+  int Column() const override { return cursor_.KeptColumn(); }
+
+ private:
+  class InUse;
+
+  // What came while the screen was not looking; at every call, so the
+  // looking is made inline.
+  void CatchUp() {
+    if (resize_due_ != 0 || redraw_due_ != 0) CatchUpWithSignals();
+  }
+  void CatchUpWithSignals();
+  template <typename Show>
+  void Output(Show show);
+  void WriteOut();
+  void ShowRun(const char* data, std::size_t size);
+  void ShowCode(unsigned char code, bool direct);
+  void FollowRawByte(unsigned char byte);
+  void Keep(const ScreenCursor::Placed& placed, unsigned char code);
+  void BeginOutput();
+  void ScrollWindowAway();
+  void MoveBelowAll();
+  void Redraw();
+  void AppendGlyphs(std::string_view codes);
+  void AppendCursorTo(int row, int column);
+  bool FitsStatusImage(std::size_t size) const;
+  void SettleStatusLine();
+  void FlushIfDue();
+
+  int fd_;
+  GatheredOutput out_;
+  ScreenCursor cursor_;
+  ScreenCells cells_;
+  StatusImage status_;
+  volatile std::sig_atomic_t in_use_ = 0;      // how many of its calls are under way
+  volatile std::sig_atomic_t stop_due_ = 0;    // a stop came while a call was under way
+  volatile std::sig_atomic_t redraw_due_ = 0;  // the program has gone on after a stop
+  volatile std::sig_atomic_t resize_due_ = 0;  // the window's size has changed
+  bool begun_ = false;                          // once the window has been scrolled away
+  bool finished_ = false;
+  std::chrono::nanoseconds flush_interval_;
+  std::chrono::nanoseconds last_flush_;
+};
+
+}  // namespace tav

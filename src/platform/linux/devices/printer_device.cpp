@@ -1,0 +1,16 @@
+// A printer port's device file.
+#include "platform/linux/devices/printer_device.h"
+
+#include "platform/linux/devices/device_io.h"
+
+namespace tav {
+
+PrinterDevice::PrinterDevice(int fd) : DeviceFile(fd) { AskPrinterNotToWait(fd); }
+
+Condition PrinterDevice::Write(const char* data, std::size_t size, std::size_t& written) {
+  WriteOutcome outcome = WriteAll(fd(), data, size, kDevicePatience);
+  written = outcome.written;
+  return outcome.error == 0 ? Condition::Ok : PrinterWriteCondition(fd(), outcome.error);
+}
+
+}  // namespace tav

@@ -1,0 +1,17 @@
+// A printer port's device file (a parallel or USB printer): a write that
+// fails is reported by the printer's own status where the driver gives one,
+// and a printer out of paper never makes the program wait forever.
+#pragma once
+
+#include "platform/linux/files/device_file.h"
+
+namespace tav {
+
+class PrinterDevice : public DeviceFile {
+ public:
+  explicit PrinterDevice(int fd);
+
+  Condition Write(const char* data, std::size_t size, std::size_t& written) override;
+};
+
+}  // namespace tav

@@ -1,0 +1,52 @@
+// An open file descriptor, closed when it goes.
+#include "platform/linux/files/descriptor.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/linux/files/errno_conditions.h"
+
+namespace tav {
+namespace {
+
+FileId IdentityOf(const struct stat& status) {
+  return FileId{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+}  // namespace
+
+Descriptor::~Descriptor() { Close(); }
+
+std::optional<FileId> Descriptor::Identity() const {
+  struct stat status {};
+  if (fd_ < 0 || fstat(fd_, &status) != 0) return std::nullopt;
+  return IdentityOf(status);
+}
+
+int DuplicateDescriptor(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1); }
+
+std::optional<FileId> RegularFileIdentity(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return IdentityOf(status);
+}
+
+int Descriptor::Release() {
+  int fd = fd_;
+  fd_ = -1;
+  return fd;
+}
+
+// The descriptor is gone after close whatever it reports, EINTR included.
+Condition Descriptor::Close() {
+  if (fd_ < 0) return Condition::Ok;
+  int result = close(fd_);
+  fd_ = -1;
+  if (result != 0 && errno != EINTR) return ConditionForErrno(errno, HostStep::Write);
+  return Condition::Ok;
+}
+
+}  // namespace tav

@@ -1,0 +1,184 @@
+// Files and devices on Linux.
+#include "platform/linux/files/linux_file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/dos_names.h"
+#include "platform/linux/console/console_files.h"
+#include "platform/linux/files/descriptor.h"
+#include "platform/linux/files/device_file.h"
+#include "platform/linux/devices/device_io.h"
+#include "platform/linux/files/disk_file.h"
+#include "platform/linux/files/errno_conditions.h"
+#include "platform/linux/names/host_paths.h"
+#include "platform/linux/devices/printer_device.h"
+#include "platform/linux/devices/serial_line.h"
+#include "platform/linux/devices/serial_setup.h"
+#include "platform/linux/spooler/spooler_printer.h"
+#include "platform/linux/files/standard_output.h"
+#include "platform/printer_port_table.h"
+
+namespace tav {
+namespace {
+
+constexpr char kDrive = 'C';
+constexpr int kOpenFlagsAlways = O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+// Large enough that the system calls of a listing cost little beside its
+// bytes; larger blocks measured no faster.
+constexpr std::size_t kBlockSize = 64 * 1024;
+
+int AccessFlags(bool writing) { return writing ? O_WRONLY : O_RDONLY; }
+
+// The number of a device name such as "LPT2" or "COM1".
+int DeviceNumber(const std::string& device) { return device.back() - '0'; }
+
+// A reserved device name is a DOS name's; a host path as given names the
+// host entry it spells, whatever it is called.
+bool NamesReservedDevice(const DosFileName& name, std::string& device) {
+  return name.host_path.empty() && ReservedDeviceName(name.dos_path, device);
+}
+
+// A device that is not there is a unit that does not exist.
+Condition MissingIsUnknownUnit(Condition condition) {
+  return condition == Condition::FileNotFound ? Condition::UnitUnknown : condition;
+}
+
+// The file object of a descriptor, by what stands behind it.
+std::unique_ptr<File> HostFileOf(int fd, mode_t mode) {
+  if (S_ISREG(mode)) return std::make_unique<DiskFile>(fd);
+  if (S_ISFIFO(mode)) return std::make_unique<FifoFile>(fd);
+  return std::make_unique<DeviceFile>(fd);
+}
+
+}  // namespace
+
+LinuxFileSystem::LinuxFileSystem(std::string device_folder, LinuxConsole& console, NoteWriter note)
+    : device_folder_(std::move(device_folder)),
+      console_(console),
+      standard_output_(DuplicateDescriptor(STDOUT_FILENO)),
+      note_(std::move(note)) {
+  if (!note_) note_ = [](std::string_view) {};
+}
+
+// --- Drives and current directories ---------------------------------------
+
+char LinuxFileSystem::CurrentDrive() { return kDrive; }
+
+bool LinuxFileSystem::DriveExists(char drive) { return drive == kDrive; }
+
+Condition LinuxFileSystem::CurrentDirectory(char drive, std::string& dos_directory) {
+  std::string working;
+  if (drive != kDrive || !HostWorkingDirectory(working)) return Condition::PathNotFound;
+  dos_directory = DosFormOfHostDirectory(working);
+  return Condition::Ok;
+}
+
+// --- Opening by name ----------------------------------------------------------
+
+Condition LinuxFileSystem::OpenForReading(const DosFileName& name, std::unique_ptr<File>& file) {
+  std::string device;
+  if (NamesReservedDevice(name, device)) return OpenReservedDevice(device, false, file);
+  HostLocation location;
+  std::string host_name;
+  Condition condition = LocateHostEntry(name, EntryUse::Reading, location, host_name);
+  if (condition != Condition::Ok) return condition;
+  return OpenHostEntry(location.folder.fd(), host_name, O_RDONLY, file);
+}
+
+// The entry the name stands for is opened as it is; without one the typed
+// spelling is created. An entry that is a symbolic link to nothing creates
+// the file it points to, as a shell's redirection does; when the folder it
+// points into is missing, that path is not found.
+Condition LinuxFileSystem::OpenForWriting(const DosFileName& name, std::unique_ptr<File>& file, bool& existed) {
+  existed = true;
+  std::string device;
+  if (NamesReservedDevice(name, device)) return OpenReservedDevice(device, true, file);
+  HostLocation location;
+  std::string host_name;
+  Condition condition = LocateHostEntry(name, EntryUse::Writing, location, host_name);
+  if (condition == Condition::Ok) {
+    condition = OpenHostEntry(location.folder.fd(), host_name, O_WRONLY | O_CREAT, file);
+    return condition == Condition::FileNotFound ? Condition::PathNotFound : condition;
+  }
+  if (condition != Condition::FileNotFound) return condition;
+  existed = false;
+  return OpenHostEntry(location.folder.fd(), location.spelling, O_WRONLY | O_CREAT | O_TRUNC, file);
+}
+
+// NUL is /dev/null, CON the console, PRN the first printer port and AUX the
+// first serial port.
+Condition LinuxFileSystem::OpenReservedDevice(const std::string& device, bool writing, std::unique_ptr<File>& file) {
+  if (device == "NUL") return OpenHostEntry(AT_FDCWD, "/dev/null", AccessFlags(writing), file);
+  if (device == "CON") {
+    if (writing) {
+      file = std::make_unique<ConsoleOutput>(console_);
+    } else {
+      file = std::make_unique<ConsoleInput>(console_);
+    }
+    return Condition::Ok;
+  }
+  if (device == "PRN" || device.starts_with("LPT")) {
+    if (!writing) return Condition::AccessDenied;
+    return OpenPrinter(device == "PRN" ? 1 : DeviceNumber(device), false, file);
+  }
+  int port = device == "AUX" ? 1 : DeviceNumber(device);
+  return MissingIsUnknownUnit(
+      OpenHostEntry(AT_FDCWD, SerialDevicePath(device_folder_, port), AccessFlags(writing), file));
+}
+
+Condition LinuxFileSystem::OpenHostEntry(int folder_fd, const std::string& name, int flags,
+                                         std::unique_ptr<File>& file) {
+  Descriptor opened(openat(folder_fd, name.c_str(), flags | kOpenFlagsAlways, 0666));
+  if (opened.fd() < 0) return ConditionForErrno(errno, HostStep::Open);
+  struct stat status {};
+  if (fstat(opened.fd(), &status) != 0 || S_ISDIR(status.st_mode)) return Condition::AccessDenied;
+  file = HostFileOf(opened.Release(), status.st_mode);
+  return Condition::Ok;
+}
+
+std::size_t LinuxFileSystem::BlockSize() { return kBlockSize; }
+
+// --- Standard output ---------------------------------------------------------
+
+Condition LinuxFileSystem::OpenStandardOutput(std::unique_ptr<File>& file) {
+  return OpenStandardOutputFile(standard_output_.fd(), console_, file);
+}
+
+// --- Printer ports -----------------------------------------------------------
+
+// The port's device file if there is one, else its spooler destination.
+Condition LinuxFileSystem::OpenPrinter(int port, bool raw, std::unique_ptr<File>& file) {
+  if (std::optional<std::string> path = PrinterDevicePath(device_folder_, port)) {
+    int fd = open(path->c_str(), O_WRONLY | kOpenFlagsAlways);
+    if (fd < 0) return MissingIsUnknownUnit(ConditionForErrno(errno, HostStep::Open));
+    file = std::make_unique<PrinterDevice>(fd);
+    return Condition::Ok;
+  }
+  std::unique_ptr<HostFile> spooler = OpenSpoolerPrinter(port, print_title_, raw, note_);
+  if (!spooler) return Condition::UnitUnknown;
+  file = std::move(spooler);
+  return Condition::Ok;
+}
+
+std::uint16_t LinuxFileSystem::PrinterPortAddress(int port) {
+  return PrinterDevicePath(device_folder_, port) ? InstalledPortAddress(port) : 0;
+}
+
+// --- Serial ports --------------------------------------------------------------
+
+Condition LinuxFileSystem::OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<File>& file) {
+  int fd = open(SerialDevicePath(device_folder_, port).c_str(), O_RDWR | kOpenFlagsAlways);
+  if (fd < 0) return MissingIsUnknownUnit(ConditionForErrno(errno, HostStep::Open));
+  auto line = std::make_unique<SerialLine>(fd);
+  Condition condition = ConfigureSerialLine(fd, settings);
+  if (condition != Condition::Ok) return condition;
+  file = std::move(line);
+  return Condition::Ok;
+}
+
+}  // namespace tav

@@ -1,0 +1,60 @@
+// Files and devices on Linux: drive C: is the host's root, printer and
+// serial ports live in a device folder (/dev for the program, a test folder
+// for the tests), and CON is the console.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "platform/linux/files/descriptor.h"
+#include "platform/linux/console/linux_console.h"
+
+namespace tav {
+
+// A note for the user on standard error, such as why a printer port has no
+// printer.
+using NoteWriter = std::function<void(std::string_view note)>;
+
+class LinuxFileSystem : public FileSystem {
+ public:
+  // The console's files (CON) go through the console, which must outlive this;
+  // notes go to note, or nowhere. Standard output is taken here, before any
+  // file is opened, so that none opened later takes its place when the
+  // program was started with it closed.
+  LinuxFileSystem(std::string device_folder, LinuxConsole& console, NoteWriter note = {});
+
+  char CurrentDrive() override;
+  bool DriveExists(char drive) override;
+  Condition CurrentDirectory(char drive, std::string& dos_directory) override;
+
+  Condition OpenForReading(const DosFileName& name, std::unique_ptr<File>& file) override;
+  Condition OpenForWriting(const DosFileName& name, std::unique_ptr<File>& file, bool& existed) override;
+  std::size_t BlockSize() override;
+
+  // The process's standard output as it was when this was made, with the
+  // console's screen written out before each write.
+  Condition OpenStandardOutput(std::unique_ptr<File>& file) override;
+
+  void SetPrintTitle(const std::string& title) override { print_title_ = title; }
+  Condition OpenPrinter(int port, bool raw, std::unique_ptr<File>& file) override;
+  std::uint16_t PrinterPortAddress(int port) override;
+
+  Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<File>& file) override;
+
+ private:
+  Condition OpenReservedDevice(const std::string& device, bool writing, std::unique_ptr<File>& file);
+  // Opens a name relative to a folder's descriptor (a host path with
+  // AT_FDCWD) without waiting for a device; a directory cannot be opened.
+  Condition OpenHostEntry(int folder_fd, const std::string& name, int flags, std::unique_ptr<File>& file);
+
+  std::string device_folder_;
+  LinuxConsole& console_;
+  Descriptor standard_output_;
+  NoteWriter note_;
+  std::string print_title_;
+};
+
+}  // namespace tav

@@ -1,0 +1,245 @@
+// Host paths of DOS paths: drive C: is the host's root directory.
+#include "platform/linux/names/host_paths.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/dos_names.h"
+#include "platform/linux/names/short_aliases.h"
+
+namespace tav {
+namespace {
+
+constexpr std::string_view kHostSeparators = "/";
+
+// How well a host name fits a DOS name, best first. Only the first three
+// stand for a name that is written, and only the first two for a host path
+// as given.
+enum class MatchRank : std::uint8_t { Spelled, OtherCase, Alias, Folded, None };
+
+MatchRank WidestMatch(EntryUse use) { return use == EntryUse::Reading ? MatchRank::Folded : MatchRank::Alias; }
+
+// Keeps the best of the entries it is shown for a DOS name and the spelling
+// it was typed in, up to the widest match allowed; among equals, the first
+// in byte order.
+class BestEntry {
+ public:
+  BestEntry(std::string_view dos_name, std::string_view spelling, MatchRank widest)
+      : dos_name_(UpperCaseAscii(dos_name)),
+        spelling_(spelling),
+        upper_spelling_(UpperCaseAscii(spelling)),
+        widest_(widest) {}
+
+  bool MayBeAlias() const { return widest_ >= MatchRank::Alias && dos_name_.find('~') != std::string::npos; }
+
+  const std::string& dos_name() const { return dos_name_; }
+  void SetAliasOwner(std::optional<std::string> owner) { alias_owner_ = std::move(owner); }
+
+  void Consider(const std::string& name) {
+    MatchRank rank = RankOf(name);
+    if (rank < best_ || (rank == best_ && rank != MatchRank::None && name < host_name_)) {
+      best_ = rank;
+      host_name_ = name;
+    }
+  }
+
+  Condition Result(std::string& host_name) const {
+    if (best_ == MatchRank::None) return Condition::FileNotFound;
+    host_name = host_name_;
+    return Condition::Ok;
+  }
+
+ private:
+  MatchRank RankOf(const std::string& name) const {
+    if (name == spelling_) return MatchRank::Spelled;
+    if (UpperCaseAscii(name) == upper_spelling_) return MatchRank::OtherCase;
+    if (alias_owner_ && name == *alias_owner_) return MatchRank::Alias;
+    if (widest_ >= MatchRank::Folded && DosFormOfHostName(name) == dos_name_) return MatchRank::Folded;
+    return MatchRank::None;
+  }
+
+  std::string dos_name_;  // upper case
+  std::string spelling_;
+  std::string upper_spelling_;
+  MatchRank widest_;
+  std::optional<std::string> alias_owner_;
+  MatchRank best_ = MatchRank::None;
+  std::string host_name_;
+};
+
+// The entry whose alias a DOS name is, if any.
+std::optional<std::string> AliasOwner(const std::vector<std::string>& names, const std::string& dos_name) {
+  for (const auto& [name, alias] : ShortAliases(names)) {
+    if (alias == dos_name) return name;
+  }
+  return std::nullopt;
+}
+
+// Shows a folder's entries to the matcher as they are read; the aliases,
+// which need all of them, are worked out only for a name that could be one.
+Condition MatchEntries(const HostFolder& folder, BestEntry& best) {
+  if (!best.MayBeAlias()) {
+    return folder.ForEachEntry([&](const std::string& name) { best.Consider(name); });
+  }
+  std::vector<std::string> names;
+  Condition listed = folder.ForEachEntry([&](const std::string& name) { names.push_back(name); });
+  best.SetAliasOwner(AliasOwner(names, best.dos_name()));
+  for (const std::string& name : names) best.Consider(name);
+  return listed;
+}
+
+// A folder that cannot be listed can only be asked for names: the spelling
+// in upper case, then in lower case (the order in which a listing would
+// prefer them).
+Condition EntryByCase(const HostFolder& folder, const std::string& spelling, std::string& host_name) {
+  Condition condition = Condition::FileNotFound;
+  for (const std::string& variant : {UpperCaseAscii(spelling), LowerCaseAscii(spelling)}) {
+    condition = folder.Has(variant);
+    if (condition == Condition::Ok) {
+      host_name = variant;
+      break;
+    }
+  }
+  return condition;
+}
+
+// The entry of a folder that a DOS component names, given the spelling it
+// was typed in: the spelling itself when it is there, else the best of the
+// folder's entries. FileNotFound when none matches.
+Condition FindHostEntry(const HostFolder& folder, std::string_view dos_name, const std::string& spelling,
+                        MatchRank widest, std::string& host_name) {
+  if (folder.Has(spelling) == Condition::Ok) {
+    host_name = spelling;
+    return Condition::Ok;
+  }
+  BestEntry best(dos_name, spelling, widest);
+  Condition listed = MatchEntries(folder, best);
+  if (listed == Condition::AccessDenied) return EntryByCase(folder, spelling, host_name);
+  if (listed != Condition::Ok) return listed;
+  return best.Result(host_name);
+}
+
+// The host spelling of a component: as typed, or the DOS name itself when
+// the typed text does not fold to it (".." typed, say).
+std::string SpellingOf(const std::string& typed, const std::string& dos_name) {
+  return DosFormOfHostName(typed) == UpperCaseAscii(dos_name) ? typed : dos_name;
+}
+
+// The spelling of folder i of a name's folders: the typed folders are the
+// last ones.
+std::string FolderSpelling(const DosFileName& name, const std::vector<std::string>& folders, std::size_t i) {
+  std::size_t from_end = folders.size() - i;
+  if (from_end > name.typed_folders.size()) return folders[i];
+  return SpellingOf(name.typed_folders[name.typed_folders.size() - from_end], folders[i]);
+}
+
+// Where the walk of a DOS path's folders starts: at the working directory's
+// ancestor or itself that the path's first folders are the DOS form of,
+// reached by climbing from the working directory, so that the host path of
+// the working directory is never needed and a sibling that folds alike is
+// never taken for it; at the root when the path shares no folder with it.
+// Only the folders that came from the working directory are climbed; a
+// folder the user typed is always looked up by its name, so a typed folder
+// that merely folds like the working directory is not taken for it, and a
+// full path never reads the working directory at all.
+Condition StartOfWalk(const DosFileName& name, const std::vector<std::string>& folders, HostFolder& folder,
+                      std::size_t& shared) {
+  const std::size_t untyped = folders.size() - std::min(folders.size(), name.typed_folders.size());
+  std::string working;
+  std::vector<std::string> working_folders;
+  if (untyped > 0 && HostWorkingDirectory(working))
+    working_folders = SplitComponents(DosFormOfHostDirectory(working), kDosPathSeparators);
+  shared = 0;
+  while (shared < working_folders.size() && shared < untyped &&
+         working_folders[shared] == UpperCaseAscii(folders[shared])) {
+    ++shared;
+  }
+  if (shared == 0) return folder.Open("/");
+  Condition condition = folder.Open(".");
+  for (std::size_t level = working_folders.size(); condition == Condition::Ok && level > shared; --level) {
+    condition = folder.Enter("..");
+  }
+  return condition;
+}
+
+// Each folder is matched as the last component is for the same use: written,
+// a folder that only folds alike is not that folder.
+Condition WalkFolders(const DosFileName& name, const std::vector<std::string>& folders, EntryUse use,
+                      HostFolder& folder) {
+  std::size_t first = 0;
+  Condition condition = StartOfWalk(name, folders, folder, first);
+  for (std::size_t i = first; condition == Condition::Ok && i < folders.size(); ++i) {
+    std::string host_name;
+    condition = FindHostEntry(folder, folders[i], FolderSpelling(name, folders, i), WidestMatch(use), host_name);
+    if (condition == Condition::Ok) condition = folder.Enter(host_name);
+  }
+  return condition == Condition::FileNotFound ? Condition::PathNotFound : condition;
+}
+
+// Each part of a host path as given is the entry of that very name, else
+// one equal to it but for letter case; "." and ".." are the host's own. A
+// path that ends in '/' names a folder, so its last part keeps the '/'.
+Condition LocateGivenHostPath(const std::string& host_path, HostLocation& location, std::string& host_name) {
+  std::vector<std::string> parts = SplitComponents(host_path, kHostSeparators);
+  if (parts.empty()) return Condition::AccessDenied;  // the root folder itself
+  location.spelling = parts.back() + (host_path.ends_with('/') ? "/" : "");
+  parts.pop_back();
+  Condition condition = location.folder.Open(host_path.starts_with('/') ? "/" : ".");
+  for (std::size_t i = 0; condition == Condition::Ok && i < parts.size(); ++i) {
+    std::string folder_name = parts[i];
+    if (folder_name != "." && folder_name != "..") {
+      condition = FindHostEntry(location.folder, "", parts[i], MatchRank::OtherCase, folder_name);
+    }
+    if (condition == Condition::Ok) condition = location.folder.Enter(folder_name);
+  }
+  if (condition != Condition::Ok) return condition == Condition::FileNotFound ? Condition::PathNotFound : condition;
+  return FindHostEntry(location.folder, "", location.spelling, MatchRank::OtherCase, host_name);
+}
+
+}  // namespace
+
+bool HostWorkingDirectory(std::string& directory) {
+  std::vector<char> buffer(256);
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE) return false;
+    buffer.resize(buffer.size() * 2);
+  }
+  directory = buffer.data();
+  return true;
+}
+
+std::string DosFormOfHostName(std::string_view host_name) {
+  std::string upper = UpperCaseAscii(host_name);
+  std::string folded;
+  return FoldComponent(upper, folded) ? folded : upper;
+}
+
+std::string DosFormOfHostDirectory(std::string_view host_directory) {
+  std::string dos;
+  for (const std::string& name : SplitComponents(host_directory, kHostSeparators)) {
+    if (!dos.empty()) dos += '\\';
+    dos += DosFormOfHostName(name);
+  }
+  return dos;
+}
+
+Condition LocateHostEntry(const DosFileName& name, EntryUse use, HostLocation& location, std::string& host_name) {
+  if (!name.host_path.empty()) return LocateGivenHostPath(name.host_path, location, host_name);
+  std::string_view dos_path = name.dos_path;
+  if (dos_path.size() < 2 || UpperCaseAscii(dos_path.substr(0, 2)) != "C:") return Condition::PathNotFound;
+  std::vector<std::string> folders = SplitComponents(dos_path.substr(2), kDosPathSeparators);
+  if (folders.empty()) return Condition::AccessDenied;
+  std::string dos_name = folders.back();
+  folders.pop_back();
+  Condition condition = WalkFolders(name, folders, use, location.folder);
+  if (condition != Condition::Ok) return condition;
+  location.spelling = SpellingOf(name.typed_name, dos_name);
+  return FindHostEntry(location.folder, dos_name, location.spelling, WidestMatch(use), host_name);
+}
+
+}  // namespace tav

@@ -1,0 +1,116 @@
+// A printer port that prints through the print spooler (CUPS): finding the
+// spooler destination of port n, and the print job that takes the port's
+// bytes as they are written.
+//
+// The spooler is found the way every CUPS client finds it (CUPS_SERVER,
+// client.conf, the local socket), and the user's default destination is the
+// one CUPS itself chooses (lpoptions, LPDEST, PRINTER, the server's default).
+// libcups is loaded the first time a destination is looked for.
+//
+// The spooler takes a job as the lp command has it: a queue that accepts
+// jobs takes it whatever its printer's state (stopped, out of paper, jammed,
+// off line) and prints it when it can. Opening a job sends nothing and
+// cannot fail. The first Write creates the job and starts its document, so
+// a queue that cannot take it is reported by that Write, before a byte is
+// taken:
+//   no spooler, or no such queue any more          UnitUnknown
+//   the queue does not accept jobs                 NotReady
+//   the queue wants a password, or refuses the user SharingViolation
+//   the job is refused otherwise                   WriteFault
+// Later the connection lost, or the job cancelled or aborted by someone
+// else, give WriteFault: the bytes go out in blocks of 64 KiB, and the job's
+// state is asked at the first line end after each half second, and when the
+// document is finished. No password is ever asked for.
+//
+// Every wait on the scheduler is bounded (SpoolerPatience) and ended by the
+// break key (Interrupted). A scheduler that stops answering gives UnitUnknown
+// while the destination is looked for and NotReady once the job is begun.
+//
+// Text mode sends text/plain, each code from 128 on as its character of the
+// PC character set in UTF-8, with the type and margins that make one listing
+// page one sheet of Letter or A4 (the sheet of page_geometry.h). Raw mode
+// sends the bytes as they are, as application/vnd.cups-raw.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/condition.h"
+#include "platform/linux/devices/device_io.h"
+#include "platform/linux/spooler/spooler_worker.h"
+
+namespace tav {
+
+struct SpoolerDestination {
+  std::string name;  // the queue
+  // The destination's options, the user's lpoptions among them (those of
+  // the lpoptions instance when the default is one); a job starts from these.
+  std::vector<std::pair<std::string, std::string>> options;
+};
+
+// How long each wait on the scheduler may last.
+struct SpoolerPatience {
+  std::chrono::milliseconds connect{10000};  // connecting to the scheduler
+  std::chrono::milliseconds request{10000};  // each request and its answer
+  std::chrono::milliseconds write = kDevicePatience;  // each block of the document
+};
+
+// The spooler destination of printer port 1 to 3: the destination named
+// LPTn in any letter case; for port 1 only, else the user's default
+// destination. Ok with the destination found; UnitUnknown when there is
+// neither, no spooler answers, or libcups cannot be loaded; Interrupted when
+// the break key ended the search.
+Condition FindSpoolerDestination(int port, SpoolerDestination& found, const SpoolerPatience& patience = {});
+
+enum class SpoolerFormat : std::uint8_t { Text, Raw };
+
+class SpoolerJob {
+ public:
+  // title names the job in the queue (the source name).
+  SpoolerJob(SpoolerDestination destination, std::string title, SpoolerFormat format,
+             const SpoolerPatience& patience = {});
+  // A job that ended before it began: every Write gives outcome.
+  explicit SpoolerJob(Condition outcome);
+  // Finishes the job with what was written, as Finish does.
+  ~SpoolerJob();
+  SpoolerJob(const SpoolerJob&) = delete;
+  SpoolerJob& operator=(const SpoolerJob&) = delete;
+
+  // Takes the bytes; written counts those taken before a failure. Once a
+  // Write has failed, every later Write gives the same condition.
+  Condition Write(const char* data, std::size_t size, std::size_t& written);
+  // Sends what is held, ends the document and with it the job, which then
+  // prints. A failure already given by a Write is not given again, and a
+  // break that cuts it short gives Ok: the run ends as the break ends it.
+  Condition Finish();
+
+ private:
+  enum class Stage : std::uint8_t { Unstarted, Streaming, Ended };
+  struct Session;
+
+  Condition Exchange(std::function<Condition(Session&)> step, std::chrono::milliseconds limit,
+                     Condition timed_out);
+  Condition Start();
+  void Append(unsigned char byte);
+  Condition Flush();
+  Condition CheckJob();
+  Condition FinishDocument();
+  Condition End(Condition outcome);
+
+  SpoolerWorker worker_;
+  std::shared_ptr<Session> session_;  // shared with the call that runs
+  SpoolerFormat format_ = SpoolerFormat::Raw;
+  SpoolerPatience patience_;
+  Stage stage_ = Stage::Unstarted;
+  Condition outcome_ = Condition::Ok;  // what Write gives once the job has ended
+  std::string buffer_;
+  std::chrono::steady_clock::time_point next_check_;
+};
+
+}  // namespace tav

@@ -1,0 +1,43 @@
+// A printer port that prints through the print spooler.
+#include "platform/linux/spooler/spooler_printer.h"
+
+#include "platform/linux/spooler/cups_library.h"
+#include "platform/linux/spooler/spooler_job.h"
+
+namespace tav {
+namespace {
+
+class SpoolerPrinter : public HostFile {
+ public:
+  explicit SpoolerPrinter(std::unique_ptr<SpoolerJob> job) : job_(std::move(job)) {}
+
+  Condition Write(const char* data, std::size_t size, std::size_t& written) override {
+    return job_->Write(data, size, written);
+  }
+  Condition Close() override { return job_->Finish(); }
+  bool IsNetworkPrinter() const override { return true; }
+
+ private:
+  std::unique_ptr<SpoolerJob> job_;
+};
+
+}  // namespace
+
+// A break while the destination is looked for opens the port all the same,
+// with a job whose first write gives the break: the run then ends as a
+// break ends it, not as a port without a printer.
+std::unique_ptr<HostFile> OpenSpoolerPrinter(int port, const std::string& title, bool raw, const NoteWriter& note) {
+  if (LoadCupsLibrary() == nullptr) {
+    note("tavelorn: " + CupsLibraryFailure() + ": no CUPS queue can be printed on\n");
+    return nullptr;
+  }
+  SpoolerDestination destination;
+  Condition found = FindSpoolerDestination(port, destination);
+  if (found == Condition::UnitUnknown) return nullptr;
+  SpoolerFormat format = raw ? SpoolerFormat::Raw : SpoolerFormat::Text;
+  auto job = found == Condition::Ok ? std::make_unique<SpoolerJob>(std::move(destination), title, format)
+                                    : std::make_unique<SpoolerJob>(found);
+  return std::make_unique<SpoolerPrinter>(std::move(job));
+}
+
+}  // namespace tav
