@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/byte_copy.h"
+#include "text/byte_copy.h"
 
 namespace tav::test {
 namespace {

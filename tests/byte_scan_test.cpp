@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/byte_scan.h"
+#include "text/byte_scan.h"
 
 namespace tav::test {
 namespace {

@@ -4,8 +4,8 @@
 // sixteen at a time, so that a column jump's blanks cost a fraction each.
 #include "channels/column.h"
 
-#include "platform/byte_scan.h"
-#include "platform/control_codes.h"
+#include "text/byte_scan.h"
+#include "text/control_codes.h"
 
 namespace tav {
 namespace {

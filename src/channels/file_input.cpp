@@ -12,8 +12,8 @@
 #include <cstring>
 #include <new>
 
-#include "platform/byte_scan.h"
-#include "platform/control_codes.h"
+#include "text/byte_scan.h"
+#include "text/control_codes.h"
 
 namespace tav {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "channels/file_system_channel.h"
-#include "platform/byte_scan.h"
+#include "text/byte_scan.h"
 
 namespace tav {
 

@@ -10,9 +10,9 @@
 #include <optional>
 
 #include "channels/column.h"
-#include "platform/byte_copy.h"
-#include "platform/byte_scan.h"
-#include "platform/control_codes.h"
+#include "text/byte_copy.h"
+#include "text/byte_scan.h"
+#include "text/control_codes.h"
 
 namespace tav {
 namespace {

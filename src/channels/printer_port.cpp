@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/byte_scan.h"
-#include "platform/control_codes.h"
+#include "text/byte_scan.h"
+#include "text/control_codes.h"
 
 namespace tav {
 namespace {

@@ -7,7 +7,7 @@
 #include "channels/serial_port.h"
 
 #include "channels/column.h"
-#include "platform/control_codes.h"
+#include "text/control_codes.h"
 
 namespace tav {
 

@@ -7,7 +7,7 @@
 
 #include "channels/failure.h"
 #include "job/dialogue.h"
-#include "platform/control_codes.h"
+#include "text/control_codes.h"
 
 namespace tav {
 namespace {

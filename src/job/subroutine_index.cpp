@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "platform/byte_scan.h"
+#include "text/byte_scan.h"
 #include "channels/failure.h"
 #include "channels/number_text.h"
 #include "channels/print_statement.h"

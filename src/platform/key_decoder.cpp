@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "platform/code_page_437.h"
-#include "platform/control_codes.h"
+#include "text/code_page_437.h"
+#include "text/control_codes.h"
 
 namespace tav {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "platform/control_codes.h"
+#include "text/control_codes.h"
 #include "support/typed_bursts.h"
 
 namespace {

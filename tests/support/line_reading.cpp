@@ -1,7 +1,7 @@
 // Reading a channel to its end, and the byte rules one byte at a time.
 #include "support/line_reading.h"
 
-#include "platform/control_codes.h"
+#include "text/control_codes.h"
 
 namespace tav::test {
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/byte_copy.h"
+#include "text/byte_copy.h"
 
 namespace tav {
 

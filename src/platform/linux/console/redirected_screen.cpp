@@ -1,7 +1,7 @@
 // The console screen when standard output is redirected.
 #include "platform/linux/console/redirected_screen.h"
 
-#include "platform/control_codes.h"
+#include "text/control_codes.h"
 
 namespace tav {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/control_codes.h"
+#include "text/control_codes.h"
 
 namespace tav {
 namespace {

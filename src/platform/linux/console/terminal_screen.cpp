@@ -9,8 +9,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "platform/code_page_437.h"
-#include "platform/control_codes.h"
+#include "text/code_page_437.h"
+#include "text/control_codes.h"
 #include "platform/linux/process/host_signals.h"
 
 namespace tav {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/code_page_437.h"
-#include "platform/control_codes.h"
+#include "text/code_page_437.h"
+#include "text/control_codes.h"
 #include "platform/dos_names.h"
 #include "platform/linux/spooler/cups_library.h"
 #include "platform/page_geometry.h"

@@ -1,5 +1,5 @@
 // The PC character set (code page 437) and its Unicode characters.
-#include "platform/code_page_437.h"
+#include "text/code_page_437.h"
 
 #include <array>
 #include <string>
