@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "job/listing_page.h"
 #include "platform/linux/spooler/spooler_job.h"
 #include "support/cups_scheduler.h"
 
@@ -54,10 +55,10 @@ void LibcupsWriteRequestData(benchmark::State& state) {
   ReportMemory(state);
 }
 
-void SpoolerJobWrite(benchmark::State& state, SpoolerFormat format) {
+void SpoolerJobWrite(benchmark::State& state, bool raw) {
   std::size_t size = static_cast<std::size_t>(state.range(0));
   for (auto _ : state) {
-    SpoolerJob job({kQueue, {}}, "bench", format);
+    SpoolerJob job({kQueue, {}}, {.raw = raw, .title = "bench", .sheet = kListingSheet});
     for (std::size_t i = 0; i < size; ++i) {
       char byte = ByteAt(i);
       std::size_t written = 0;
@@ -72,11 +73,11 @@ void SpoolerJobWrite(benchmark::State& state, SpoolerFormat format) {
 }
 
 BENCHMARK(LibcupsWriteRequestData)->Arg(5'000'000)->Arg(50'000'000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SpoolerJobWrite, Raw, SpoolerFormat::Raw)
+BENCHMARK_CAPTURE(SpoolerJobWrite, Raw, true)
     ->Arg(5'000'000)
     ->Arg(50'000'000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SpoolerJobWrite, Text, SpoolerFormat::Text)
+BENCHMARK_CAPTURE(SpoolerJobWrite, Text, false)
     ->Arg(5'000'000)
     ->Arg(50'000'000)
     ->Unit(benchmark::kMillisecond);

@@ -32,6 +32,13 @@
 namespace tav::test {
 namespace {
 
+// What opens printer port n, with nothing else asked.
+PrintRequest PortRequest(int port) {
+  PrintRequest request;
+  request.port = port;
+  return request;
+}
+
 namespace fs = std::filesystem;
 using test::PseudoTerminal;
 
@@ -432,14 +439,20 @@ TEST_F(LinuxPlatformTest, PrinterPortReceivesBytesUnchanged) {
   fs::create_symlink(printer.SlavePath(), DeviceFolder() + "/lp0");
   EXPECT_NE(platform_->PrinterPortAddress(1), 0);
   EXPECT_EQ(platform_->PrinterPortAddress(2), 0);
-  EXPECT_EQ(WriteCondition("LPT2"), Condition::UnitUnknown);
   std::unique_ptr<File> unknown;
-  EXPECT_EQ(platform_->OpenPrinter(2, false, unknown), Condition::UnitUnknown);
+  EXPECT_EQ(platform_->OpenPrinter(PortRequest(2), unknown), Condition::UnitUnknown);
 
+  // The printers' reserved names are opened as their ports, never as files.
   for (const std::string& name : {std::string("LPT1"), Dos("lpt1.txt"), Dos("PRN")}) {
     std::unique_ptr<File> file;
     bool existed = false;
-    ASSERT_EQ(platform_->OpenForWriting(TypedAs(name), file, existed), Condition::Ok) << name;
+    EXPECT_EQ(platform_->OpenForWriting(TypedAs(name), file, existed), Condition::AccessDenied) << name;
+    EXPECT_EQ(platform_->OpenForReading(TypedAs(name), file), Condition::AccessDenied) << name;
+    EXPECT_EQ(file, nullptr);
+  }
+  for (int round = 1; round <= 2; ++round) {
+    std::unique_ptr<File> file;
+    ASSERT_EQ(platform_->OpenPrinter(PortRequest(1), file), Condition::Ok);
     bool is_device = false;
     EXPECT_EQ(file->IsCharacterDevice(is_device), Condition::Ok);
     EXPECT_TRUE(is_device);
@@ -451,7 +464,7 @@ TEST_F(LinuxPlatformTest, PrinterPortReceivesBytesUnchanged) {
       EXPECT_EQ(file->Write(&byte, 1, written), Condition::Ok);
       EXPECT_EQ(written, 1u);
     }
-    EXPECT_EQ(printer.ReceivedAtLeast(bytes.size()), bytes) << name;
+    EXPECT_EQ(printer.ReceivedAtLeast(bytes.size()), bytes) << "round " << round;
     EXPECT_EQ(file->Close(), Condition::Ok);
   }
 }
@@ -464,7 +477,7 @@ TEST_F(LinuxPlatformTest, ClosingADeviceRestoresItsTerminalSettings) {
   tcgetattr(printer.slave(), &before);
   ASSERT_TRUE(before.c_oflag & OPOST);
   std::unique_ptr<File> file;
-  ASSERT_EQ(platform_->OpenPrinter(1, false, file), Condition::Ok);
+  ASSERT_EQ(platform_->OpenPrinter(PortRequest(1), file), Condition::Ok);
   ASSERT_EQ(file->SetRawMode(), Condition::Ok);
   termios during{};
   tcgetattr(printer.slave(), &during);
@@ -485,7 +498,8 @@ TEST_F(LinuxPlatformTest, PrinterPortMayBeAUsbPrinter) {
   EXPECT_EQ(platform_->PrinterPortAddress(1), 0);
   EXPECT_EQ(platform_->PrinterPortAddress(2), 0);
   EXPECT_NE(platform_->PrinterPortAddress(3), 0);
-  EXPECT_EQ(WriteCondition("LPT3"), Condition::Ok);
+  std::unique_ptr<File> file;
+  EXPECT_EQ(platform_->OpenPrinter(PortRequest(3), file), Condition::Ok);
 }
 
 TEST(DeviceWriteTest, DeviceThatTakesNothingEndsTheWriteAsNotReady) {
@@ -526,7 +540,7 @@ TEST_F(LinuxPlatformTest, BreakEndsTheWaitForAPrinter) {
   ASSERT_TRUE(printer.ok());
   fs::create_symlink(printer.SlavePath(), DeviceFolder() + "/lp0");
   std::unique_ptr<File> file;
-  ASSERT_EQ(platform_->OpenPrinter(1, false, file), Condition::Ok);
+  ASSERT_EQ(platform_->OpenPrinter(PortRequest(1), file), Condition::Ok);
   ASSERT_EQ(file->SetRawMode(), Condition::Ok);
   InstallBreakHandler();
   const std::string lots(1 << 20, 'x');

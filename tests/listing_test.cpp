@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "job/subroutine_index.h"
-#include "platform/page_geometry.h"
+#include "job/listing_page.h"
 #include "support/job_rig.h"
 #include "support/listing_bytes.h"
 
@@ -143,11 +143,10 @@ TEST(Listing, DefinitionsAndIndexOnAPrinterPort) {
   EXPECT_NE(printed.find(IndexLine(2, "SUB Main") + IndexLine(3, "FUNCTION F")), std::string::npos);
 }
 
-// Through the spooler each page is one sheet of Letter or A4 in the type
-// and margins the geometry gives it: the sheets of a listing on a printer
-// port, full pages and a line the port breaks at its width among them, must
-// each fit one sheet.
-TEST(Listing, EveryPageOnAPrinterPortFitsTheSpoolersSheet) {
+// Through the spooler each page is set on one sheet of paper: the sheet
+// that a printer port's job asks for must hold every page of a listing on
+// the port, full pages and a line the port breaks at its width among them.
+TEST(Listing, EveryPageOnAPrinterPortFitsTheSheetItsJobAsksFor) {
   JobRig rig;
   rig.platform.InstallPrinter(1);
   std::string source;
@@ -156,31 +155,46 @@ TEST(Listing, EveryPageOnAPrinterPortFitsTheSpoolersSheet) {
   rig.platform.AddFile("C:\\WORK\\PROG.BAS", source);
   ASSERT_EQ(rig.Run("prog\r\r"), 0);
   const std::string printed = rig.platform.PrinterBytes(1);
-  std::size_t most_lines = 0;
-  std::size_t widest = 0;
+  int most_lines = 0;
+  int widest = 0;
   for (std::size_t start = 0, end = 0; start <= printed.size(); start = end + 1) {
     end = std::min(printed.find('\f', start), printed.size());
     const std::string_view sheet(printed.data() + start, end - start);
-    most_lines = std::max<std::size_t>(most_lines, std::count(sheet.begin(), sheet.end(), '\n'));
+    most_lines = std::max(most_lines, static_cast<int>(std::count(sheet.begin(), sheet.end(), '\n')));
     for (std::size_t from = 0, line_end = 0; from < sheet.size(); from = line_end + 2) {
       line_end = std::min(sheet.find("\r\n", from), sheet.size());
-      widest = std::max(widest, line_end - from);
+      widest = std::max(widest, static_cast<int>(line_end - from));
     }
   }
-  ASSERT_EQ(most_lines, 65u);  // two lines above the body, 61 body lines, the empty line and the footer
-  ASSERT_EQ(widest, 80u);      // the printer width
-  struct Paper {
-    const char* name;
-    int width;  // in points, 72 to the inch
-    int height;
+  ASSERT_EQ(most_lines, 65);  // two lines above the body, 61 body lines, the empty line and the footer
+  ASSERT_EQ(widest, 80);      // the printer width
+  const PrintSheet asked = rig.platform.LastPrintRequest().value().sheet;
+  EXPECT_EQ(asked.lines, most_lines);
+  EXPECT_EQ(asked.columns, widest);
+}
+
+// Every way to a printer port opens it with the listing's request: the
+// source's name as the title, the port and mode its name gives, the sheet.
+TEST(Listing, PrinterPortsOpenWithTheListingsRequest) {
+  struct Case {
+    const char* destination;
+    int port;
+    bool raw;
   };
-  // What a length of paper holds inside the margins, at so many to the inch.
-  const auto holds = [](int points, int per_inch) {
-    return static_cast<std::size_t>((points - 2 * kSheetMargin) * per_inch / 72);
-  };
-  for (const Paper& paper : {Paper{"Letter", 612, 792}, Paper{"A4", 595, 842}}) {
-    EXPECT_GE(holds(paper.height, kSheetLinesPerInch), most_lines) << paper.name;
-    EXPECT_GE(holds(paper.width, kSheetCharactersPerInch), widest) << paper.name;
+  for (const Case& c : {Case{"lpt1:", 1, false}, Case{"LPT2:BIN", 2, true}, Case{"prn", 1, false},
+                        Case{"lpt3", 3, false}, Case{"\\ANY\\LPT2.TXT", 2, false}}) {
+    JobRig rig;
+    for (int port = 1; port <= 3; ++port) rig.platform.InstallPrinter(port);
+    rig.platform.AddFile("C:\\WORK\\PROG.BAS", "a\r\n");
+    ASSERT_EQ(rig.Run(std::string("prog\r") + c.destination + "\r"), 0) << c.destination;
+    const std::optional<PrintRequest> request = rig.platform.LastPrintRequest();
+    ASSERT_TRUE(request.has_value()) << c.destination;
+    EXPECT_EQ(request->port, c.port) << c.destination;
+    EXPECT_EQ(request->raw, c.raw) << c.destination;
+    EXPECT_EQ(request->title, "prog.bas") << c.destination;
+    EXPECT_EQ(request->sheet.columns, kListingSheet.columns) << c.destination;
+    EXPECT_EQ(request->sheet.lines, kListingSheet.lines) << c.destination;
+    EXPECT_FALSE(rig.platform.PrinterBytes(c.port).empty()) << c.destination;
   }
 }
 

@@ -12,6 +12,13 @@
 namespace tav::test {
 namespace {
 
+// What opens printer port n, with nothing else asked.
+PrintRequest PortRequest(int port) {
+  PrintRequest request;
+  request.port = port;
+  return request;
+}
+
 // --- Screen model ------------------------------------------------------------
 
 TEST(MemoryScreenModelTest, FullRowAndLineEndTakeOneRowAndLongerTextWraps) {
@@ -114,7 +121,7 @@ TEST_F(FaultyFileSystemTest, FailWriteAtByteCountsBytesOfAllFilesAndKeepsFailing
   files.FailWriteAtByte(6, Condition::OutOfPaper);
   std::unique_ptr<File> file = Create("C:\\OUT.TXT");
   std::unique_ptr<File> printer;
-  ASSERT_EQ(files.OpenPrinter(1, false, printer), Condition::Ok);
+  ASSERT_EQ(files.OpenPrinter(PortRequest(1), printer), Condition::Ok);
   EXPECT_EQ(WriteText(*file, "abc", written), Condition::Ok);
   EXPECT_EQ(WriteText(*printer, "defg", written), Condition::OutOfPaper);
   EXPECT_EQ(written, 2u);
@@ -196,10 +203,11 @@ TEST(MemoryPlatformFileTest, LinkSharesIdentityAndReservedNamesOpenDevicesAnywhe
   EXPECT_TRUE(is_device);
   EXPECT_EQ(device->Identity(), std::nullopt);
   EXPECT_EQ(device->SetRawMode(), Condition::AccessDenied);
-  EXPECT_EQ(platform.OpenForWriting(TypedAs("PRN"), device, existed), Condition::UnitUnknown);
+  EXPECT_EQ(platform.OpenPrinter(PortRequest(1), device), Condition::UnitUnknown);
   EXPECT_EQ(platform.PrinterPortAddress(1), 0);
   platform.SetNetworkPrinter(2);
-  ASSERT_EQ(platform.OpenForWriting(TypedAs("C:\\X\\LPT2"), device, existed), Condition::Ok);
+  EXPECT_EQ(platform.OpenForWriting(TypedAs("C:\\X\\LPT2"), device, existed), Condition::AccessDenied);
+  ASSERT_EQ(platform.OpenPrinter(PortRequest(2), device), Condition::Ok);
   EXPECT_TRUE(device->IsNetworkPrinter());
   EXPECT_EQ(platform.PrinterPortAddress(2), 0);
 }

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "job/listing_page.h"
 #include "support/binary_run.h"
 #include "support/cups_scheduler.h"
 #include "support/job_rig.h"
@@ -58,6 +59,11 @@ WriteOutcome WriteByteByByte(SpoolerJob& job, std::string_view bytes) {
   return outcome;
 }
 
+// The requests of a job that takes the port's bytes as they are, and of one
+// that sets the listing's pages as text.
+PrintRequest Raw(const std::string& title) { return {.raw = true, .title = title, .sheet = kListingSheet}; }
+PrintRequest Text(const std::string& title) { return {.raw = false, .title = title, .sheet = kListingSheet}; }
+
 // Conditions are compared by name, so that a failure shows them.
 std::string Name(Condition condition) { return ConditionName(condition); }
 
@@ -89,7 +95,7 @@ class SpoolerJobTest : public test::SpoolerTest {
 TEST_F(SpoolerJobTest, BinSendsThePortsBytesUnchanged) {
   ASSERT_EQ(scheduler().AddQueue("lpt2", printer_.port()), "");
   std::string bytes = PortBytesOfListing();
-  SpoolerJob job(Destination(2), "PROG.BAS", SpoolerFormat::Raw);
+  SpoolerJob job(Destination(2), Raw("PROG.BAS"));
   WriteOutcome outcome = WriteByteByByte(job, bytes);
   ASSERT_EQ(Name(outcome.condition), "Ok");
   EXPECT_EQ(outcome.taken, bytes.size());
@@ -103,7 +109,7 @@ TEST_F(SpoolerJobTest, BinSendsThePortsBytesUnchanged) {
 // Text goes as UTF-8: a raw queue passes the document on as it came.
 TEST_F(SpoolerJobTest, TextSendsThePcCharactersAsUtf8) {
   ASSERT_EQ(scheduler().AddQueue("lpt1", printer_.port()), "");
-  SpoolerJob job(Destination(1), "BOX\xC4.BAS", SpoolerFormat::Text);
+  SpoolerJob job(Destination(1), Text("BOX\xC4.BAS"));
   ASSERT_EQ(Name(WriteByteByByte(job, "\xC9\xCD\xBB ok\x7F\r\n\f\r\n").condition), "Ok");
   ASSERT_EQ(Name(job.Finish()), "Ok");
   std::vector<std::string> jobs = printer_.WaitForJobs(1);
@@ -122,7 +128,7 @@ TEST_P(TextOnPaperTest, EachListingPageIsOneSheet) {
   ASSERT_EQ(scheduler().AddQueue("office", printer_.port(), kPdfDriver, {"PageSize=" + page_size}), "");
   ASSERT_EQ(scheduler().Run("lpadmin", {"-d", "office"}), "");
   std::string bytes = PortBytesOfListing();
-  SpoolerJob job(Destination(1), "PROG.BAS", SpoolerFormat::Text);
+  SpoolerJob job(Destination(1), Text("PROG.BAS"));
   ASSERT_EQ(Name(WriteByteByByte(job, bytes).condition), "Ok");
   ASSERT_EQ(Name(job.Finish()), "Ok");
   std::vector<std::string> jobs = printer_.WaitForJobs(1);
@@ -218,7 +224,7 @@ TEST_F(SpoolerJobTest, FirstWriteGivesTheQueuesCondition) {
     SCOPED_TRACE(c.what);
     std::string queue = "queue" + std::to_string(++count);
     ASSERT_EQ(scheduler().AddQueue(queue, printer_.port()), "");
-    SpoolerJob job({queue, {}}, "PROG.BAS", SpoolerFormat::Text);
+    SpoolerJob job({queue, {}}, Text("PROG.BAS"));
     ASSERT_EQ(c.setup(scheduler(), queue), "");
     std::size_t written = 1;
     EXPECT_EQ(Name(job.Write("\r", 1, written)), Name(c.condition));
@@ -252,7 +258,7 @@ TEST_F(SpoolerJobTest, QueueThatAcceptsJobsTakesThemWhateverThePrinterDoes) {
     SCOPED_TRACE(c.queue);
     ASSERT_EQ(scheduler().AddQueue(c.queue, printer_.port()), "");
     ASSERT_EQ(c.setup(scheduler(), c.queue), "");
-    SpoolerJob job({c.queue, {}}, "PROG.BAS", SpoolerFormat::Raw);
+    SpoolerJob job({c.queue, {}}, Raw("PROG.BAS"));
     EXPECT_EQ(Name(WriteByteByByte(job, c.queue).condition), "Ok");
     EXPECT_EQ(Name(job.Finish()), "Ok");
     EXPECT_EQ(scheduler().Jobs(c.queue).size(), 1u);
@@ -284,7 +290,7 @@ TEST_F(SpoolerJobTest, WaitsOnASchedulerThatStopsAnsweringEndAtTheirLimit) {
   for (const Case& c : {Case{"creating the job", 0, false}, Case{"writing", 1, false},
                         Case{"ending the document", 1, true}}) {
     SCOPED_TRACE(c.what);
-    SpoolerJob job(Destination(1), "PROG.BAS", SpoolerFormat::Raw, patience);
+    SpoolerJob job(Destination(1), Raw("PROG.BAS"), patience);
     ASSERT_EQ(Name(WriteByteByByte(job, std::string(c.before, 'x')).condition), "Ok");
     scheduler().Pause();
     WriteOutcome outcome;
@@ -319,7 +325,7 @@ TEST_F(SpoolerJobTest, JobEndedFromOutsideWhileWritingIsAWriteFault) {
   ASSERT_EQ(scheduler().AddQueue("lpt1", printer_.port()), "");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SpoolerJob job(Destination(1), "PROG.BAS", SpoolerFormat::Raw);
+    SpoolerJob job(Destination(1), Raw("PROG.BAS"));
     ASSERT_EQ(Name(WriteByteByByte(job, "a line\r\n").condition), "Ok");
     ASSERT_EQ(c.end(scheduler()), "");
     WriteOutcome outcome;
@@ -335,7 +341,7 @@ TEST_F(SpoolerJobTest, JobEndedFromOutsideWhileWritingIsAWriteFault) {
 
 TEST_F(SpoolerJobTest, JobCancelledBeforeItsEndFailsTheFinish) {
   ASSERT_EQ(scheduler().AddQueue("lpt1", printer_.port()), "");
-  SpoolerJob job(Destination(1), "PROG.BAS", SpoolerFormat::Raw);
+  SpoolerJob job(Destination(1), Raw("PROG.BAS"));
   ASSERT_EQ(Name(WriteByteByByte(job, "short").condition), "Ok");
   ASSERT_EQ(scheduler().Run("cancel", {"-a", "lpt1"}), "");
   EXPECT_EQ(Name(job.Finish()), "WriteFault");
@@ -346,10 +352,10 @@ TEST_F(SpoolerJobTest, JobCancelledBeforeItsEndFailsTheFinish) {
 // a job that was given nothing makes no job at all.
 TEST_F(SpoolerJobTest, EndingTheJobFinishesItWithWhatWasSent) {
   ASSERT_EQ(scheduler().AddQueue("lpt1", printer_.port()), "");
-  { SpoolerJob unused(Destination(1), "EMPTY.BAS", SpoolerFormat::Raw); }
+  { SpoolerJob unused(Destination(1), Raw("EMPTY.BAS")); }
   std::string bytes = std::string(3 * kBlock, 'p') + "cut in the mid";
   {
-    SpoolerJob job(Destination(1), "PROG.BAS", SpoolerFormat::Raw);
+    SpoolerJob job(Destination(1), Raw("PROG.BAS"));
     ASSERT_EQ(Name(WriteByteByByte(job, bytes).condition), "Ok");
   }
   std::vector<std::string> jobs = printer_.WaitForJobs(1);

@@ -34,12 +34,30 @@ void RequireMode(OpenMode mode, OpenMode device_mode) {
   if (mode != device_mode) RaiseError(ErrorCode::BadFileMode, Operation::Open);
 }
 
+// The request that opens a printer port: the listing's, on the port and in
+// the mode the name gives.
+PrintRequest RequestForPort(const PrintRequest& print, int port, bool raw) {
+  PrintRequest request = print;
+  request.port = port;
+  request.raw = raw;
+  return request;
+}
+
+// The printer port that a reserved name (PRN, LPT1 to LPT3) names, or 0. A
+// host path as given names the host entry it spells, whatever it is called.
+int ReservedPrinterPort(const DosFileName& name) {
+  std::string device;
+  if (!name.host_path.empty() || !ReservedDeviceName(name.dos_path, device)) return 0;
+  if (device == "PRN") return 1;
+  return device.starts_with("LPT") ? device.back() - '0' : 0;
+}
+
 }  // namespace
 
 ChannelTable::ChannelTable(FileSystem& files, ConsoleIo& console) : files_(files), console_(console) {}
 
 void ChannelTable::OpenChannel(const std::string& name, int channel, OpenMode mode,
-                               const std::optional<std::string>& given) {
+                               const std::optional<std::string>& given, const PrintRequest& print) {
   if (channel < 0 || channel > kMaxChannel || name.empty()) RaiseError(ErrorCode::BadFileNameOrNumber, Operation::Open);
   const bool standard_stream = NamesStandardStream(given);
   const DeviceName* device = standard_stream ? nullptr : FindDeviceName(name);
@@ -53,9 +71,9 @@ void ChannelTable::OpenChannel(const std::string& name, int channel, OpenMode mo
     if (standard_stream) {
       channels_[channel] = OpenStandardStream(mode);
     } else if (device != nullptr) {
-      channels_[channel] = (this->*device->open)(device->port, std::string_view(name).substr(5), mode);
+      channels_[channel] = (this->*device->open)(device->port, std::string_view(name).substr(5), mode, print);
     } else {
-      channels_[channel] = OpenFileSystemName(normalized, mode);
+      channels_[channel] = OpenFileSystemName(normalized, mode, print);
     }
   } catch (const std::bad_alloc&) {
     RaiseError(ErrorCode::OutOfMemory, Operation::Open);
@@ -83,28 +101,29 @@ const ChannelTable::DeviceName* ChannelTable::FindDeviceName(const std::string& 
   return nullptr;
 }
 
-std::unique_ptr<Channel> ChannelTable::OpenKeyboard(int, std::string_view, OpenMode mode) {
+std::unique_ptr<Channel> ChannelTable::OpenKeyboard(int, std::string_view, OpenMode mode, const PrintRequest&) {
   RequireMode(mode, OpenMode::Input);
   return std::make_unique<KeyboardDevice>();
 }
 
-std::unique_ptr<Channel> ChannelTable::OpenScreen(int, std::string_view, OpenMode mode) {
+std::unique_ptr<Channel> ChannelTable::OpenScreen(int, std::string_view, OpenMode mode, const PrintRequest&) {
   RequireMode(mode, OpenMode::Output);
   return std::make_unique<ScreenDevice>(console_);
 }
 
-std::unique_ptr<Channel> ChannelTable::OpenConsole(int, std::string_view, OpenMode mode) {
+std::unique_ptr<Channel> ChannelTable::OpenConsole(int, std::string_view, OpenMode mode, const PrintRequest&) {
   RequireMode(mode, OpenMode::Output);
   return std::make_unique<ConsoleDevice>(console_);
 }
 
-std::unique_ptr<Channel> ChannelTable::OpenPipe(int, std::string_view, OpenMode) {
+std::unique_ptr<Channel> ChannelTable::OpenPipe(int, std::string_view, OpenMode, const PrintRequest&) {
   RaiseError(ErrorCode::FeatureRemoved, Operation::Open);
 }
 
 // The port must exist: the printer-port table knows it, unless the file
 // is redirected to a network printer. Any failure here is 68.
-std::unique_ptr<Channel> ChannelTable::OpenPrinter(int port, std::string_view options, OpenMode mode) {
+std::unique_ptr<Channel> ChannelTable::OpenPrinter(int port, std::string_view options, OpenMode mode,
+                                                   const PrintRequest& print) {
   RequireMode(mode, OpenMode::Output);
   std::string option = UpperCaseAscii(TrimBlanks(options));
   if (!option.empty() && option != "BIN") RaiseError(ErrorCode::BadFileName, Operation::Open);
@@ -112,7 +131,7 @@ std::unique_ptr<Channel> ChannelTable::OpenPrinter(int port, std::string_view op
 
   std::unique_ptr<File> file;
   bool is_device = false;
-  bool usable = files_.OpenPrinter(port, binary, file) == Condition::Ok &&
+  bool usable = files_.OpenPrinter(RequestForPort(print, port, binary), file) == Condition::Ok &&
                 file->IsCharacterDevice(is_device) == Condition::Ok && is_device &&
                 file->SetRawMode() == Condition::Ok &&
                 (file->IsNetworkPrinter() || files_.PrinterPortAddress(port) != 0);
@@ -120,7 +139,8 @@ std::unique_ptr<Channel> ChannelTable::OpenPrinter(int port, std::string_view op
   return std::make_unique<PrinterPort>(std::move(file), Printer(port), binary);
 }
 
-std::unique_ptr<Channel> ChannelTable::OpenSerial(int port, std::string_view options, OpenMode mode) {
+std::unique_ptr<Channel> ChannelTable::OpenSerial(int port, std::string_view options, OpenMode mode,
+                                                  const PrintRequest&) {
   SerialSettings settings = ParseSerialOptions(options);
   for (const auto& open : channels_) {
     if (open && open->HoldsSerialPort(port)) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
@@ -159,9 +179,15 @@ std::unique_ptr<File> ChannelTable::OpenForInput(const DosFileName& name) {
   return file;
 }
 
-std::unique_ptr<File> ChannelTable::OpenForOutput(const DosFileName& name, bool& existed) {
+// A reserved printer name opens its port as a device, whose bytes are text.
+std::unique_ptr<File> ChannelTable::OpenForOutput(const DosFileName& name, const PrintRequest& print, bool& existed) {
   std::unique_ptr<File> file;
-  Condition condition = files_.OpenForWriting(name, file, existed);
+  Condition condition = Condition::Ok;
+  if (const int port = ReservedPrinterPort(name)) {
+    condition = files_.OpenPrinter(RequestForPort(print, port, false), file);
+  } else {
+    condition = files_.OpenForWriting(name, file, existed);
+  }
   if (condition != Condition::Ok) {
     RaiseForCondition(condition, ChannelUse::OpenOutput, false, Operation::Open);
   }
@@ -171,10 +197,11 @@ std::unique_ptr<File> ChannelTable::OpenForOutput(const DosFileName& name, bool&
 // A character device is a system device in raw mode; anything else is a
 // disk file. Either way a second name of a file already open (a link, say)
 // is refused as the same path would be.
-std::unique_ptr<Channel> ChannelTable::OpenFileSystemName(const DosFileName& name, OpenMode mode) {
+std::unique_ptr<Channel> ChannelTable::OpenFileSystemName(const DosFileName& name, OpenMode mode,
+                                                          const PrintRequest& print) {
   CheckPathNotOpen(name.dos_path, mode);
   bool existed = false;
-  std::unique_ptr<File> file = mode == OpenMode::Input ? OpenForInput(name) : OpenForOutput(name, existed);
+  std::unique_ptr<File> file = mode == OpenMode::Input ? OpenForInput(name) : OpenForOutput(name, print, existed);
   bool is_device = false;
   if (file->IsCharacterDevice(is_device) != Condition::Ok || (is_device && file->SetRawMode() != Condition::Ok)) {
     RaiseError(ErrorCode::DeviceIoError, Operation::Open);
@@ -194,7 +221,7 @@ std::unique_ptr<Channel> ChannelTable::OpenFileSystemName(const DosFileName& nam
 // disk file is, whatever it is, so that it gets the very bytes a listing
 // file would: gathered in blocks, its bytes 26 kept.
 std::unique_ptr<Channel> ChannelTable::OpenStandardStream(OpenMode mode) {
-  if (mode == OpenMode::Input) return OpenFileSystemName({"CON", std::string(kStandardStreamName)}, mode);
+  if (mode == OpenMode::Input) return OpenFileSystemName({"CON", std::string(kStandardStreamName)}, mode, {});
   std::unique_ptr<File> file;
   Condition condition = files_.OpenStandardOutput(file);
   if (condition != Condition::Ok) RaiseForCondition(condition, ChannelUse::OpenOutput, false, Operation::Open);

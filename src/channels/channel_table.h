@@ -36,9 +36,11 @@ class ChannelTable {
   // command line comes with the text the shell gave for it, the host path
   // of a file-system name that the DOS rules refuse (see
   // NormalizeGivenName); a source that it does not find is a bad name (64)
-  // still. A name given as "-" opens a standard stream.
+  // still. A name given as "-" opens a standard stream. A printer port
+  // (LPT1: to LPT3:, or one of the reserved names PRN and LPT1 to LPT3)
+  // opens with print's title and sheet; its port and mode are the name's.
   void OpenChannel(const std::string& name, int channel, OpenMode mode,
-                   const std::optional<std::string>& given = std::nullopt);
+                   const std::optional<std::string>& given = std::nullopt, const PrintRequest& print = {});
   // Whether the end of the channel's data has been met.
   bool AtEnd(int channel);
   // The line is valid until the next read on any channel.
@@ -63,33 +65,32 @@ class ChannelTable {
   void ReleaseClosed(int channel);
 
   PrinterState& Printer(int port) { return printers_[port - 1]; }
-  // Print jobs opened from now on carry this title.
-  void SetPrintTitle(const std::string& title) { files_.SetPrintTitle(title); }
 
  private:
   // A device name and the opening of its device; port is the number of a
   // serial or printer port.
   struct DeviceName {
     std::string_view name;
-    std::unique_ptr<Channel> (ChannelTable::*open)(int port, std::string_view options, OpenMode mode);
+    std::unique_ptr<Channel> (ChannelTable::*open)(int port, std::string_view options, OpenMode mode,
+                                                   const PrintRequest& print);
     int port;
   };
   // The device a name names, or nothing for a file-system name.
   static const DeviceName* FindDeviceName(const std::string& name);
 
   Channel& OpenedChannel(int channel, Operation operation);
-  std::unique_ptr<Channel> OpenKeyboard(int port, std::string_view options, OpenMode mode);
-  std::unique_ptr<Channel> OpenScreen(int port, std::string_view options, OpenMode mode);
-  std::unique_ptr<Channel> OpenConsole(int port, std::string_view options, OpenMode mode);
-  std::unique_ptr<Channel> OpenSerial(int port, std::string_view options, OpenMode mode);
-  std::unique_ptr<Channel> OpenPrinter(int port, std::string_view options, OpenMode mode);
-  std::unique_ptr<Channel> OpenPipe(int port, std::string_view options, OpenMode mode);
-  std::unique_ptr<Channel> OpenFileSystemName(const DosFileName& name, OpenMode mode);
+  std::unique_ptr<Channel> OpenKeyboard(int port, std::string_view options, OpenMode mode, const PrintRequest& print);
+  std::unique_ptr<Channel> OpenScreen(int port, std::string_view options, OpenMode mode, const PrintRequest& print);
+  std::unique_ptr<Channel> OpenConsole(int port, std::string_view options, OpenMode mode, const PrintRequest& print);
+  std::unique_ptr<Channel> OpenSerial(int port, std::string_view options, OpenMode mode, const PrintRequest& print);
+  std::unique_ptr<Channel> OpenPrinter(int port, std::string_view options, OpenMode mode, const PrintRequest& print);
+  std::unique_ptr<Channel> OpenPipe(int port, std::string_view options, OpenMode mode, const PrintRequest& print);
+  std::unique_ptr<Channel> OpenFileSystemName(const DosFileName& name, OpenMode mode, const PrintRequest& print);
   std::unique_ptr<Channel> OpenStandardStream(OpenMode mode);
   void CheckPathNotOpen(const std::string& path, OpenMode mode) const;
   bool IdentityOpen(const std::optional<FileId>& identity, OpenMode mode) const;
   std::unique_ptr<File> OpenForInput(const DosFileName& name);
-  std::unique_ptr<File> OpenForOutput(const DosFileName& name, bool& existed);
+  std::unique_ptr<File> OpenForOutput(const DosFileName& name, const PrintRequest& print, bool& existed);
 
   FileSystem& files_;
   ConsoleIo& console_;

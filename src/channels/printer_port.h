@@ -4,9 +4,11 @@
 #include <string>
 
 #include "channels/file_channel.h"
-#include "platform/page_geometry.h"
 
 namespace tav {
+
+// A printer port breaks a line as soon as it reaches this column.
+constexpr int kPrinterWidth = 80;
 
 // The state of one printer port, shared by every channel opened on it and
 // kept for the whole run.

@@ -16,6 +16,7 @@
 #include "job/dialogue.h"
 #include "job/error_trap.h"
 #include "job/job_state.h"
+#include "job/listing_page.h"
 #include "job/page_layout.h"
 #include "job/progress_text.h"
 #include "job/subroutine_index.h"
@@ -147,9 +148,9 @@ int ListNamedSource(Console& console, ChannelTable& channels, ErrorTrap& trap) {
   if (console.BreakRequested()) return trap.EndRun(console.BreakExitStatus());
 
   trap.EnterStep(RunStep::Opening);
-  channels.SetPrintTitle(state.source_name);
   channels.OpenChannel(state.source_name, kSourceChannel, OpenMode::Input, given.source);
-  channels.OpenChannel(state.destination_name, kListingChannel, OpenMode::Output, given.destination);
+  const PrintRequest print{.title = state.source_name, .sheet = kListingSheet};
+  channels.OpenChannel(state.destination_name, kListingChannel, OpenMode::Output, given.destination, print);
 
   trap.EnterStep(RunStep::Listing);
   IndexTable index;

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/page_geometry.h"
+#include "job/listing_page.h"
 
 namespace tav {
 

@@ -2,7 +2,7 @@
 // their footers, and the early page end before a definition.
 #include "job/page_layout.h"
 
-#include "platform/page_geometry.h"
+#include "job/listing_page.h"
 
 namespace tav {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "channels/print_statement.h"
 #include "job/job_state.h"
-#include "platform/page_geometry.h"
+#include "job/listing_page.h"
 
 namespace tav {
 

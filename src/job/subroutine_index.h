@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "channels/channel_table.h"
-#include "platform/page_geometry.h"
+#include "job/listing_page.h"
 
 namespace tav {
 

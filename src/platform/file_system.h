@@ -53,6 +53,23 @@ struct SerialSettings {
   bool line_feed = false;  // LF: a CR is followed by LF
 };
 
+// The sheet one page of a listing takes on a printer: the characters of its
+// widest line and the lines of paper it takes. A spooler that prints text
+// sets its type and line spacing so that a page fills no more than a sheet.
+struct PrintSheet {
+  int columns = 0;
+  int lines = 0;
+};
+
+// What opens a printer port: the port, how its bytes are taken, and what a
+// print job that a spooler makes of them carries.
+struct PrintRequest {
+  int port = 1;       // 1 to 3
+  bool raw = false;   // the bytes go to the printer unchanged; otherwise text
+  std::string title;  // names the job in the queue (the source's name)
+  PrintSheet sheet;   // what a page of text takes
+};
+
 // An open file or device: a disk file, a character device, a printer port,
 // a serial port. Dropping it releases what it holds without a report; Close
 // releases it and reports what that met.
@@ -107,7 +124,7 @@ class FileSystem {
   // leaves file as it was otherwise.
   //
   // The DOS path is a full path such as "C:\WORK\PROG.BAS", or a reserved
-  // device name such as "LPT1" (a reserved name as the last component, with
+  // device name such as "NUL" (a reserved name as the last component, with
   // or without an extension, names the device in any directory).
   virtual Condition OpenForReading(const DosFileName& name, std::unique_ptr<File>& file) = 0;
   // Opens the file for writing with its content kept, or creates it empty
@@ -129,11 +146,10 @@ class FileSystem {
   virtual Condition OpenStandardOutput(std::unique_ptr<File>& file) = 0;
 
   // --- Printer ports ---------------------------------------------------------
-  // Print jobs opened from now on carry this title (the source's name).
-  virtual void SetPrintTitle(const std::string& title) = 0;
-  // Opens printer port 1 to 3 for writing; raw sends the bytes unchanged,
-  // otherwise they are text.
-  virtual Condition OpenPrinter(int port, bool raw, std::unique_ptr<File>& file) = 0;
+  // Opens the request's printer port for writing. The reserved names of the
+  // printer ports (PRN, LPT1 to LPT3) are opened here too, as the ports they
+  // name; OpenForReading and OpenForWriting refuse them (AccessDenied).
+  virtual Condition OpenPrinter(const PrintRequest& request, std::unique_ptr<File>& file) = 0;
   // The port's entry in the printer-port table; 0 when the port is not
   // installed.
   virtual std::uint16_t PrinterPortAddress(int port) = 0;

@@ -85,9 +85,9 @@ Condition FaultyFileSystem::OpenStandardOutput(std::unique_ptr<File>& file) {
                  [&](std::unique_ptr<File>& opened) { return ForwardingFileSystem::OpenStandardOutput(opened); });
 }
 
-Condition FaultyFileSystem::OpenPrinter(int port, bool raw, std::unique_ptr<File>& file) {
+Condition FaultyFileSystem::OpenPrinter(const PrintRequest& request, std::unique_ptr<File>& file) {
   return Opening("OpenPrinter", file,
-                 [&](std::unique_ptr<File>& opened) { return ForwardingFileSystem::OpenPrinter(port, raw, opened); });
+                 [&](std::unique_ptr<File>& opened) { return ForwardingFileSystem::OpenPrinter(request, opened); });
 }
 
 Condition FaultyFileSystem::OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<File>& file) {

@@ -33,7 +33,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
   Condition OpenForReading(const DosFileName& name, std::unique_ptr<File>& file) override;
   Condition OpenForWriting(const DosFileName& name, std::unique_ptr<File>& file, bool& existed) override;
   Condition OpenStandardOutput(std::unique_ptr<File>& file) override;
-  Condition OpenPrinter(int port, bool raw, std::unique_ptr<File>& file) override;
+  Condition OpenPrinter(const PrintRequest& request, std::unique_ptr<File>& file) override;
   Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<File>& file) override;
 
  private:

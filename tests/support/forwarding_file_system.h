@@ -51,9 +51,8 @@ class ForwardingFileSystem : public FileSystem {
   }
   std::size_t BlockSize() override { return target_.BlockSize(); }
   Condition OpenStandardOutput(std::unique_ptr<File>& file) override { return target_.OpenStandardOutput(file); }
-  void SetPrintTitle(const std::string& title) override { target_.SetPrintTitle(title); }
-  Condition OpenPrinter(int port, bool raw, std::unique_ptr<File>& file) override {
-    return target_.OpenPrinter(port, raw, file);
+  Condition OpenPrinter(const PrintRequest& request, std::unique_ptr<File>& file) override {
+    return target_.OpenPrinter(request, file);
   }
   std::uint16_t PrinterPortAddress(int port) override { return target_.PrinterPortAddress(port); }
   Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<File>& file) override {

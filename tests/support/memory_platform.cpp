@@ -208,6 +208,12 @@ std::shared_ptr<MemoryPlatform::MemoryDevice> MemoryPlatform::DeviceAt(const std
   return found == devices_.end() ? nullptr : found->second;
 }
 
+// PRN and LPT1 to LPT3 are printer ports, which OpenPrinter opens.
+bool NamesPrinter(const std::string& key) {
+  std::optional<std::string> device = ReservedName(key);
+  return device && (*device == "PRN" || device->starts_with("LPT"));
+}
+
 bool MemoryPlatform::NamesDevice(const std::string& key) const {
   return ReservedName(key) || devices_.contains(key);
 }
@@ -343,6 +349,7 @@ class MemoryPlatform::OpenedDevice final : public OpenedFile {
 
 Condition MemoryPlatform::OpenForReading(const DosFileName& name, std::unique_ptr<File>& file) {
   std::string key = PathKey(name.dos_path);
+  if (NamesPrinter(key)) return Condition::AccessDenied;
   if (NamesDevice(key)) return OpenDevice(DeviceKey(key), true, false, file);
   if (std::shared_ptr<MemoryFile> found = FileAt(key)) {
     Condition condition = CheckOpenable(*found, false);
@@ -356,6 +363,7 @@ Condition MemoryPlatform::OpenForReading(const DosFileName& name, std::unique_pt
 Condition MemoryPlatform::OpenForWriting(const DosFileName& name, std::unique_ptr<File>& file, bool& existed) {
   existed = true;
   std::string key = PathKey(name.dos_path);
+  if (NamesPrinter(key)) return Condition::AccessDenied;
   if (NamesDevice(key)) return OpenDevice(DeviceKey(key), false, true, file);
   if (directories_.contains(key)) return Condition::AccessDenied;
   std::shared_ptr<MemoryFile> found = FileAt(key);
@@ -378,9 +386,9 @@ Condition MemoryPlatform::OpenStandardOutput(std::unique_ptr<File>& file) {
   return Condition::Ok;
 }
 
-Condition MemoryPlatform::OpenPrinter(int port, bool raw, std::unique_ptr<File>& file) {
-  printer_opened_raw_ = raw;
-  return OpenDevice(PrinterName(port), false, true, file);
+Condition MemoryPlatform::OpenPrinter(const PrintRequest& request, std::unique_ptr<File>& file) {
+  last_print_request_ = request;
+  return OpenDevice(PrinterName(request.port), false, true, file);
 }
 
 Condition MemoryPlatform::OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<File>& file) {

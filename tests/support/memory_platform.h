@@ -6,8 +6,9 @@
 // "C:\WORK\PROG.BAS", in any letter case, with '\' or '/'. Adding a file or a
 // directory adds the directories above it, and its drive. A reserved device
 // name (CON, PRN, AUX, NUL, LPT1 to LPT3, COM1 to COM4) as the last component
-// names the device in any directory; PRN is LPT1 and AUX is COM1. A reserved
-// name that no test added opens as UnitUnknown. Its own small name rules
+// names the device in any directory; PRN is LPT1 and AUX is COM1, and the
+// printers' names open through OpenPrinter alone. A reserved name that no
+// test added opens as UnitUnknown. Its own small name rules
 // stand beside the program's, so that a fault in those is not mirrored here.
 #pragma once
 
@@ -131,10 +132,8 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
 
   // The files opened and not yet closed or dropped.
   int OpenFileCount() const { return open_files_; }
-  // The title the last print job was opened with.
-  const std::string& PrintTitle() const { return print_title_; }
-  // Whether the last printer opened was asked for raw bytes (BIN).
-  bool PrinterOpenedRaw() const { return printer_opened_raw_; }
+  // What the last printer port was opened with.
+  const std::optional<PrintRequest>& LastPrintRequest() const { return last_print_request_; }
 
   // --- FileSystem ----------------------------------------------------------
   char CurrentDrive() override { return current_drive_; }
@@ -146,8 +145,7 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   // host's size.
   std::size_t BlockSize() override { return block_size_; }
   Condition OpenStandardOutput(std::unique_ptr<File>& file) override;
-  void SetPrintTitle(const std::string& title) override { print_title_ = title; }
-  Condition OpenPrinter(int port, bool raw, std::unique_ptr<File>& file) override;
+  Condition OpenPrinter(const PrintRequest& request, std::unique_ptr<File>& file) override;
   std::uint16_t PrinterPortAddress(int port) override;
   Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<File>& file) override;
 
@@ -217,8 +215,7 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   std::shared_ptr<MemoryDevice> standard_output_file_ = std::make_shared<MemoryDevice>();
   std::map<int, std::uint16_t> printer_addresses_;
   int open_files_ = 0;
-  std::string print_title_;
-  bool printer_opened_raw_ = false;
+  std::optional<PrintRequest> last_print_request_;
 
   ScreenModel screen_;
   bool output_redirected_ = false;

@@ -110,8 +110,8 @@ Condition LinuxFileSystem::OpenForWriting(const DosFileName& name, std::unique_p
   return OpenHostEntry(location.folder.fd(), location.spelling, O_WRONLY | O_CREAT | O_TRUNC, file);
 }
 
-// NUL is /dev/null, CON the console, PRN the first printer port and AUX the
-// first serial port.
+// NUL is /dev/null, CON the console and AUX the first serial port; PRN and
+// LPT1 to LPT3 are printer ports, which OpenPrinter opens.
 Condition LinuxFileSystem::OpenReservedDevice(const std::string& device, bool writing, std::unique_ptr<File>& file) {
   if (device == "NUL") return OpenHostEntry(AT_FDCWD, "/dev/null", AccessFlags(writing), file);
   if (device == "CON") {
@@ -122,10 +122,7 @@ Condition LinuxFileSystem::OpenReservedDevice(const std::string& device, bool wr
     }
     return Condition::Ok;
   }
-  if (device == "PRN" || device.starts_with("LPT")) {
-    if (!writing) return Condition::AccessDenied;
-    return OpenPrinter(device == "PRN" ? 1 : DeviceNumber(device), false, file);
-  }
+  if (device == "PRN" || device.starts_with("LPT")) return Condition::AccessDenied;
   int port = device == "AUX" ? 1 : DeviceNumber(device);
   return MissingIsUnknownUnit(
       OpenHostEntry(AT_FDCWD, SerialDevicePath(device_folder_, port), AccessFlags(writing), file));
@@ -152,14 +149,14 @@ Condition LinuxFileSystem::OpenStandardOutput(std::unique_ptr<File>& file) {
 // --- Printer ports -----------------------------------------------------------
 
 // The port's device file if there is one, else its spooler destination.
-Condition LinuxFileSystem::OpenPrinter(int port, bool raw, std::unique_ptr<File>& file) {
-  if (std::optional<std::string> path = PrinterDevicePath(device_folder_, port)) {
+Condition LinuxFileSystem::OpenPrinter(const PrintRequest& request, std::unique_ptr<File>& file) {
+  if (std::optional<std::string> path = PrinterDevicePath(device_folder_, request.port)) {
     int fd = open(path->c_str(), O_WRONLY | kOpenFlagsAlways);
     if (fd < 0) return MissingIsUnknownUnit(ConditionForErrno(errno, HostStep::Open));
     file = std::make_unique<PrinterDevice>(fd);
     return Condition::Ok;
   }
-  std::unique_ptr<HostFile> spooler = OpenSpoolerPrinter(port, print_title_, raw, note_);
+  std::unique_ptr<HostFile> spooler = OpenSpoolerPrinter(request, note_);
   if (!spooler) return Condition::UnitUnknown;
   file = std::move(spooler);
   return Condition::Ok;

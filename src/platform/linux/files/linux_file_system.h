@@ -38,8 +38,7 @@ class LinuxFileSystem : public FileSystem {
   // console's screen written out before each write.
   Condition OpenStandardOutput(std::unique_ptr<File>& file) override;
 
-  void SetPrintTitle(const std::string& title) override { print_title_ = title; }
-  Condition OpenPrinter(int port, bool raw, std::unique_ptr<File>& file) override;
+  Condition OpenPrinter(const PrintRequest& request, std::unique_ptr<File>& file) override;
   std::uint16_t PrinterPortAddress(int port) override;
 
   Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<File>& file) override;
@@ -54,7 +53,6 @@ class LinuxFileSystem : public FileSystem {
   LinuxConsole& console_;
   Descriptor standard_output_;
   NoteWriter note_;
-  std::string print_title_;
 };
 
 }  // namespace tav

@@ -6,8 +6,8 @@
 
 namespace tav {
 
-std::unique_ptr<HostFile> OpenSpoolerPrinter(int port, const std::string&, bool, const NoteWriter& note) {
-  note("tavelorn: LPT" + std::to_string(port) +
+std::unique_ptr<HostFile> OpenSpoolerPrinter(const PrintRequest& request, const NoteWriter& note) {
+  note("tavelorn: LPT" + std::to_string(request.port) +
        ": has no printer device, and tavelorn was built without CUPS support\n");
   return nullptr;
 }

@@ -11,7 +11,6 @@
 #include "text/control_codes.h"
 #include "platform/dos_names.h"
 #include "platform/linux/spooler/cups_library.h"
-#include "platform/page_geometry.h"
 
 namespace tav {
 namespace {
@@ -21,13 +20,36 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kFlushSize = 64 * 1024;
 constexpr std::chrono::milliseconds kJobCheckEvery{500};
 
-// Page setup of the spooler's text filter: the type and margins of the
-// sheet that holds one listing page.
-std::array<std::pair<const char*, std::string>, 7> TextOptions() {
+// The paper a sheet is printed on: Letter or A4, whichever the queue has,
+// in points (72 to the inch), inside half-inch margins.
+struct Paper {
+  int width;
+  int height;
+};
+constexpr Paper kLetterPaper = {612, 792};
+constexpr Paper kA4Paper = {595, 842};
+constexpr int kPointsPerInch = 72;
+constexpr int kSheetMargin = kPointsPerInch / 2;
+constexpr int kNarrowestTextWidth = std::min(kLetterPaper.width, kA4Paper.width) - 2 * kSheetMargin;
+constexpr int kShortestTextHeight = std::min(kLetterPaper.height, kA4Paper.height) - 2 * kSheetMargin;
+
+// The fewest to the inch that put count in a length of so many points.
+int PerInchToFit(int count, int points) { return std::max(1, (count * kPointsPerInch + points - 1) / points); }
+
+// Page setup of the spooler's text filter: the type and margins that put
+// the sheet on either paper. The characters per inch are the fewest that
+// still put its widest line on the narrower paper; lines are set one and a
+// half times as far apart as characters, the proportions of the type,
+// unless the sheet's lines need them closer. A listing's sheet so keeps
+// room on the shorter paper for lines that a printer port breaks beyond
+// its page's own.
+std::array<std::pair<const char*, std::string>, 7> TextOptions(const PrintSheet& sheet) {
+  const int characters_per_inch = PerInchToFit(sheet.columns, kNarrowestTextWidth);
+  const int lines_per_inch = std::max(characters_per_inch * 2 / 3, PerInchToFit(sheet.lines, kShortestTextHeight));
   const std::string margin = std::to_string(kSheetMargin);
   return {{
-      {"cpi", std::to_string(kSheetCharactersPerInch)},
-      {"lpi", std::to_string(kSheetLinesPerInch)},
+      {"cpi", std::to_string(characters_per_inch)},
+      {"lpi", std::to_string(lines_per_inch)},
       {"page-left", margin},
       {"page-right", margin},
       {"page-top", margin},
@@ -125,13 +147,14 @@ bool Failed(ipp_status_t status) { return status >= IPP_STATUS_REDIRECTION_OTHER
 // It is held by the job and by the call that runs, so that a call the job
 // gave up on still has it.
 struct SpoolerJob::Session {
-  Session(const CupsLibrary& library, SpoolerDestination queue, std::string job_title)
-      : cups(library), destination(std::move(queue)), title(std::move(job_title)) {}
+  Session(const CupsLibrary& library, SpoolerDestination queue, const PrintRequest& request)
+      : cups(library), destination(std::move(queue)), title(JobName(request.title)), raw(request.raw),
+        sheet(request.sheet) {}
 
   ipp_t* QueueRequest(ipp_op_t operation) const;
   Condition Connect(const SpoolerPatience& patience);
   Condition QueueTakesJobs();
-  Condition CreateJob(SpoolerFormat format);
+  Condition CreateJob();
   Condition Send(const std::string& bytes);
   Condition JobGoesOn();
   Condition FinishDocument();
@@ -139,6 +162,8 @@ struct SpoolerJob::Session {
   const CupsLibrary& cups;
   const SpoolerDestination destination;
   const std::string title;
+  const bool raw;
+  const PrintSheet sheet;
   Connection document;  // carries the job's document
   Connection status;    // asks the job's state
   int job_id = 0;
@@ -176,20 +201,20 @@ Condition SpoolerJob::Session::QueueTakesJobs() {
   return condition;
 }
 
-Condition SpoolerJob::Session::CreateJob(SpoolerFormat format) {
+Condition SpoolerJob::Session::CreateJob() {
   cups_option_t* options = nullptr;
   int count = 0;
   for (const auto& [name, value] : destination.options) {
     count = cups.cupsAddOption(name.c_str(), value.c_str(), count, &options);
   }
-  if (format == SpoolerFormat::Text) {
-    for (const auto& [name, value] : TextOptions()) count = cups.cupsAddOption(name, value.c_str(), count, &options);
+  if (!raw) {
+    for (const auto& [name, value] : TextOptions(sheet)) count = cups.cupsAddOption(name, value.c_str(), count, &options);
   }
   const char* queue = destination.name.c_str();
   job_id = cups.cupsCreateJob(document.get(), queue, title.c_str(), count, options);
   cups.cupsFreeOptions(count, options);
   if (job_id == 0) return ConditionForStatus(cups.cupsLastError());
-  const char* type = format == SpoolerFormat::Text ? CUPS_FORMAT_TEXT : CUPS_FORMAT_RAW;
+  const char* type = raw ? CUPS_FORMAT_RAW : CUPS_FORMAT_TEXT;
   if (cups.cupsStartDocument(document.get(), queue, job_id, title.c_str(), type, 1) == HTTP_STATUS_CONTINUE) {
     return Condition::Ok;
   }
@@ -236,11 +261,10 @@ Condition FindSpoolerDestination(int port, SpoolerDestination& found, const Spoo
   return Condition::Ok;
 }
 
-SpoolerJob::SpoolerJob(SpoolerDestination destination, std::string title, SpoolerFormat format,
-                       const SpoolerPatience& patience)
-    : format_(format), patience_(patience) {
+SpoolerJob::SpoolerJob(SpoolerDestination destination, const PrintRequest& request, const SpoolerPatience& patience)
+    : raw_(request.raw), patience_(patience) {
   if (const CupsLibrary* cups = LoadCupsLibrary()) {
-    session_ = std::make_shared<Session>(*cups, std::move(destination), JobName(title));
+    session_ = std::make_shared<Session>(*cups, std::move(destination), request);
   } else {
     End(Condition::UnitUnknown);
   }
@@ -295,8 +319,7 @@ Condition SpoolerJob::Start() {
     condition = Exchange([](Session& s) { return s.QueueTakesJobs(); }, patience.request, Condition::NotReady);
   }
   if (condition == Condition::Ok) {
-    SpoolerFormat format = format_;
-    condition = Exchange([format](Session& s) { return s.CreateJob(format); }, 2 * patience.request,
+    condition = Exchange([](Session& s) { return s.CreateJob(); }, 2 * patience.request,
                          Condition::NotReady);
   }
   if (condition != Condition::Ok) return End(condition);
@@ -307,7 +330,7 @@ Condition SpoolerJob::Start() {
 }
 
 void SpoolerJob::Append(unsigned char byte) {
-  if (format_ == SpoolerFormat::Raw) {
+  if (raw_) {
     buffer_.push_back(static_cast<char>(byte));
   } else {
     AppendAsUtf8(buffer_, byte);

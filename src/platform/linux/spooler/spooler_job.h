@@ -26,10 +26,10 @@
 // break key (Interrupted). A scheduler that stops answering gives UnitUnknown
 // while the destination is looked for and NotReady once the job is begun.
 //
-// Text mode sends text/plain, each code from 128 on as its character of the
-// PC character set in UTF-8, with the type and margins that make one listing
-// page one sheet of Letter or A4 (the sheet of page_geometry.h). Raw mode
-// sends the bytes as they are, as application/vnd.cups-raw.
+// Text sends text/plain, each code from 128 on as its character of the PC
+// character set in UTF-8, with the type and margins that put the request's
+// sheet on one sheet of Letter or A4. Raw sends the bytes as they are, as
+// application/vnd.cups-raw.
 #pragma once
 
 #include <chrono>
@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "platform/condition.h"
+#include "platform/file_system.h"
 #include "platform/linux/devices/device_io.h"
 #include "platform/linux/spooler/spooler_worker.h"
 
@@ -68,13 +69,11 @@ struct SpoolerPatience {
 // the break key ended the search.
 Condition FindSpoolerDestination(int port, SpoolerDestination& found, const SpoolerPatience& patience = {});
 
-enum class SpoolerFormat : std::uint8_t { Text, Raw };
-
 class SpoolerJob {
  public:
-  // title names the job in the queue (the source name).
-  SpoolerJob(SpoolerDestination destination, std::string title, SpoolerFormat format,
-             const SpoolerPatience& patience = {});
+  // A job on the destination as the request asks it (its port is not
+  // looked at): its title names the job in the queue.
+  SpoolerJob(SpoolerDestination destination, const PrintRequest& request, const SpoolerPatience& patience = {});
   // A job that ended before it began: every Write gives outcome.
   explicit SpoolerJob(Condition outcome);
   // Finishes the job with what was written, as Finish does.
@@ -105,7 +104,7 @@ class SpoolerJob {
 
   SpoolerWorker worker_;
   std::shared_ptr<Session> session_;  // shared with the call that runs
-  SpoolerFormat format_ = SpoolerFormat::Raw;
+  bool raw_ = true;
   SpoolerPatience patience_;
   Stage stage_ = Stage::Unstarted;
   Condition outcome_ = Condition::Ok;  // what Write gives once the job has ended

@@ -26,16 +26,15 @@ class SpoolerPrinter : public HostFile {
 // A break while the destination is looked for opens the port all the same,
 // with a job whose first write gives the break: the run then ends as a
 // break ends it, not as a port without a printer.
-std::unique_ptr<HostFile> OpenSpoolerPrinter(int port, const std::string& title, bool raw, const NoteWriter& note) {
+std::unique_ptr<HostFile> OpenSpoolerPrinter(const PrintRequest& request, const NoteWriter& note) {
   if (LoadCupsLibrary() == nullptr) {
     note("tavelorn: " + CupsLibraryFailure() + ": no CUPS queue can be printed on\n");
     return nullptr;
   }
   SpoolerDestination destination;
-  Condition found = FindSpoolerDestination(port, destination);
+  Condition found = FindSpoolerDestination(request.port, destination);
   if (found == Condition::UnitUnknown) return nullptr;
-  SpoolerFormat format = raw ? SpoolerFormat::Raw : SpoolerFormat::Text;
-  auto job = found == Condition::Ok ? std::make_unique<SpoolerJob>(std::move(destination), title, format)
+  auto job = found == Condition::Ok ? std::make_unique<SpoolerJob>(std::move(destination), request)
                                     : std::make_unique<SpoolerJob>(found);
   return std::make_unique<SpoolerPrinter>(std::move(job));
 }
