@@ -20,6 +20,7 @@ const char* ConditionName(Condition condition) {
     case Condition::ReadFault: return "ReadFault";
     case Condition::UnknownMedia: return "UnknownMedia";
     case Condition::InvalidHandle: return "InvalidHandle";
+    case Condition::NameTooLong: return "NameTooLong";
     case Condition::GeneralFailure: return "GeneralFailure";
     case Condition::Interrupted: return "Interrupted";
   }

@@ -25,7 +25,8 @@ enum class Condition : std::uint8_t {
   WriteFault,
   ReadFault,
   UnknownMedia,
-  InvalidHandle,
+  InvalidHandle,     // the handle is not open (a standard stream the program was started without)
+  NameTooLong,       // a name, or a part of a path, longer than the host takes
   GeneralFailure,    // any other device or disk failure
   Interrupted,       // the break key ended a wait, or a read that had no end: no failure
 };

@@ -5,8 +5,14 @@
 
 namespace tav {
 
-bool FoldComponent(std::string_view component, std::string& folded) {
-  folded.clear();
+namespace {
+
+// Walks the 8.3 fold of a component, giving each character of the folded
+// form to emit (which returns whether to go on) as soon as it is known; a
+// point is given only once a character of the extension follows it. False
+// when DOS cannot hold the component or emit stopped the walk.
+template <typename Emit>
+bool FoldEach(std::string_view component, Emit emit) {
   if (!component.empty() && component.front() == '.') return false;
   std::size_t name_length = 0;
   std::size_t extension_length = 0;
@@ -15,21 +21,44 @@ bool FoldComponent(std::string_view component, std::string& folded) {
     if (c == '.') {
       if (in_extension) return false;
       in_extension = true;
-      folded.push_back('.');
       continue;
     }
-    if (!in_extension && name_length == 8) {
-      in_extension = true;
-      folded.push_back('.');
-    }
-    if (in_extension) {
-      if (extension_length++ < 3) folded.push_back(c);
-    } else {
+    if (!in_extension && name_length == 8) in_extension = true;
+    if (!in_extension) {
       ++name_length;
-      folded.push_back(c);
+      if (!emit(c)) return false;
+    } else if (extension_length++ < 3) {
+      if ((extension_length == 1 && !emit('.')) || !emit(c)) return false;
     }
   }
-  if (in_extension && extension_length == 0) folded.pop_back();
+  return true;
+}
+
+char UpperCaseOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+bool FoldComponent(std::string_view component, std::string& folded) {
+  folded.clear();
+  return FoldEach(component, [&folded](char c) {
+    folded.push_back(c);
+    return true;
+  });
+}
+
+bool FoldsTo(std::string_view host_name, std::string_view dos_name) {
+  std::size_t matched = 0;
+  const bool whole = FoldEach(host_name, [&](char c) {
+    return matched < dos_name.size() && UpperCaseOf(c) == dos_name[matched++];
+  });
+  return whole && matched == dos_name.size();
+}
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i] && UpperCaseOf(a[i]) != UpperCaseOf(b[i])) return false;
+  }
   return true;
 }
 
@@ -63,9 +92,7 @@ std::string LowerCaseAscii(std::string_view text) {
 
 std::string UpperCaseAscii(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : upper) c = UpperCaseOf(c);
   return upper;
 }
 

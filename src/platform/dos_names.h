@@ -17,6 +17,14 @@ namespace tav {
 // here; the caller resolves them.
 bool FoldComponent(std::string_view component, std::string& folded);
 
+// Whether a host name, upper-cased and folded to 8.3, is the DOS name (upper
+// case and folded): compared in place, a character at a time, so that the
+// entries of a large folder are told apart at their first characters.
+bool FoldsTo(std::string_view host_name, std::string_view dos_name);
+
+// Whether two texts are equal but for the letter case of a to z.
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 // Whether DOS refuses the character in a name: a code below 32, one of
 // "+,:;<=>[]| and the wildcards * and ?.
 bool IsForbiddenInDosName(char c);

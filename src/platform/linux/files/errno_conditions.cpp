@@ -9,8 +9,8 @@ Condition ConditionForErrno(int error, HostStep step) {
   switch (error) {
     case 0: return Condition::Ok;
     case ENOENT: return Condition::FileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG: return Condition::PathNotFound;
+    case ENOTDIR: return Condition::PathNotFound;
+    case ENAMETOOLONG: return Condition::NameTooLong;
     case EACCES:
     case EPERM:
     case EISDIR:

@@ -1,6 +1,7 @@
 // Host paths of DOS paths: drive C: is the host's root directory.
 #include "platform/linux/names/host_paths.h"
 
+#include <climits>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,21 +27,18 @@ MatchRank WidestMatch(EntryUse use) { return use == EntryUse::Reading ? MatchRan
 
 // Keeps the best of the entries it is shown for a DOS name and the spelling
 // it was typed in, up to the widest match allowed; among equals, the first
-// in byte order.
+// in byte order. Each name is compared where it lies.
 class BestEntry {
  public:
   BestEntry(std::string_view dos_name, std::string_view spelling, MatchRank widest)
-      : dos_name_(UpperCaseAscii(dos_name)),
-        spelling_(spelling),
-        upper_spelling_(UpperCaseAscii(spelling)),
-        widest_(widest) {}
+      : dos_name_(UpperCaseAscii(dos_name)), spelling_(spelling), widest_(widest) {}
 
   bool MayBeAlias() const { return widest_ >= MatchRank::Alias && dos_name_.find('~') != std::string::npos; }
 
   const std::string& dos_name() const { return dos_name_; }
   void SetAliasOwner(std::optional<std::string> owner) { alias_owner_ = std::move(owner); }
 
-  void Consider(const std::string& name) {
+  void Consider(std::string_view name) {
     MatchRank rank = RankOf(name);
     if (rank < best_ || (rank == best_ && rank != MatchRank::None && name < host_name_)) {
       best_ = rank;
@@ -48,6 +46,7 @@ class BestEntry {
     }
   }
 
+  // host_name_ lies in the listing the entries came from.
   Condition Result(std::string& host_name) const {
     if (best_ == MatchRank::None) return Condition::FileNotFound;
     host_name = host_name_;
@@ -55,42 +54,39 @@ class BestEntry {
   }
 
  private:
-  MatchRank RankOf(const std::string& name) const {
+  MatchRank RankOf(std::string_view name) const {
     if (name == spelling_) return MatchRank::Spelled;
-    if (UpperCaseAscii(name) == upper_spelling_) return MatchRank::OtherCase;
+    if (EqualIgnoringAsciiCase(name, spelling_)) return MatchRank::OtherCase;
     if (alias_owner_ && name == *alias_owner_) return MatchRank::Alias;
-    if (widest_ >= MatchRank::Folded && DosFormOfHostName(name) == dos_name_) return MatchRank::Folded;
+    if (widest_ >= MatchRank::Folded && FoldsTo(name, dos_name_)) return MatchRank::Folded;
     return MatchRank::None;
   }
 
   std::string dos_name_;  // upper case
-  std::string spelling_;
-  std::string upper_spelling_;
+  std::string_view spelling_;
   MatchRank widest_;
   std::optional<std::string> alias_owner_;
   MatchRank best_ = MatchRank::None;
-  std::string host_name_;
+  std::string_view host_name_;
 };
 
 // The entry whose alias a DOS name is, if any.
-std::optional<std::string> AliasOwner(const std::vector<std::string>& names, const std::string& dos_name) {
-  for (const auto& [name, alias] : ShortAliases(names)) {
+std::optional<std::string> AliasOwner(const std::vector<std::string_view>& names, const std::string& dos_name) {
+  for (const auto& [name, alias] : ShortAliases(std::vector<std::string>(names.begin(), names.end()))) {
     if (alias == dos_name) return name;
   }
   return std::nullopt;
 }
 
-// Shows a folder's entries to the matcher as they are read; the aliases,
-// which need all of them, are worked out only for a name that could be one.
-Condition MatchEntries(const HostFolder& folder, BestEntry& best) {
-  if (!best.MayBeAlias()) {
-    return folder.ForEachEntry([&](const std::string& name) { best.Consider(name); });
-  }
-  std::vector<std::string> names;
-  Condition listed = folder.ForEachEntry([&](const std::string& name) { names.push_back(name); });
-  best.SetAliasOwner(AliasOwner(names, best.dos_name()));
-  for (const std::string& name : names) best.Consider(name);
-  return listed;
+// Shows a folder's entries to the matcher; the aliases, which need all of
+// them, are worked out only for a name that could be one.
+Condition MatchEntries(const HostFolder& folder, BestEntry& best, std::string& host_name) {
+  std::shared_ptr<const FolderListing> listing;
+  Condition listed = folder.List(listing);
+  if (listed != Condition::Ok) return listed;
+  if (best.MayBeAlias()) best.SetAliasOwner(AliasOwner(listing->names(), best.dos_name()));
+  for (std::string_view name : listing->names()) best.Consider(name);
+  return best.Result(host_name);
 }
 
 // A folder that cannot be listed can only be asked for names: the spelling
@@ -108,9 +104,64 @@ Condition EntryByCase(const HostFolder& folder, const std::string& spelling, std
   return condition;
 }
 
+// The host takes no longer name of an entry.
+constexpr std::size_t kLongestHostName = NAME_MAX;
+// A name asked for costs the host about as much as this many entries of a
+// listing (more where the name is not in its memory yet, less where it is),
+// and an entry takes about this many bytes of the folder's size.
+constexpr std::size_t kEntriesPerAsking = 32;
+constexpr std::size_t kBytesPerEntry = 32;
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Where the letters of a spelling are, and so its spellings in every letter
+// case: 2 to the count of them.
+std::vector<std::size_t> LetterPlaces(std::string_view spelling) {
+  std::vector<std::size_t> places;
+  for (std::size_t i = 0; i < spelling.size(); ++i) {
+    if (IsAsciiLetter(spelling[i])) places.push_back(i);
+  }
+  return places;
+}
+
+// Whether asking the folder for each spelling of a name in another letter
+// case costs less than reading a folder of its size.
+bool AskingCostsLess(const HostFolder& folder, std::size_t letters) {
+  constexpr std::size_t kMostLetters = 20;
+  if (letters > kMostLetters) return false;
+  return (std::size_t{1} << letters) * kEntriesPerAsking * kBytesPerEntry <= folder.SizeInBytes();
+}
+
+// The first in byte order of the entries that are the spelling in another
+// letter case, found by asking for each: upper case sorts before lower
+// case, and the first letter counts most, so the spellings are asked for
+// in byte order and the first found is the one. FileNotFound when there is
+// none; anything else when the host would not tell.
+Condition EntryInOtherCase(const HostFolder& folder, const std::string& spelling,
+                           const std::vector<std::size_t>& letters, std::string& host_name) {
+  const std::size_t count = letters.size();
+  std::string variant = spelling;
+  for (std::size_t lower = 0; lower < (std::size_t{1} << count); ++lower) {
+    for (std::size_t k = 0; k < count; ++k) {
+      constexpr char kLowerCaseBit = 0x20;
+      char& letter = variant[letters[k]];
+      const bool make_lower = (lower >> (count - 1 - k)) & 1;
+      letter = static_cast<char>(make_lower ? letter | kLowerCaseBit : letter & ~kLowerCaseBit);
+    }
+    if (variant == spelling) continue;
+    Condition condition = folder.Has(variant);
+    if (condition == Condition::Ok) host_name = variant;
+    if (condition != Condition::FileNotFound) return condition;
+  }
+  return Condition::FileNotFound;
+}
+
 // The entry of a folder that a DOS component names, given the spelling it
 // was typed in: the spelling itself when it is there, else the best of the
-// folder's entries. FileNotFound when none matches.
+// folder's entries. In a large folder the spelling in another letter case
+// is asked for first, which answers as a listing would, without reading the
+// folder, when it is there or when nothing else may match. FileNotFound when none matches,
+// NameTooLong when none does and the spelling is longer than a host name.
 Condition FindHostEntry(const HostFolder& folder, std::string_view dos_name, const std::string& spelling,
                         MatchRank widest, std::string& host_name) {
   if (folder.Has(spelling) == Condition::Ok) {
@@ -118,10 +169,16 @@ Condition FindHostEntry(const HostFolder& folder, std::string_view dos_name, con
     return Condition::Ok;
   }
   BestEntry best(dos_name, spelling, widest);
-  Condition listed = MatchEntries(folder, best);
-  if (listed == Condition::AccessDenied) return EntryByCase(folder, spelling, host_name);
-  if (listed != Condition::Ok) return listed;
-  return best.Result(host_name);
+  const bool too_long = spelling.size() > kLongestHostName;
+  const std::vector<std::size_t> letters = LetterPlaces(spelling);
+  if (folder.Listable() && !too_long && AskingCostsLess(folder, letters.size())) {
+    Condition asked = EntryInOtherCase(folder, spelling, letters, host_name);
+    const bool only_other_case = widest == MatchRank::OtherCase || (widest == MatchRank::Alias && !best.MayBeAlias());
+    if (asked == Condition::Ok || (asked == Condition::FileNotFound && only_other_case)) return asked;
+  }
+  Condition found = MatchEntries(folder, best, host_name);
+  if (found == Condition::AccessDenied) found = EntryByCase(folder, spelling, host_name);
+  return found == Condition::FileNotFound && too_long ? Condition::NameTooLong : found;
 }
 
 // The host spelling of a component: as typed, or the DOS name itself when
