@@ -21,8 +21,14 @@ std::optional<ErrorCode> CriticalCode(Condition condition, bool character_device
   }
 }
 
+// A name too long for the host is a bad name, however it was given; a
+// standard stream the program was started without is a file number that is
+// not open, whose code is 52 ("Bad file name or number"), the code of the
+// table that stands for a bad number.
 ErrorCode OpenInputCode(Condition condition) {
   switch (condition) {
+    case Condition::NameTooLong: return ErrorCode::BadFileName;
+    case Condition::InvalidHandle: return ErrorCode::BadFileNameOrNumber;
     case Condition::PathNotFound: return ErrorCode::PathNotFound;
     case Condition::TooManyOpenFiles: return ErrorCode::TooManyFiles;
     case Condition::AccessDenied: return ErrorCode::PathFileAccessError;
@@ -31,10 +37,12 @@ ErrorCode OpenInputCode(Condition condition) {
 }
 
 // Opening an existing file for writing and creating a new one fail alike:
-// a refused access, a missing path, and 67 for the rest (too many files, no
-// free directory entry).
+// a refused access, a missing path, a name or number as for input, and 67
+// for the rest (too many files, no free directory entry).
 ErrorCode OpenOutputCode(Condition condition) {
   switch (condition) {
+    case Condition::NameTooLong: return ErrorCode::BadFileName;
+    case Condition::InvalidHandle: return ErrorCode::BadFileNameOrNumber;
     case Condition::PathNotFound: return ErrorCode::PathNotFound;
     case Condition::AccessDenied: return ErrorCode::PathFileAccessError;
     default: return ErrorCode::TooManyFiles;
