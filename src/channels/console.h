@@ -37,6 +37,9 @@ class Console {
   Key ReadKey() { return io_.ReadKey(); }
   void DiscardTypeAhead() { io_.DiscardTypeAhead(); }
   bool BreakRequested() { return io_.BreakRequested(); }
+  // Whether a break may have come, by a read of its note: once per line,
+  // before BreakRequested makes sure.
+  bool BreakMayBeRequested() const { return io_.BreakMayBeRequested(); }
   int BreakExitStatus() { return io_.BreakExitStatus(); }
   void Pause() { io_.Pause(); }
   std::vector<std::string> Arguments() { return process_.Arguments(); }

@@ -117,7 +117,7 @@ bool ListSource(Console& console, ChannelTable& channels, JobState& state, PageL
       index.RecordDefinition(state.current_line, state.page_number);
     }
     layout.WriteSourceLine(state.current_line);
-    if (console.BreakRequested()) return false;
+    if (console.BreakMayBeRequested() && console.BreakRequested()) return false;
   }
   return true;
 }

@@ -2,6 +2,7 @@
 // and output, the break key and a short pause.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 
 #include "platform/keys.h"
@@ -14,7 +15,11 @@ constexpr int kInputBreak = -2;
 
 class ConsoleIo {
  public:
+  // A console that keeps no note of its own is asked on every line.
+  ConsoleIo() : ConsoleIo(kAlwaysAsk) {}
   virtual ~ConsoleIo() = default;
+  ConsoleIo(const ConsoleIo&) = delete;
+  ConsoleIo& operator=(const ConsoleIo&) = delete;
 
   // --- Screen ------------------------------------------------------------------
   // Writes at the cursor. Printable codes show and move the cursor on,
@@ -61,11 +66,25 @@ class ConsoleIo {
   // Whether Ctrl-C has been pressed while no answer was being read, or the
   // program has been asked to end (SIGTERM, SIGHUP), which is a break too.
   virtual bool BreakRequested() = 0;
+  // Whether BreakRequested may say yes: a read of the note that a break
+  // sets, cheap enough for every source line. While it says no, there is
+  // no break to take.
+  bool BreakMayBeRequested() const { return *break_note_ != 0; }
   // The exit status of a run that a break ended: 130 after Ctrl-C, 128
   // plus the signal after another that asked the program to end.
   virtual int BreakExitStatus() = 0;
   // A short fixed pause (about a tenth of a second).
   virtual void Pause() = 0;
+
+ protected:
+  // break_note: set (nonzero) when a break comes, cleared only by
+  // BreakRequested; it lives as long as the console.
+  explicit ConsoleIo(const volatile std::sig_atomic_t& break_note) : break_note_(&break_note) {}
+
+ private:
+  static constexpr volatile std::sig_atomic_t kAlwaysAsk = 1;
+
+  const volatile std::sig_atomic_t* break_note_;
 };
 
 }  // namespace tav

@@ -21,7 +21,8 @@ LinuxConsole* volatile current_console = nullptr;
 }  // namespace
 
 LinuxConsole::LinuxConsole(int keyboard_fd, int screen_fd, int error_fd, ScreenForm form)
-    : keyboard_(keyboard_fd),
+    : ConsoleIo(break_note::pressed),
+      keyboard_(keyboard_fd),
       screen_(OpenScreen(screen_fd, form)),
       errors_(error_fd),
       errors_held_(screen_->IsTerminal() && isatty(error_fd) == 1) {
