@@ -15,7 +15,13 @@ constexpr int kRows = 25;
 RedirectedScreen::RedirectedScreen(int fd, bool shows_status_lines)
     : out_(fd), cursor_(kColumns, kRows), shows_status_lines_(shows_status_lines) {}
 
+void RedirectedScreen::SettleStatusLine() {
+  cursor_.AfterStatusLine(status_line_size_ - kStatusLineEnd);
+  status_line_size_ = kNoStatusLine;
+}
+
 void RedirectedScreen::Write(const char* data, std::size_t size) {
+  if (status_line_size_ != kNoStatusLine) SettleStatusLine();
   ForEachRun(
       data, size,
       [this](const char* run, std::size_t length) {

@@ -22,11 +22,12 @@ class RedirectedScreen final : public ScreenOutput {
   RedirectedScreen& operator=(const RedirectedScreen&) = delete;
 
   void Write(const char* data, std::size_t size) override;
-  // Once per source line, so it is made inline; the cursor is set first,
-  // so that the call ends with the bytes' going out.
+  // Once per source line, so it is made inline and takes the bytes alone:
+  // the cursor is put where the line leaves it (column 1 of row 2) only
+  // when something else comes.
   void ShowProgressLine(const char* line, std::size_t size) override {
-    cursor_.AfterStatusLine(size - kStatusLineEnd);
     if (shows_status_lines_) out_.Append(line, size);
+    status_line_size_ = size;
   }
   void DirectWrite(const char* data, std::size_t size) override { out_.Append(data, size); }
   void RawWrite(const char* data, std::size_t size) override { out_.Append(data, size); }
@@ -39,14 +40,21 @@ class RedirectedScreen final : public ScreenOutput {
 
   bool IsTerminal() const override { return false; }
   int Width() const override { return cursor_.Width(); }
-  int Column() const override { return cursor_.KeptColumn(); }
+  int Column() const override { return status_line_size_ != kNoStatusLine ? 0 : cursor_.KeptColumn(); }
 
  private:
   static constexpr std::size_t kStatusLineEnd = 2;  // the CR LF that ends a status line
+  static constexpr std::size_t kNoStatusLine = 0;  // a status line has its CR LF at least
+
+  // The cursor after the status line shown last, if it is not there yet.
+  void SettleStatusLine();
 
   GatheredOutput out_;
   ScreenCursor cursor_;
   const bool shows_status_lines_;
+  // The size of the status line shown since the cursor last moved, or
+  // kNoStatusLine.
+  std::size_t status_line_size_ = kNoStatusLine;
 };
 
 }  // namespace tav
