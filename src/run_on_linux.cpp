@@ -9,6 +9,7 @@
 #include "platform/linux/console/linux_console.h"
 #include "platform/linux/files/linux_file_system.h"
 #include "platform/linux/process/linux_process.h"
+#include "platform/linux/process/standard_streams.h"
 
 namespace tav {
 namespace {
@@ -32,6 +33,7 @@ ScreenChoice ChooseScreen(const std::vector<std::string>& words) {
 }  // namespace
 
 int RunOnLinux(const std::string& device_folder, int argc, char** argv) {
+  HoldClosedStandardStreams();
   LinuxProcess process(argc, argv);
   const ScreenChoice screen = ChooseScreen(process.Arguments());
   LinuxConsole console_io(STDIN_FILENO, screen.fd, STDERR_FILENO, screen.form);

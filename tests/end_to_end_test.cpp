@@ -369,9 +369,9 @@ TEST_F(EndToEndTest, DashIsAStreamOnlyAsAWordOfTheCommandLine) {
 // The standard streams fail as files would, with the message on standard
 // error: the source appended to, or standard input's file named as the
 // destination (for "-" and for CON alike), is refused and left as it was; a
-// standard output that fills is a full disk, a closed one no device, and
-// one whose reader leaves ends the run as a pipe named as the destination
-// does, with what it read the start of the listing.
+// standard output that fills is a full disk, a closed one a file number that
+// is not open, and one whose reader leaves ends the run as a pipe named as
+// the destination does, with what it read the start of the listing.
 TEST_F(EndToEndTest, StandardStreamsFailAsFilesWould) {
   const std::vector<std::string> lines = NumberedLines(20000);
   struct Case {
@@ -384,7 +384,7 @@ TEST_F(EndToEndTest, StandardStreamsFailAsFilesWould) {
       {"standard input's file as destination", "exec \"$0\" - prog.bas < prog.bas >&2", ErrorCode::FileAlreadyOpen},
       {"CON's file as destination", "exec \"$0\" CON prog.bas < prog.bas >&2", ErrorCode::FileAlreadyOpen},
       {"a device that fills", "exec \"$0\" prog.bas - > /dev/full", ErrorCode::DiskFull},
-      {"closed", "exec \"$0\" prog.bas - >&-", ErrorCode::DeviceUnavailable},
+      {"closed", "exec \"$0\" prog.bas - >&-", ErrorCode::BadFileNameOrNumber},
       {"a reader that leaves", "\"$0\" big.bas - | head -c 100 > head.out; exit \"${PIPESTATUS[0]}\"",
        ErrorCode::DeviceIoError},
   };
@@ -400,6 +400,44 @@ TEST_F(EndToEndTest, StandardStreamsFailAsFilesWould) {
     if (folder.Exists("head.out")) {
       EXPECT_EQ(folder.Read("head.out"), ShortLinesListing(lines, "big.bas").substr(0, 100));
     }
+  }
+}
+
+// A standard stream the program was started without is a file number that
+// is not open (52), never an empty source or a destination that takes
+// nothing: for the answers, as the source, as CON written; the file it
+// would have been is not created. The numbers of the closed streams are
+// taken by no file the run opens, so a listing holds nothing but itself
+// even when every stream is closed and a note is written for the source.
+TEST(EndToEndStreams, ClosedStandardStreamsAreFileNumbersThatAreNotOpen) {
+  struct Case {
+    std::string what;
+    std::string script;  // run by bash with the program as $0
+    int status;           // the message is seen where standard output is open
+    std::string listing;  // what out.lst holds afterwards
+  };
+  const std::string kNone = "<missing>";
+  const std::vector<Case> cases = {
+      {"standard input, for the answers", "exec \"$0\" <&-", 52, kNone},
+      {"standard input, as the source", "exec \"$0\" - out.lst <&-", 52, kNone},
+      {"standard output, as CON", "printf 'prog\\nCON\\n' | \"$0\" >&-", 52, kNone},
+      {"standard output, for the console alone", "printf 'prog\\nout.lst\\n' | \"$0\" >&-", 0,
+       ShortLinesListing({"a", "b", "c"}, "prog.bas")},
+      {"every stream, with a note for the source", "exec \"$0\" lf.bas out.lst <&- >&- 2>&-", 0,
+       ShortLinesListing({"a\nb\n"}, "lf.bas")},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.ok());
+    folder.Write("prog.bas", kThreeLines);
+    folder.Write("lf.bas", "a\nb\n");
+    const ProgramRun run = RunProgram("bash", {"-c", c.script, TAVELORN_BINARY}, folder.path(), "");
+    EXPECT_FALSE(run.timed_out) << c.what;
+    EXPECT_EQ(run.exit_status, c.status) << c.what;
+    if (c.status != 0 && c.script.find(">&-") == std::string::npos) {
+      ExpectEndedWith(run, ErrorCode::BadFileNameOrNumber, c.what);
+    }
+    EXPECT_EQ(folder.Read("out.lst"), c.listing) << c.what;
   }
 }
 
@@ -421,6 +459,10 @@ TEST(EndToEndErrors, EachFailureEndsWithItsMessage) {
       {"a link to the source", "prog\nlink.lst\n", ErrorCode::FileAlreadyOpen, kNone},
       {"a link loop as source", "loop.lst\nout.lst\n", ErrorCode::PathFileAccessError, kNone},
       {"a link loop as destination", "prog\nloop.lst\n", ErrorCode::PathFileAccessError, kNone},
+      {"a loop of two links", "ring.lst\nout.lst\n", ErrorCode::PathFileAccessError, kNone},
+      {"a link to a name too long for the host, as source", "long.lst\nout.lst\n", ErrorCode::BadFileName, kNone},
+      {"a link to a name too long for the host, as destination", "prog\nlong.lst\n", ErrorCode::BadFileName,
+       kNone},
       {"a link into a missing folder", "prog\nnowhere.lst\n", ErrorCode::PathNotFound, kNone},
       {"a directory as source", "sub\nout.lst\n", ErrorCode::PathFileAccessError, kNone},
       {"a directory as destination", "prog\nsub\n", ErrorCode::PathFileAccessError, kNone},
@@ -440,6 +482,9 @@ TEST(EndToEndErrors, EachFailureEndsWithItsMessage) {
     fs::create_directory(folder.Path("sub.bas"));
     fs::create_symlink("prog.bas", folder.Path("link.lst"));
     fs::create_symlink("loop.lst", folder.Path("loop.lst"));
+    fs::create_symlink("ring.lst", folder.Path("ring2.lst"));
+    fs::create_symlink("ring2.lst", folder.Path("ring.lst"));
+    fs::create_symlink(std::string(256, 'n'), folder.Path("long.lst"));
     fs::create_symlink("nosuch/out.lst", folder.Path("nowhere.lst"));
     ExpectEndedWith(RunIn(folder, c.answers), c.code, c.what);
     EXPECT_EQ(folder.Read("prog.bas"), kThreeLines) << c.what;

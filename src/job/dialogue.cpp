@@ -58,6 +58,7 @@ std::string Dialogue::ReadRedirectedAnswer() {
       throw BreakDuringAnswer{};
     }
     if (byte == kInputAtEnd) RaiseError(ErrorCode::InputPastEndOfFile, Operation::Console);
+    if (byte == kInputClosed) RaiseError(ErrorCode::BadFileNameOrNumber, Operation::Console);
     if (byte == '\r' || byte == '\n') {
       skip_line_feed_ = byte == '\r';
       break;

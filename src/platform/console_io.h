@@ -12,6 +12,7 @@ namespace tav {
 // What ReadInputByte gives besides bytes.
 constexpr int kInputAtEnd = -1;
 constexpr int kInputBreak = -2;
+constexpr int kInputClosed = -3;  // standard input is not open
 
 class ConsoleIo {
  public:
@@ -55,8 +56,9 @@ class ConsoleIo {
   virtual void StandardErrorWrite(const char* data, std::size_t size) = 0;
   virtual bool StandardInputRedirected() = 0;
   virtual bool StandardOutputRedirected() = 0;
-  // One byte of redirected standard input; kInputAtEnd at its end, and
-  // kInputBreak when the break key ended the wait for it.
+  // One byte of redirected standard input; kInputAtEnd at its end,
+  // kInputClosed when the program was started without it, and kInputBreak
+  // when the break key ended the wait for it.
   virtual int ReadInputByte() = 0;
 
   // --- Keyboard (standard input not redirected) ------------------------------

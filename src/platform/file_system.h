@@ -141,8 +141,8 @@ class FileSystem {
   // The program's standard output as a file to write a listing into. Its
   // identity is that of a regular file only, so that a source read from
   // the same file is found, while a terminal or a pipe may stand on both
-  // sides of a run. A standard output that is not open is a unit that does
-  // not exist.
+  // sides of a run. A standard output that is not open for writing is a
+  // handle that is not open.
   virtual Condition OpenStandardOutput(std::unique_ptr<File>& file) = 0;
 
   // --- Printer ports ---------------------------------------------------------

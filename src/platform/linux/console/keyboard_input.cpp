@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/linux/files/descriptor.h"
 #include "platform/linux/process/break_signal.h"
 #include "platform/linux/process/host_signals.h"
 #include "platform/linux/console/terminal_modes.h"
@@ -27,7 +28,7 @@ constexpr int kEndOfInput = -3;
 
 }  // namespace
 
-KeyboardInput::KeyboardInput(int fd) : fd_(fd), terminal_(isatty(fd) == 1) {}
+KeyboardInput::KeyboardInput(int fd) : fd_(fd), terminal_(isatty(fd) == 1), open_(OpenFor(fd, false)) {}
 
 KeyboardInput::~KeyboardInput() {
   if (IsRaw()) RestoreTerminalMode(fd_);
@@ -53,6 +54,7 @@ Key KeyboardInput::ReadKey() {
 }
 
 int KeyboardInput::ReadByte() {
+  if (!open_) return kInputClosed;
   int byte = NextKeyByte(kWaitForever);
   if (byte == kBreakPressed) {
     TakeBreak();

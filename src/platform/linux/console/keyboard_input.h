@@ -30,13 +30,16 @@ class KeyboardInput : private KeySequenceBytes {
 
   int fd() const { return fd_; }
   bool IsTerminal() const { return terminal_; }
+  // Whether the input is open for reading: the program may have been
+  // started without it.
+  bool IsOpen() const { return open_; }
   // Waits for one key. Ctrl-C, also pressed before the wait, gives Break
   // and clears the break note; the suspend key stops the program, and the
   // wait goes on once it is continued.
   Key ReadKey();
   // One byte of the input as it comes; kInputAtEnd at its end or on an
-  // error, kInputBreak when the break key ended the wait (and the break note
-  // is cleared).
+  // error, kInputClosed when it is not open, kInputBreak when the break key
+  // ended the wait (and the break note is cleared).
   int ReadByte();
   // The input as a file: up to size bytes, what was read ahead first, so
   // that every byte is read once, whether by ReadKey, ReadByte or this; got
@@ -67,6 +70,7 @@ class KeyboardInput : private KeySequenceBytes {
 
   int fd_;
   bool terminal_;
+  bool open_;
   RawMode raw_ = RawMode::Cooked;
   int suspend_key_ = -1;  // the terminal's own (Ctrl-Z), once raw; -1 for none
   bool IsRaw() const { return raw_ != RawMode::Cooked; }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/linux/files/descriptor.h"
 #include "platform/linux/process/break_signal.h"
 #include "platform/linux/process/host_signals.h"
 #include "platform/linux/console/terminal_modes.h"
@@ -25,7 +26,8 @@ LinuxConsole::LinuxConsole(int keyboard_fd, int screen_fd, int error_fd, ScreenF
       keyboard_(keyboard_fd),
       screen_(OpenScreen(screen_fd, form)),
       errors_(error_fd),
-      errors_held_(screen_->IsTerminal() && isatty(error_fd) == 1) {
+      errors_held_(screen_->IsTerminal() && isatty(error_fd) == 1),
+      screen_open_(OpenFor(screen_fd, true)) {
   TakeHostSignals();
   static const bool finish_arranged = std::atexit(FinishScreen) == 0;
   (void)finish_arranged;

@@ -28,6 +28,13 @@ std::optional<FileId> Descriptor::Identity() const {
 
 int DuplicateDescriptor(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1); }
 
+bool OpenFor(int fd, bool writing) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || (flags & O_PATH) != 0) return false;
+  const int access = flags & O_ACCMODE;
+  return writing ? access != O_RDONLY : access != O_WRONLY;
+}
+
 std::optional<FileId> RegularFileIdentity(int fd) {
   struct stat status {};
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;

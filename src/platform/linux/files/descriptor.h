@@ -31,6 +31,10 @@ class Descriptor {
 // is not open or no descriptor is left.
 int DuplicateDescriptor(int fd);
 
+// Whether fd is open for writing (or for reading): a standard stream held
+// for one the program was started without is open for neither.
+bool OpenFor(int fd, bool writing);
+
 // The host identity of the regular file open on fd; nothing for anything
 // else (a terminal, a pipe, a device), which may stand for standard input
 // and standard output at once without being one file read and written.

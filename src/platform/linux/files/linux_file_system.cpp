@@ -110,11 +110,13 @@ Condition LinuxFileSystem::OpenForWriting(const DosFileName& name, std::unique_p
   return OpenHostEntry(location.folder.fd(), location.spelling, O_WRONLY | O_CREAT | O_TRUNC, file);
 }
 
-// NUL is /dev/null, CON the console and AUX the first serial port; PRN and
-// LPT1 to LPT3 are printer ports, which OpenPrinter opens.
+// NUL is /dev/null, CON the console (a handle that is not open when the
+// program was started without its stream) and AUX the first serial port;
+// PRN and LPT1 to LPT3 are printer ports, which OpenPrinter opens.
 Condition LinuxFileSystem::OpenReservedDevice(const std::string& device, bool writing, std::unique_ptr<File>& file) {
   if (device == "NUL") return OpenHostEntry(AT_FDCWD, "/dev/null", AccessFlags(writing), file);
   if (device == "CON") {
+    if (!console_.StreamOpen(writing)) return Condition::InvalidHandle;
     if (writing) {
       file = std::make_unique<ConsoleOutput>(console_);
     } else {

@@ -57,7 +57,7 @@ void StandardOutputFile::RestoreFlags() {
 // a duplicate whose shared open file is made not to block until the close.
 Condition OpenStandardOutputFile(int fd, LinuxConsole& console, std::unique_ptr<File>& file) {
   struct stat status {};
-  if (fstat(fd, &status) != 0) return Condition::UnitUnknown;
+  if (!OpenFor(fd, true) || fstat(fd, &status) != 0) return Condition::InvalidHandle;
   const bool regular = S_ISREG(status.st_mode);
   int own = regular ? -1 : OpenAgain(fd);
   const bool opened_again = own >= 0;

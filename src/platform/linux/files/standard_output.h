@@ -45,7 +45,7 @@ class StandardOutputFile final : public HostFile {
 };
 
 // Opens the standard output on fd, which stays open, as a file; a
-// descriptor that is not open is a unit that does not exist.
+// descriptor that is not open for writing is a handle that is not open.
 Condition OpenStandardOutputFile(int fd, LinuxConsole& console, std::unique_ptr<File>& file);
 
 }  // namespace tav
