@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -21,6 +22,7 @@
 #include "channels/normalize_path.h"
 #include "platform/linux/process/break_signal.h"
 #include "platform/linux/devices/device_io.h"
+#include "platform/linux/names/host_folder.h"
 #include "platform/linux/names/host_paths.h"
 #include "platform/linux/console/linux_console.h"
 #include "platform/linux/process/linux_process.h"
@@ -87,6 +89,10 @@ class LinuxPlatformTest : public ::testing::Test {
     EXPECT_EQ(file->Close(), Condition::Ok);
     return content;
   }
+
+  // The name of a host path below the folder, every folder on the way typed
+  // as it is spelled.
+  DosFileName Typed(const std::string& relative) { return NormalizePath(Host(relative), *platform_); }
 
   // What opening meets; a file opened is closed again at once.
   Condition ReadCondition(const std::string& dos_path) {
@@ -168,6 +174,60 @@ TEST_F(LinuxPlatformTest, AmongSeveralMatchesExactSpellingThenCaseThenByteOrderW
     for (const std::string& entry : cases[i].entries) MakeFile(folder + "/" + entry, entry);
     EXPECT_EQ(ReadThrough(Dos(folder + "\\" + cases[i].given)), cases[i].expected) << "case " << i;
   }
+}
+
+// In a folder large enough that a name is asked for in each letter case
+// rather than the folder read, the same entry answers as in a small one;
+// a name in another case, or one to write that nothing else may match, is
+// found or missed without a listing.
+TEST_F(LinuxPlatformTest, LargeFolderAnswersAsASmallOneWithoutBeingRead) {
+  struct Case {
+    std::vector<std::string> entries;
+    std::string given;
+    std::string expected;  // the entry whose content is read
+    bool listed;           // whether the answer needs the folder's entries
+  };
+  const std::vector<Case> cases = {
+      {{"AB.X", "ab.x"}, "Ab.x", "AB.X", false},
+      {{"aB.y", "Ab.Y", "ab.y"}, "AB.Y", "Ab.Y", false},
+      {{"ab.zeta"}, "AB.ZET", "ab.zeta", true},  // folded: only a listing tells
+      {{}, "AB.W", "FileNotFound", true},
+  };
+  fs::create_directory(Host("small"));
+  fs::create_directory(Host("large"));
+  for (int i = 0; i < 3000; ++i) MakeFile("large/entry-" + std::to_string(i) + ".dat", "");
+  for (const std::string folder : {"small", "large"}) {
+    for (const Case& c : cases) {
+      for (const std::string& entry : c.entries) MakeFile(folder + "/" + entry, entry);
+      const std::size_t readings = HostFolder::HostReadings();
+      EXPECT_EQ(ReadThrough(Typed(folder + "/" + c.given)), c.expected) << folder << " " << c.given;
+      if (folder == "large") {
+        EXPECT_EQ(HostFolder::HostReadings() > readings, c.listed) << c.given;
+      }
+    }
+  }
+  const std::size_t readings = HostFolder::HostReadings();
+  EXPECT_EQ(WriteCondition(Typed("large/New.v")), Condition::Ok);
+  EXPECT_EQ(WriteCondition(Typed("large/NEW.v")), Condition::Ok);
+  EXPECT_EQ(HostFolder::HostReadings(), readings);
+  EXPECT_TRUE(fs::exists(Host("large/New.v")));
+  EXPECT_FALSE(fs::exists(Host("large/NEW.v")));
+}
+
+// A folder that has not changed for a while is read once for all the names
+// looked up in it, and read again once it changes.
+TEST_F(LinuxPlatformTest, UnchangedFolderIsReadOnce) {
+  MakeFile("prog.bas", "program");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the folder's last change lies back
+  const std::size_t readings = HostFolder::HostReadings();
+  EXPECT_EQ(ReadThrough(Typed("Prog.Bas")), "program");
+  EXPECT_EQ(WriteCondition(Typed("Out.Lst")), Condition::Ok);
+  EXPECT_EQ(HostFolder::HostReadings(), readings + 1);
+  fs::remove(Host("Out.Lst"));
+  MakeFile("out.lst", "");
+  EXPECT_EQ(WriteCondition(Typed("Out.Lst")), Condition::Ok);
+  EXPECT_EQ(HostFolder::HostReadings(), readings + 2);
+  EXPECT_FALSE(fs::exists(Host("Out.Lst")));
 }
 
 // A long name answers to its alias as a source, as a folder on the way and
