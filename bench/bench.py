@@ -8,7 +8,7 @@ program with its printer ports in a folder of the benchmark's own). Each
 figure sets two commands side by side, whole processes, both timed in every
 round:
   - the 30 KB program against `pr -l 66` (a run this short is mostly
-    start-up, so each round runs both several times);
+    start-up, so each round runs both several times, in turn);
   - the big program against `cat FILE > OUT` and `pr -l 66 FILE > OUT`;
   - 12 million lines of one letter against 2 million (the cost per line);
   - the program of the pipe size to lpt1: on a printer device, a
@@ -18,18 +18,25 @@ round:
   - the same program as the source through a FIFO, and on CON from a pipe
     after the answers, against the same from a disk file;
   - the big program with the console on a pseudo-terminal against the
-    console redirected.
+    console redirected;
+  - the big program and the 2 million lines against the C loop
+    (bench/c_loop.c, built here with the flags it prints), which writes the
+    same listing and console bytes, checked byte for byte before any round;
+  - the 30 KB program in a folder of 20,000 entries (made once in
+    OUT_DIR/FOLDER20K) against the same in OUT_DIR.
 Tavelorn gets its answers on standard input, its console on /dev/null (but
 for the last figure), and lists to a disk file (but for the printer). All
-commands run once per round, in the same order, for N rounds (A B C A B C
-...), so that a change in the machine's load or in disk writeback hits them
-alike; each figure is the median of its runs. Peak memory is the program's
+commands run once per round (the short ones several times, in turn), in the
+same order, for N rounds (A B C A B C ...), so that a change in the
+machine's load or in disk writeback hits them alike; each figure is the
+median of its runs. Peak memory is the program's
 own max RSS on the big program, reported by rusage_run (a child of python
 would inherit python's high-water mark). The figures are printed beside their
 aims; a missed aim never fails the run, only a command that fails does.
 """
 import argparse
 import fcntl
+import itertools
 import os
 import pty
 import select
@@ -51,6 +58,15 @@ AIM_LINES_RATIO = 6.6       # 12 million lines at most this many times 2 million
 AIM_PEAK_KIB = 4 * 1024     # peak memory on the big program
 AIM_DEVICE_RATIO = 1.5      # a printer device, a FIFO or CON within this of a disk file
 AIM_PTY_CONSOLE_RATIO = 1.2  # the console on a pseudo-terminal against redirected
+AIM_LINES_C_RATIO = 1.25    # 2 million short lines at most this many times the C loop's time
+AIM_LARGE_FOLDER_RATIO = 1.5  # 30 KB in a folder of 20,000 entries against a small folder
+
+LARGE_FOLDER = "FOLDER20K"
+LARGE_FOLDER_ENTRIES = 20_000
+HERE = os.path.dirname(os.path.abspath(__file__))
+# The C loop's flags as the listing's cost was measured: at plain -O2 GCC
+# turns its short copies into rep movs, which costs more than the copy.
+C_LOOP_FLAGS = [["-O2", "-mstringop-strategy=libcall"], ["-O2"]]
 
 
 def log(text=""):
@@ -68,6 +84,41 @@ class Run:
         self.rss_kib = int(rss)
         self.code = int(code)
         self.pty_bytes = pty_bytes
+
+
+def build_c_loop(build_dir):
+    """Builds bench/c_loop.c with the first flags the compiler takes (the
+    second set where the first is not for this processor); gives its path
+    and the command line it was built with."""
+    binary = os.path.join(build_dir, "c_loop")
+    compiler = os.environ.get("CC", "cc")
+    for flags in C_LOOP_FLAGS:
+        command = [compiler] + flags + ["-o", binary, os.path.join(HERE, "c_loop.c")]
+        if subprocess.run(command, stderr=subprocess.DEVNULL).returncode == 0:
+            return binary, " ".join([os.path.basename(compiler)] + flags)
+    raise SystemExit("bench.py: the C loop does not build")
+
+
+def make_large_folder(out_dir, source):
+    """A folder of LARGE_FOLDER_ENTRIES entries, short names and long ones,
+    with the source among them; made once."""
+    folder = os.path.join(out_dir, LARGE_FOLDER)
+    stamp = os.path.join(folder, ".entries")
+    os.makedirs(folder, exist_ok=True)
+    try:
+        with open(stamp) as f:
+            if int(f.read()) == LARGE_FOLDER_ENTRIES:
+                return folder
+    except (OSError, ValueError):
+        pass
+    for i in range(LARGE_FOLDER_ENTRIES // 2):
+        for name in (f"PROG{i:04d}.BAS", f"listing_of_program_{i:05d}.txt"):
+            open(os.path.join(folder, name), "w").close()
+    with open(os.path.join(out_dir, source), "rb") as f, open(os.path.join(folder, source), "wb") as g:
+        g.write(f.read())
+    with open(stamp, "w") as f:
+        f.write(str(LARGE_FOLDER_ENTRIES))
+    return folder
 
 
 def remove(path):
@@ -96,19 +147,40 @@ class Bench:
             f.write(f"{source}\n{destination}\n")
         return name
 
-    def measured(self, argv, stdin=os.devnull, stdout=os.devnull, stderr=subprocess.DEVNULL, output=None):
-        """Runs argv under rusage_run in OUT_DIR, with no old output there."""
+    def measured(self, argv, stdin=os.devnull, stdout=os.devnull, stderr=subprocess.DEVNULL, output=None, cwd=None):
+        """Runs argv under rusage_run in cwd (OUT_DIR), with no old output there."""
+        cwd = cwd or self.out_dir
         if output:
-            remove(self.path(output))
+            remove(os.path.join(cwd, output))
         remove(self.report)
         with open(stdin, "rb") as fin, open(stdout, "wb") as fout:
-            subprocess.run([self.runner, self.report] + argv, cwd=self.out_dir, stdin=fin, stdout=fout,
+            subprocess.run([self.runner, self.report] + argv, cwd=cwd, stdin=fin, stdout=fout,
                            stderr=stderr, check=True)
         return Run(self.report)
 
-    def listing(self, source, destination, listing=None):
-        """Tavelorn lists source to destination, answers on standard input."""
-        return self.measured([self.binary], stdin=self.answers(source, destination), output=listing or destination)
+    def listing(self, source, destination, listing=None, binary=None, cwd=None, console=os.devnull):
+        """Tavelorn (or the C loop) lists source to destination, answers on
+        standard input."""
+        return self.measured([binary or self.binary], stdin=self.answers(source, destination),
+                             stdout=console, output=listing or destination, cwd=cwd)
+
+    def check_c_loop(self, c_loop, source):
+        """None when the C loop writes Tavelorn's listing and console bytes
+        for the source, else what differs."""
+        made = {}
+        for name, binary in (("Tavelorn", self.binary), ("the C loop", c_loop)):
+            console = self.path("CHECK.CON")
+            self.listing(source, "CHECK.LST", binary=binary, console=console)
+            with open(self.path("CHECK.LST"), "rb") as f, open(console, "rb") as g:
+                made[name] = (f.read(), g.read())
+        tavelorn, c = made["Tavelorn"], made["the C loop"]
+        remove(self.path("CHECK.LST"))
+        remove(self.path("CHECK.CON"))
+        if tavelorn[0] != c[0]:
+            return f"the C loop's listing of {source} is not Tavelorn's"
+        if tavelorn[1] != c[1]:
+            return f"the C loop's console for {source} is not Tavelorn's"
+        return None
 
     def command(self, argv, output):
         return self.measured(argv, stdout=self.path(output), output=output)
@@ -213,15 +285,26 @@ def main():
         sources.generate(out_dir, *source)
     b = Bench(os.path.abspath(args.build_dir), out_dir)
     small, big, piped = "REAL30K.BAS", f"BIG{args.big}.BAS", f"BIG{args.pipe}.BAS"
+    large_folder = make_large_folder(out_dir, small)
+    c_loop, c_flags = build_c_loop(os.path.abspath(args.build_dir))
+    for source in (small, big, "SHORT2M.BAS"):
+        difference = b.check_c_loop(c_loop, source)
+        if difference:
+            log(f"PROBLEM: {difference}")
+            return 1
+    log(f"the C loop ({c_flags}) writes Tavelorn's bytes for {small}, {big} and SHORT2M.BAS")
 
     # What each round runs, in order: (name, runs per round, command).
     schedule = [
         ("tavelorn 30K", SMALL_RUNS_PER_ROUND, lambda: b.listing(small, "SMALL.LST")),
+        ("30K in a large folder", SMALL_RUNS_PER_ROUND, lambda: b.listing(small, "SMALL.LST", cwd=large_folder)),
         ("pr 30K", SMALL_RUNS_PER_ROUND, lambda: b.command(["pr", "-l", "66", small], "SMALL.PR")),
         ("tavelorn big", 1, lambda: b.listing(big, "BIG.LST")),
+        ("C loop big", 1, lambda: b.listing(big, "BIG.LST", binary=c_loop)),
         ("cat big", 1, lambda: b.command(["cat", big], "BIG.CAT")),
         ("pr big", 1, lambda: b.command(["pr", "-l", "66", big], "BIG.PR")),
         ("2M lines", 1, lambda: b.listing("SHORT2M.BAS", "SHORT.LST")),
+        ("C loop 2M lines", 1, lambda: b.listing("SHORT2M.BAS", "SHORT.LST", binary=c_loop)),
         ("12M lines", 1, lambda: b.listing("SHORT12M.BAS", "SHORT.LST")),
         ("printer device", 1, lambda: b.to_printer(piped)),
         ("disk, same program", 1, lambda: b.to_disk_in_folder(piped)),
@@ -235,14 +318,18 @@ def main():
     rounds = max(1, args.runs)
     log(f"{rounds} rounds of: " + ", ".join(name for name, _, _ in schedule))
     for round_number in range(rounds):
-        for name, count, command in schedule:
+        # Neighbours run the same number of times are run in turn (A B C A B C),
+        # so that the writeback of the runs before hits none of them alone.
+        for count, group in itertools.groupby(schedule, key=lambda entry: entry[1]):
+            group = list(group)
             for _ in range(count):
-                runs[name].append(command())
+                for name, _, command in group:
+                    runs[name].append(command())
         log(f"  round {round_number + 1} done")
-    return report(runs, b, small, big, piped, rounds)
+    return report(runs, b, small, big, piped, rounds, c_flags)
 
 
-def report(runs, b, small, big, piped, rounds):
+def report(runs, b, small, big, piped, rounds, c_flags):
     def median(name):
         return statistics.median(r.wall for r in runs[name])
 
@@ -262,12 +349,22 @@ def report(runs, b, small, big, piped, rounds):
     factor = median("pr big") / median("tavelorn big")
     figure(f"{big}: pr / Tavelorn (times faster than pr)", median("pr big"), median("tavelorn big"), factor,
            f">= {AIM_BIG_PR_FACTOR}", factor >= AIM_BIG_PR_FACTOR)
+    ratio = median("30K in a large folder") / median("tavelorn 30K")
+    figure(f"{small} in a folder of {LARGE_FOLDER_ENTRIES:,} entries / in a small one",
+           median("30K in a large folder"), median("tavelorn 30K"), ratio, f"<= {AIM_LARGE_FOLDER_RATIO}",
+           ratio <= AIM_LARGE_FOLDER_RATIO)
     ratio = median("tavelorn big") / median("cat big")
     figure(f"{big}: Tavelorn / cat", median("tavelorn big"), median("cat big"), ratio,
            f"<= {AIM_BIG_CAT_RATIO}", ratio <= AIM_BIG_CAT_RATIO)
+    ratio = median("tavelorn big") / median("C loop big")
+    figure(f"{big}: Tavelorn / the C loop", median("tavelorn big"), median("C loop big"), ratio, "", None)
     ratio = median("12M lines") / median("2M lines")
     figure("12 million short lines / 2 million", median("12M lines"), median("2M lines"), ratio,
            f"<= {AIM_LINES_RATIO}", ratio <= AIM_LINES_RATIO)
+    ratio = median("2M lines") / median("C loop 2M lines")
+    figure("2 million short lines: Tavelorn / the C loop", median("2M lines"), median("C loop 2M lines"), ratio,
+           f"<= {AIM_LINES_C_RATIO}", ratio <= AIM_LINES_C_RATIO)
+    log(f"{'  the C loop: bench/c_loop.c, built with ' + c_flags}")
     for name, against, text, aimed in [
             ("printer device", "disk, same program", "to lpt1: on a pseudo-terminal / disk file", True),
             ("cat to a pty", "disk, same program", "its listing copied to a pseudo-terminal / disk", False),
