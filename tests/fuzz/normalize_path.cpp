@@ -5,7 +5,8 @@
 // upper case, holds only characters a typed name may hold, is at most 129
 // characters long (plus what the current directory has beyond the 64 it is
 // counted as), and normalises to itself when it fits in 129. The typed
-// folders fold to the last folders of the path.
+// folders fold to the last folders of the path. The name, as a host name,
+// folds in place to the DOS names its fold gives, and to no other.
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -68,10 +69,21 @@ void CheckName(const std::string& name, const std::string& directory) {
   }
 }
 
+// The first half of the bytes as a host name, the rest as a DOS name.
+void CheckFoldInPlace(std::string_view bytes) {
+  const std::string_view host_name = bytes.substr(0, bytes.size() / 2);
+  std::string folded;
+  const bool folds = tav::FoldComponent(tav::UpperCaseAscii(host_name), folded);
+  Check(!folds || tav::FoldsTo(host_name, folded), "a host name folds in place to its fold");
+  const std::string other = tav::UpperCaseAscii(bytes.substr(bytes.size() / 2));
+  Check(tav::FoldsTo(host_name, other) == (folds && folded == other), "and to nothing else");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string name = tav::fuzz::Bytes(data, size);
   for (const char* directory : kDirectories) CheckName(name, directory);
+  CheckFoldInPlace(name);
   return 0;
 }

@@ -70,7 +70,8 @@ class BestEntry {
   std::string_view host_name_;
 };
 
-// The entry whose alias a DOS name is, if any.
+// The entry whose alias a DOS name is, if any. Only a name with a "~" can
+// be one, so the strings made here are made for such names alone.
 std::optional<std::string> AliasOwner(const std::vector<std::string_view>& names, const std::string& dos_name) {
   for (const auto& [name, alias] : ShortAliases(std::vector<std::string>(names.begin(), names.end()))) {
     if (alias == dos_name) return name;
@@ -159,9 +160,10 @@ Condition EntryInOtherCase(const HostFolder& folder, const std::string& spelling
 // The entry of a folder that a DOS component names, given the spelling it
 // was typed in: the spelling itself when it is there, else the best of the
 // folder's entries. In a large folder the spelling in another letter case
-// is asked for first, which answers as a listing would, without reading the
-// folder, when it is there or when nothing else may match. FileNotFound when none matches,
-// NameTooLong when none does and the spelling is longer than a host name.
+// is asked for first, which answers as a listing would, without reading
+// the folder, when it is there or when nothing else may match.
+// FileNotFound when none matches, NameTooLong when none does and the
+// spelling is longer than a host name.
 Condition FindHostEntry(const HostFolder& folder, std::string_view dos_name, const std::string& spelling,
                         MatchRank widest, std::string& host_name) {
   if (folder.Has(spelling) == Condition::Ok) {
