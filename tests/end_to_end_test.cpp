@@ -405,8 +405,8 @@ TEST_F(EndToEndTest, StandardStreamsFailAsFilesWould) {
 
 // A standard stream the program was started without is a file number that
 // is not open (52), never an empty source or a destination that takes
-// nothing: for the answers, as the source, as CON written; the file it
-// would have been is not created. The numbers of the closed streams are
+// nothing: for the answers, as the source, as CON, SCRN: or CONS: written;
+// the file it would have been is not created. The numbers of the closed streams are
 // taken by no file the run opens, so a listing holds nothing but itself
 // even when every stream is closed and a note is written for the source.
 TEST(EndToEndStreams, ClosedStandardStreamsAreFileNumbersThatAreNotOpen) {
@@ -421,6 +421,8 @@ TEST(EndToEndStreams, ClosedStandardStreamsAreFileNumbersThatAreNotOpen) {
       {"standard input, for the answers", "exec \"$0\" <&-", 52, kNone},
       {"standard input, as the source", "exec \"$0\" - out.lst <&-", 52, kNone},
       {"standard output, as CON", "printf 'prog\\nCON\\n' | \"$0\" >&-", 52, kNone},
+      {"standard output, as SCRN:", "printf 'prog\\nSCRN:\\n' | \"$0\" >&-", 52, kNone},
+      {"standard output, as CONS:", "printf 'prog\\nCONS:\\n' | \"$0\" >&-", 52, kNone},
       {"standard output, for the console alone", "printf 'prog\\nout.lst\\n' | \"$0\" >&-", 0,
        ShortLinesListing({"a", "b", "c"}, "prog.bas")},
       {"every stream, with a note for the source", "exec \"$0\" lf.bas out.lst <&- >&- 2>&-", 0,

@@ -52,6 +52,12 @@ int ReservedPrinterPort(const DosFileName& name) {
   return device.starts_with("LPT") ? device.back() - '0' : 0;
 }
 
+// A screen that nothing reaches (the program was started without its
+// standard output) is a file number that is not open.
+void RequireScreen(ConsoleIo& console) {
+  if (!console.ScreenOpen()) RaiseError(ErrorCode::BadFileNameOrNumber, Operation::Open);
+}
+
 }  // namespace
 
 ChannelTable::ChannelTable(FileSystem& files, ConsoleIo& console) : files_(files), console_(console) {}
@@ -108,11 +114,13 @@ std::unique_ptr<Channel> ChannelTable::OpenKeyboard(int, std::string_view, OpenM
 
 std::unique_ptr<Channel> ChannelTable::OpenScreen(int, std::string_view, OpenMode mode, const PrintRequest&) {
   RequireMode(mode, OpenMode::Output);
+  RequireScreen(console_);
   return std::make_unique<ScreenDevice>(console_);
 }
 
 std::unique_ptr<Channel> ChannelTable::OpenConsole(int, std::string_view, OpenMode mode, const PrintRequest&) {
   RequireMode(mode, OpenMode::Output);
+  RequireScreen(console_);
   return std::make_unique<ConsoleDevice>(console_);
 }
 

@@ -38,6 +38,9 @@ class ConsoleIo {
   // With standard output redirected the line goes out as it is.
   virtual void ShowProgressLine(const char* line, std::size_t size) = 0;
   virtual int ScreenWidth() = 0;
+  // Whether the screen's output is open: a program started without its
+  // standard output has a screen that nothing written to reaches.
+  virtual bool ScreenOpen() { return true; }
   // The cursor's column, counted from 0.
   virtual int CursorColumn() = 0;
   // The direct console output, which the CONS: device writes by: CR and LF

@@ -60,9 +60,10 @@ class LinuxConsole : public ConsoleIo {
 
   // Standard input read as the file CON, through the keyboard's own reader.
   Condition ReadConsoleInput(char* buffer, std::size_t size, std::size_t& got);
-  // Whether the screen's stream (writing) or the keyboard's (reading) is
-  // open: the program may have been started without it.
-  bool StreamOpen(bool writing) const { return writing ? screen_open_ : keyboard_.IsOpen(); }
+  bool ScreenOpen() override { return screen_open_; }
+  // Whether the keyboard's stream is open for reading: the program may have
+  // been started without it.
+  bool InputOpen() const { return keyboard_.IsOpen(); }
   // The identity of standard input when it is a regular file.
   std::optional<FileId> InputFileIdentity() const { return RegularFileIdentity(keyboard_.fd()); }
   // Writes out what the screen has gathered, before something else is

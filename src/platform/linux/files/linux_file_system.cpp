@@ -116,7 +116,7 @@ Condition LinuxFileSystem::OpenForWriting(const DosFileName& name, std::unique_p
 Condition LinuxFileSystem::OpenReservedDevice(const std::string& device, bool writing, std::unique_ptr<File>& file) {
   if (device == "NUL") return OpenHostEntry(AT_FDCWD, "/dev/null", AccessFlags(writing), file);
   if (device == "CON") {
-    if (!console_.StreamOpen(writing)) return Condition::InvalidHandle;
+    if (!(writing ? console_.ScreenOpen() : console_.InputOpen())) return Condition::InvalidHandle;
     if (writing) {
       file = std::make_unique<ConsoleOutput>(console_);
     } else {
