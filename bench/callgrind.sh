@@ -43,7 +43,7 @@ for name in "BIG$mb.BAS" "GOSUB$mb.BAS" SHORT2M.BAS; do
     awk 'NR > 1' | per_line 12
   echo " with what they call: the line reader and the definition test:"
   callgrind_annotate --inclusive=yes "$work/$stem.callgrind" | grep -a -E '^ *[0-9,]+ \(' |
-    grep -a -E 'IsDefinitionLine|FileInput::|ChannelTable::(ReadLine|AtEnd|NextLine)' | per_line 8
+    grep -a -E 'HoldsDefinitionWords|FileInput::|ChannelTable::(ReadLine|AtEnd|NextLine)' | per_line 8
 done
 
 flags=(-O2 -mstringop-strategy=libcall)

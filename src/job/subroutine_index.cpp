@@ -58,15 +58,13 @@ bool HoldsOpeningWordAndNoExcluding(std::string_view line) {
 
 }  // namespace
 
-// Most lines hold neither "SUB" nor "FUN", and so neither opening word: a
-// line shorter than "SUB" cannot, most others hold no "U" at all, which one
-// test over the whole line finds, and a pass over the "U"s of the rest
-// rejects most of those. A "SUB" that ends
+// Most lines hold neither "SUB" nor "FUN", and so neither opening word:
+// most hold no "U" at all, which one test over the whole line finds, and a
+// pass over the "U"s of the others rejects the rest. A "SUB" that ends
 // "GOSUB" rejects the line too, since it holds "GO". Any other "SUB" or
 // "FUN" leaves the answer to the whole rule.
-bool IsDefinitionLine(std::string_view line) {
-  constexpr std::size_t kShortestOpeningWord = 3;  // "SUB"
-  if (line.size() < kShortestOpeningWord || !HoldsAny(line, kIsU)) return false;
+bool HoldsDefinitionWords(std::string_view line) {
+  if (!HoldsAny(line, kIsU)) return false;
   for (std::size_t u = 1; (u = FindFirst(line, u, kIsU)) + 1 < line.size(); ++u) {
     const char before = line[u - 1];
     const char after = line[u + 1];

@@ -21,9 +21,17 @@ struct IndexEntry {
   std::int16_t start_page = 0;
 };
 
+// Whether a line of at least three bytes is a definition line.
+bool HoldsDefinitionWords(std::string_view line);
+
 // "FUNCTION" or "SUB" anywhere in the line, and none of "DECLARE", "EXIT",
 // "END" and "GO": byte for byte, case-sensitive, inside longer words too.
-bool IsDefinitionLine(std::string_view line);
+// Asked of every line, so a line shorter than "SUB" is turned away here,
+// inline, before any byte of it is looked at.
+inline bool IsDefinitionLine(std::string_view line) {
+  constexpr std::size_t kShortestOpeningWord = 3;  // "SUB"
+  return line.size() >= kShortestOpeningWord && HoldsDefinitionWords(line);
+}
 
 class IndexTable {
  public:
