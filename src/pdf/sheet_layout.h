@@ -1,0 +1,46 @@
+// Where a sheet's rows and its header stand on the paper: one size of the
+// face for every sheet, the largest at which 80 columns and 65 rows of the
+// face fit inside the margins.
+#pragma once
+
+#include "pdf/paper_size.h"
+
+namespace tav {
+
+// The margin on every side is the spooler sheet's, kSheetMargin; the header
+// stands in the top one. The header's type against the rows', and the characters it then holds
+// across the text block.
+constexpr double kHeaderScale = 0.8;
+constexpr int kHeaderColumns = 100;
+
+// The face's measures for a size of 1: the advance of every character, and
+// how far it reaches above and below its baseline (their sum is the
+// distance between two rows set solid).
+struct FaceMetrics {
+  double advance = 0;
+  double ascent = 0;
+  double descent = 0;
+};
+
+// In points from the sheet's top left corner, y downwards.
+struct SheetLayout {
+  double font_size = 0;
+  double column_width = 0;
+  double row_pitch = 0;
+  double left = 0;            // the left edge of column 1
+  double top = 0;             // the top edge of row 1
+  double first_baseline = 0;  // row 1's baseline
+  double header_size = 0;
+  double header_baseline = 0;
+
+  double Baseline(int row) const { return first_baseline + row * row_pitch; }
+  double BlockWidth() const;
+};
+
+// The size is the largest at which the rows are set solid in the height or
+// the columns fill the width, whichever comes first. The rows then share
+// out the whole height, the block stands in the middle of the width, and
+// the header's baseline lies in the top margin, clear of the first row.
+SheetLayout LayOutSheet(const PaperSize& paper, const FaceMetrics& face);
+
+}  // namespace tav

@@ -1,0 +1,22 @@
+// What the system says about its paper, where the tools of the system look
+// for it: the PAPERSIZE variable, the paper file (the one PAPERCONF names,
+// else /etc/papersize) and the paper of the user's locale.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tav {
+
+struct LocalePaper {
+  int width_mm = 0;
+  int height_mm = 0;
+};
+
+struct PaperSettings {
+  std::optional<std::string> variable = std::nullopt;  // PAPERSIZE, when set
+  std::optional<std::string> file = std::nullopt;      // the paper file's whole text, when it can be read
+  std::optional<LocalePaper> locale = std::nullopt;    // LC_PAPER of the user's locale, when it has one
+};
+
+}  // namespace tav
