@@ -4,7 +4,9 @@
 # terminal tests, man for the manual page's test, and libcups with a CUPS
 # scheduler, its clients, text filters and AppSocket backend and pdfinfo for
 # the spooler tests (which start a scheduler of their own; the machine's
-# spooler is never used), and dpkg-dev for the Debian package's test. The
+# spooler is never used), cairo's headers, DejaVu Sans Mono and qpdf beside
+# pdfinfo and pdftotext for the PDF tests, and dpkg-dev for the Debian
+# package's test. The
 # program's own build flags are left as the build folder has them, so a
 # program already built there is not compiled again; options such as
 # -DTAVELORN_WERROR=ON may be added.
@@ -28,6 +30,9 @@ command -v man >/dev/null || need+=(man-db)
 [ -x /usr/lib/cups/filter/texttopdf ] || need+=(cups-filters)
 [ -x /usr/lib/cups/backend/socket ] || need+=(cups)
 command -v pdfinfo >/dev/null || need+=(poppler-utils)
+[ -f /usr/include/cairo/cairo-pdf.h ] || need+=(libcairo2-dev)
+[ -f /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf ] || need+=(fonts-dejavu-core)
+command -v qpdf >/dev/null || need+=(qpdf)
 command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
 install_packages ${need[@]+"${need[@]}"}
 
