@@ -354,15 +354,15 @@ TEST(PdfRunTest, AMissingLibraryFaceOrBuildIsOneLineAndNoFile) {
     std::vector<std::string> command;
     std::vector<std::string> said;
   };
-  std::vector<Case> cases = {
+#ifdef TAVELORN_WITH_CAIRO
+  const std::vector<Case> cases = {
       {{"env", "LD_LIBRARY_PATH=" + folder.Path("lib"), PDF_LISTING_BINARY}, {"libcairo.so.2", "Debian: libcairo2"}},
       {{"env", "FONTCONFIG_FILE=" + folder.Path("fonts.conf"), PDF_LISTING_BINARY},
        {"DejaVu Sans Mono", "Debian: fonts-dejavu-core"}},
+      {{PDF_LISTING_WITHOUT_CAIRO_BINARY}, {"without PDF output", "Debian: libcairo2-dev"}},
   };
-#ifdef TAVELORN_WITH_CAIRO
-  cases.push_back({{PDF_LISTING_WITHOUT_CAIRO_BINARY}, {"without PDF output", "Debian: libcairo2-dev"}});
 #else
-  cases.push_back({{PDF_LISTING_BINARY}, {"without PDF output", "Debian: libcairo2-dev"}});
+  const std::vector<Case> cases = {{{PDF_LISTING_BINARY}, {"without PDF output", "Debian: libcairo2-dev"}}};
 #endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command.back());
