@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "job/listing_page.h"
 #include "support/listing_bytes.h"
 #include "support/pdf_listing.h"
 
@@ -69,7 +70,7 @@ class RecordingPainter final : public SheetPainter {
 class PdfDocumentTest : public testing::Test {
  protected:
   PdfDocument& Document(bool header = true, std::size_t fail_at = 0) {
-    document_ = std::make_unique<PdfDocument>(std::make_unique<RecordingPainter>(painted_, finished_, fail_at), header);
+    document_ = std::make_unique<PdfDocument>(std::make_unique<RecordingPainter>(painted_, finished_, fail_at), kListingSheet, header);
     return *document_;
   }
   // The page labels at the end of the headers.

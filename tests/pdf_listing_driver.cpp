@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 
+#include "job/listing_page.h"
 #include "pdf/paper_size.h"
 #include "pdf/pdf_document.h"
 #include "platform/linux/paper/paper_settings_reader.h"
@@ -114,7 +115,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  tav::PdfSettings settings{tav::SystemPaper(tav::ReadPaperSettings()), true, "Tavelorn 1.0"};
+  tav::PdfSettings settings{tav::SystemPaper(tav::ReadPaperSettings()), tav::kListingSheet, true, "Tavelorn 1.0"};
   bool times = false;
   bool port_bytes_given = false;
   std::string save_port_bytes;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "job/listing_page.h"
 #include "pdf/pdf_document.h"
 #include "pdf/sheet_layout.h"
 #include "support/binary_run.h"
@@ -105,7 +106,7 @@ class PdfOutputTest : public testing::Test {
   }
 
   // The document the feed makes, in folder/out.pdf; its state.
-  PdfState Make(const std::function<void(PdfDocument&)>& feed, PdfSettings settings = {kA4Paper, true, "Tavelorn 1.0"}) {
+  PdfState Make(const std::function<void(PdfDocument&)>& feed, PdfSettings settings = {kA4Paper, kListingSheet, true, "Tavelorn 1.0"}) {
     StringSink sink;
     PdfOpening opening = OpenPdfDocument(sink, settings);
     EXPECT_NE(opening.document, nullptr) << opening.missing;
@@ -115,7 +116,7 @@ class PdfOutputTest : public testing::Test {
     folder_.Write("out.pdf", sink.bytes());
     return opening.document->State();
   }
-  PdfState MakeListing(const std::string& source, PdfSettings settings = {kA4Paper, true, "Tavelorn 1.0"}) {
+  PdfState MakeListing(const std::string& source, PdfSettings settings = {kA4Paper, kListingSheet, true, "Tavelorn 1.0"}) {
     port_bytes_ = PortBytesOf(source);
     return Make([&](PdfDocument& document) { FeedListing(document, port_bytes_, {"sample.bas", Time(2026, 12, 22, 14, 3)}); },
                 settings);
@@ -139,7 +140,7 @@ class PdfOutputTest : public testing::Test {
   // pdftotext gives every blank back.
   std::vector<std::vector<std::string>> TextPages(const std::vector<std::string>& options = {},
                                                   const PaperSize& paper = kA4Paper) {
-    std::vector<std::string> arguments = {"-layout", "-fixed", std::to_string(LayOutSheet(paper, kFace).column_width)};
+    std::vector<std::string> arguments = {"-layout", "-fixed", std::to_string(LayOutSheet(paper, kListingSheet, kFace).column_width)};
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.insert(arguments.end(), {"out.pdf", "-"});
     std::vector<std::vector<std::string>> pages;
@@ -155,7 +156,7 @@ class PdfOutputTest : public testing::Test {
 
 TEST_F(PdfOutputTest, OneSheetForEachListingPageOnThePaperGiven) {
   for (const auto& [paper, size] : {std::pair{kA4Paper, "595 x 842 pts (A4)"}, {kLetterPaper, "612 x 792 pts (letter)"}}) {
-    ASSERT_EQ(MakeListing(SampleSource(), {paper, true, "Tavelorn 1.0 (test)"}), PdfState::Ok);
+    ASSERT_EQ(MakeListing(SampleSource(), {paper, kListingSheet, true, "Tavelorn 1.0 (test)"}), PdfState::Ok);
     const std::string info = Info();
     EXPECT_NE(info.find("Pages:           4\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Page size:       " + std::string(size)), std::string::npos) << info;
@@ -166,7 +167,7 @@ TEST_F(PdfOutputTest, OneSheetForEachListingPageOnThePaperGiven) {
 }
 
 TEST_F(PdfOutputTest, TheTextOfEveryPageComesBackLineByLine) {
-  ASSERT_EQ(MakeListing(SampleSource(), {kA4Paper, false, "Tavelorn"}), PdfState::Ok);
+  ASSERT_EQ(MakeListing(SampleSource(), {kA4Paper, kListingSheet, false, "Tavelorn"}), PdfState::Ok);
   const std::vector<std::vector<std::string>> expected = PortPages(port_bytes_);
   const std::vector<std::vector<std::string>> pages = TextPages();
   ASSERT_EQ(pages.size(), 4u);
@@ -187,7 +188,7 @@ TEST_F(PdfOutputTest, EveryPcCharacterIsDrawnWithItsOwnGlyph) {
     rows += row + "\r\n";
     expected.push_back(TrimRight(shown));
   }
-  ASSERT_EQ(Make([&](PdfDocument& document) { document.Write(rows); }, {kA4Paper, false, "Tavelorn"}), PdfState::Ok);
+  ASSERT_EQ(Make([&](PdfDocument& document) { document.Write(rows); }, {kA4Paper, kListingSheet, false, "Tavelorn"}), PdfState::Ok);
   const std::vector<std::vector<std::string>> pages = TextPages();
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0], expected);
@@ -273,12 +274,12 @@ TEST_F(PdfOutputTest, TheOutlineAndTheIndexLinesLeadToThePagesTheIndexGives) {
 }
 
 TEST_F(PdfOutputTest, TheTextBlockFillsTheSheetWithinItsMargins) {
-  const std::string row = std::string(kSheetColumns, 'M') + "\r\n";
+  const std::string row = std::string(kListingSheet.columns, 'M') + "\r\n";
   std::string sheet;
-  for (int k = 0; k < kSheetRows; ++k) sheet += row;
+  for (int k = 0; k < kListingSheet.lines; ++k) sheet += row;
   for (const PaperSize& paper : {kA4Paper, kLetterPaper}) {
     SCOPED_TRACE(paper.width);
-    ASSERT_EQ(Make([&](PdfDocument& document) { document.Write(sheet); }, {paper, false, "Tavelorn"}), PdfState::Ok);
+    ASSERT_EQ(Make([&](PdfDocument& document) { document.Write(sheet); }, {paper, kListingSheet, false, "Tavelorn"}), PdfState::Ok);
     const std::string boxes = Tool("pdftotext", {"-bbox", "out.pdf", "-"});
     const std::regex word("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\"");
     double left = paper.width, top = paper.height, right = 0, bottom = 0;
@@ -289,7 +290,7 @@ TEST_F(PdfOutputTest, TheTextBlockFillsTheSheetWithinItsMargins) {
       right = std::max(right, std::stod((*it)[3]));
       bottom = std::max(bottom, std::stod((*it)[4]));
     }
-    EXPECT_EQ(words, kSheetRows);
+    EXPECT_EQ(words, kListingSheet.lines);
     // Inside the margins, and the same margin left and right.
     EXPECT_GE(left, kSheetMargin);
     EXPECT_LE(right, paper.width - kSheetMargin);
@@ -312,7 +313,7 @@ TEST_F(PdfOutputTest, ASinkThatFailsStopsTheDocumentWhereItStands) {
   const std::string port_bytes = PortBytesOf(LongSource());
   for (const std::size_t room : {std::size_t{0}, std::size_t{200'000}}) {
     StringSink sink(room);
-    PdfOpening opening = OpenPdfDocument(sink, {kA4Paper, true, "Tavelorn"});
+    PdfOpening opening = OpenPdfDocument(sink, {kA4Paper, kListingSheet, true, "Tavelorn"});
     ASSERT_NE(opening.document, nullptr) << opening.missing;
     FeedListing(*opening.document, port_bytes, {"long.bas"});
     EXPECT_EQ(opening.document->State(), PdfState::SinkFailed);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "job/listing_page.h"
 #include "support/listing_bytes.h"
 #include "support/pdf_listing.h"
 
@@ -32,7 +33,7 @@ class Sheets : public SheetGrid::Listener {
  public:
   void SheetEnds(const SheetImage& image) override {
     Sheet sheet{{}, image.continued};
-    for (int row = 0; row < kSheetRows; ++row) {
+    for (int row = 0; row < kListingSheet.lines; ++row) {
       if (!image.rows[row].codes.empty()) sheet.rows.resize(row + 1);
       if (image.rows[row].mark != 0) sheet.marks.push_back({row, image.rows[row].mark});
     }
@@ -44,7 +45,7 @@ class Sheets : public SheetGrid::Listener {
 
 std::vector<Sheet> SheetsOf(const std::string& bytes) {
   Sheets sheets;
-  SheetGrid grid(sheets);
+  SheetGrid grid(sheets, kListingSheet);
   grid.Put(bytes);
   grid.EndSheet();
   return sheets.sheets;
@@ -72,10 +73,10 @@ TEST(SheetGridTest, BytesMoveTheCursorAsOnAPrinter) {
 
 TEST(SheetGridTest, ARowPastTheLastGoesOnASheetOfItsOwn) {
   std::string rows;
-  for (int row = 1; row <= kSheetRows + 1; ++row) rows += "r" + std::to_string(row) + "\r\n";
+  for (int row = 1; row <= kListingSheet.lines + 1; ++row) rows += "r" + std::to_string(row) + "\r\n";
   const std::vector<Sheet> sheets = SheetsOf(rows);
   ASSERT_EQ(sheets.size(), 2u);
-  EXPECT_EQ(sheets[0].rows.size(), static_cast<std::size_t>(kSheetRows));
+  EXPECT_EQ(sheets[0].rows.size(), static_cast<std::size_t>(kListingSheet.lines));
   EXPECT_EQ(sheets[0].rows.back(), "r65");
   EXPECT_EQ(sheets[1], (Sheet{{"r66"}, true}));
 
@@ -86,12 +87,12 @@ TEST(SheetGridTest, ARowPastTheLastGoesOnASheetOfItsOwn) {
 
 TEST(SheetGridTest, AMarkGoesToTheRowOfTheNextPrintedByte) {
   Sheets sheets;
-  SheetGrid grid(sheets);
+  SheetGrid grid(sheets, kListingSheet);
   grid.Put("title\r\n\r\n");
   grid.MarkNextRow(7);
   grid.Put("\r\n");  // no byte printed yet: the mark waits
   grid.Put("  entry\r\n");
-  for (int row = 4; row < kSheetRows; ++row) grid.Put("x\r\n");
+  for (int row = 4; row < kListingSheet.lines; ++row) grid.Put("x\r\n");
   grid.MarkNextRow(9);
   grid.Put("  on the next sheet\r\n");
   grid.EndSheet();
@@ -107,7 +108,7 @@ TEST(SheetGridTest, AFullListingPageFillsOneSheet) {
   const std::vector<Sheet> sheets = SheetsOf(PortBytesOf(SourceOf(NumberedLines(61))));
   ASSERT_EQ(sheets.size(), 3u);  // page 1, page 2 of the top line alone, the index page
   const Sheet& page = sheets[0];
-  ASSERT_EQ(page.rows.size(), static_cast<std::size_t>(kSheetRows));
+  ASSERT_EQ(page.rows.size(), static_cast<std::size_t>(kListingSheet.lines));
   EXPECT_EQ(page.rows[0], "");
   EXPECT_EQ(page.rows[1], "");
   EXPECT_EQ(page.rows[2], "  line 1");

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "pdf/sheet_grid.h"
+#include "job/listing_page.h"
 
 namespace tav::test {
 namespace {
@@ -20,11 +20,11 @@ constexpr double kTolerance = 0.01;
 TEST(SheetLayoutTest, TheRowsAndColumnsFillTheSheetInsideItsMargins) {
   for (const auto& [name, paper] : {std::pair{"A4", kA4Paper}, {"Letter", kLetterPaper}, {"statement", PaperSize{396, 612}}}) {
     SCOPED_TRACE(name);
-    const SheetLayout layout = LayOutSheet(paper, kFace);
+    const SheetLayout layout = LayOutSheet(paper, kListingSheet, kFace);
     const double left = layout.left;
-    const double right = left + kSheetColumns * kFace.advance * layout.font_size;
+    const double right = left + kListingSheet.columns * kFace.advance * layout.font_size;
     const double top = layout.Baseline(0) - kFace.ascent * layout.font_size;
-    const double bottom = layout.Baseline(kSheetRows - 1) + kFace.descent * layout.font_size;
+    const double bottom = layout.Baseline(kListingSheet.lines - 1) + kFace.descent * layout.font_size;
     EXPECT_GE(left, kSheetMargin - kTolerance);
     EXPECT_LE(right, paper.width - kSheetMargin + kTolerance);
     EXPECT_GE(top, kSheetMargin - kTolerance);
@@ -34,22 +34,22 @@ TEST(SheetLayoutTest, TheRowsAndColumnsFillTheSheetInsideItsMargins) {
                               std::abs(bottom - (paper.height - kSheetMargin)) < kTolerance;
     EXPECT_TRUE(fills_width || fills_height) << "left " << left << ", top " << top << ", bottom " << bottom;
     EXPECT_NEAR(left, paper.width - right, kTolerance);  // in the middle
-    EXPECT_NEAR(layout.row_pitch * kSheetRows, paper.height - 2 * kSheetMargin, kTolerance);
+    EXPECT_NEAR(layout.row_pitch * kListingSheet.lines, paper.height - 2 * kSheetMargin, kTolerance);
 
     const double header_top = layout.header_baseline - kFace.ascent * layout.header_size;
     const double header_bottom = layout.header_baseline + kFace.descent * layout.header_size;
     EXPECT_GT(header_top, 0);
     EXPECT_LT(header_bottom, top);
-    EXPECT_LE(kHeaderColumns * kFace.advance * layout.header_size, layout.BlockWidth() + kTolerance);
+    EXPECT_LE(HeaderColumns(kListingSheet) * kFace.advance * layout.header_size, layout.block_width + kTolerance);
   }
 }
 
 TEST(SheetLayoutTest, TheSizeIsTheLargestThatFits) {
   // A4 and Letter are tall enough that the rows decide.
-  EXPECT_NEAR(LayOutSheet(kA4Paper, kFace).font_size, (842 - 72) / (65 * (kFace.ascent + kFace.descent)), 1e-9);
-  EXPECT_NEAR(LayOutSheet(kLetterPaper, kFace).font_size, (792 - 72) / (65 * (kFace.ascent + kFace.descent)), 1e-9);
+  EXPECT_NEAR(LayOutSheet(kA4Paper, kListingSheet, kFace).font_size, (842 - 72) / (65 * (kFace.ascent + kFace.descent)), 1e-9);
+  EXPECT_NEAR(LayOutSheet(kLetterPaper, kListingSheet, kFace).font_size, (792 - 72) / (65 * (kFace.ascent + kFace.descent)), 1e-9);
   // On a narrow one the columns do.
-  EXPECT_NEAR(LayOutSheet({396, 612}, kFace).font_size, (396 - 72) / (80 * kFace.advance), 1e-9);
+  EXPECT_NEAR(LayOutSheet({396, 612}, kListingSheet, kFace).font_size, (396 - 72) / (80 * kFace.advance), 1e-9);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ class CairoPainter final : public SheetPainter {
   ~CairoPainter() override;
 
   // What is missing, or empty when the painter is ready.
-  std::string Open(const PaperSize& paper);
+  std::string Open(const PaperSize& paper, const PrintSheet& sheet);
 
   PdfState Paint(const SheetImage& sheet, const std::string& header, const std::vector<SheetLink>& links) override;
   PdfState Finish(const std::vector<OutlineEntry>& outline, const std::string& title) override;
@@ -118,13 +118,13 @@ CairoPainter::~CairoPainter() {
   if (pattern_ != nullptr) cairo_.FcPatternDestroy(pattern_);
 }
 
-std::string CairoPainter::Open(const PaperSize& paper) {
+std::string CairoPainter::Open(const PaperSize& paper, const PrintSheet& sheet) {
   const std::string face_missing = std::string("the font ") + kFaceName + " was not found; Debian: " + kFacePackage;
   pattern_ = FindFace(cairo_);
   if (pattern_ == nullptr) return face_missing;
   face_ = cairo_.cairo_ft_font_face_create_for_pattern(pattern_);
   if (cairo_.cairo_font_face_status(face_) != CAIRO_STATUS_SUCCESS) return face_missing;
-  layout_ = LayOutSheet(paper, Measure());
+  layout_ = LayOutSheet(paper, sheet, Measure());
   body_ = ScaledFont(layout_.font_size);
   header_ = ScaledFont(layout_.header_size);
   if (cairo_.cairo_scaled_font_status(body_) != CAIRO_STATUS_SUCCESS ||
@@ -189,7 +189,7 @@ bool CairoPainter::LearnGlyphs() {
 
 PdfState CairoPainter::Paint(const SheetImage& sheet, const std::string& header,
                              const std::vector<SheetLink>& links) {
-  for (int row = 0; row < kSheetRows; ++row) PaintRow(row, sheet.rows[row].codes);
+  for (std::size_t row = 0; row < sheet.rows.size(); ++row) PaintRow(static_cast<int>(row), sheet.rows[row].codes);
   for (const SheetLink& link : links) PaintLink(link);
   if (!header.empty()) PaintHeader(header);
   cairo_.cairo_show_page(context_);
@@ -226,7 +226,7 @@ void CairoPainter::PaintRow(int row, const std::string& codes) {
 // leaves out an object that the link's entry names.
 void CairoPainter::PaintLink(const SheetLink& link) {
   const std::string area = "rect=[" + Number(layout_.left) + " " + Number(layout_.top + link.row * layout_.row_pitch) +
-                           " " + Number(layout_.BlockWidth()) + " " + Number(layout_.row_pitch) + "] ";
+                           " " + Number(layout_.block_width) + " " + Number(layout_.row_pitch) + "] ";
   cairo_.cairo_tag_begin(context_, "P", "");
   cairo_.cairo_tag_begin(context_, CAIRO_TAG_LINK, (area + Destination(link.sheet)).c_str());
   cairo_.cairo_tag_end(context_, CAIRO_TAG_LINK);
@@ -287,15 +287,15 @@ bool CairoPainter::Pass(std::string_view bytes) {
 
 }  // namespace
 
-std::unique_ptr<SheetPainter> OpenCairoPainter(PdfSink& sink, const PaperSize& paper, const std::string& creator,
-                                               std::string& missing) {
+std::unique_ptr<SheetPainter> OpenCairoPainter(PdfSink& sink, const PaperSize& paper, const PrintSheet& sheet,
+                                               const std::string& creator, std::string& missing) {
   const CairoLibrary* cairo = LoadCairoLibrary();
   if (cairo == nullptr) {
     missing = CairoLibraryFailure();
     return nullptr;
   }
   auto painter = std::make_unique<CairoPainter>(*cairo, sink, creator);
-  missing = painter->Open(paper);
+  missing = painter->Open(paper, sheet);
   if (!missing.empty()) return nullptr;
   return painter;
 }

@@ -4,7 +4,8 @@
 
 namespace tav {
 
-std::unique_ptr<SheetPainter> OpenCairoPainter(PdfSink&, const PaperSize&, const std::string&, std::string& missing) {
+std::unique_ptr<SheetPainter> OpenCairoPainter(PdfSink&, const PaperSize&, const PrintSheet&, const std::string&,
+                                               std::string& missing) {
   missing = "tavelorn was built without PDF output: cairo's headers were missing; Debian: libcairo2-dev";
   return nullptr;
 }

@@ -9,7 +9,7 @@
 namespace tav {
 namespace {
 
-constexpr double kPointsPerMillimetre = kPointsPerInch / 25.4;
+constexpr double kPointsPerMillimetre = 72 / 25.4;
 
 struct NamedPaper {
   std::string_view name;

@@ -4,10 +4,17 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/page_geometry.h"
 #include "platform/paper_settings.h"
 
 namespace tav {
+
+// A sheet's size in whole points (72 to the inch), upright.
+struct PaperSize {
+  int width = 0;
+  int height = 0;
+};
+constexpr PaperSize kA4Paper = {595, 842};
+constexpr PaperSize kLetterPaper = {612, 792};
 
 // The common paper names in any letter case, in whole points: a3, a4, a5, b4, b5, letter,
 // legal, executive, statement, tabloid, ledger.

@@ -25,8 +25,8 @@ std::string BookmarkTitle(std::string_view definition_text) {
 
 }  // namespace
 
-PdfDocument::PdfDocument(std::unique_ptr<SheetPainter> painter, bool header)
-    : painter_(std::move(painter)), header_(header) {}
+PdfDocument::PdfDocument(std::unique_ptr<SheetPainter> painter, const PrintSheet& sheet, bool header)
+    : painter_(std::move(painter)), header_columns_(header ? HeaderColumns(sheet) : 0), grid_(*this, sheet) {}
 
 PdfDocument::~PdfDocument() = default;
 
@@ -64,7 +64,7 @@ void PdfDocument::ListingEnds() {
 void PdfDocument::Finish() {
   if (!Going()) return;
   grid_.EndSheet();
-  if (Going() && sheets_painted_ == 0) SheetEnds(SheetImage());
+  if (Going() && sheets_painted_ == 0) grid_.Put("\f");
   if (Going()) state_ = painter_->Finish(Outline(), Title());
   finished_ = true;
 }
@@ -79,17 +79,17 @@ void PdfDocument::SheetEnds(const SheetImage& sheet) {
   if (listing.first_sheet == 0) listing.first_sheet = number;
   if (!listing.in_index && (!sheet.continued || listing.page_sheets.empty())) listing.page_sheets.push_back(number);
   links_.clear();
-  for (int row = 0; row < kSheetRows; ++row) {
-    if (sheet.rows[row].mark != 0) links_.push_back({row, sheet.rows[row].mark});
+  for (std::size_t row = 0; row < sheet.rows.size(); ++row) {
+    if (sheet.rows[row].mark != 0) links_.push_back({static_cast<int>(row), sheet.rows[row].mark});
   }
-  state_ = painter_->Paint(sheet, header_ ? HeaderOf(sheet) : std::string(), links_);
+  state_ = painter_->Paint(sheet, header_columns_ > 0 ? HeaderOf(sheet) : std::string(), links_);
 }
 
 std::string PdfDocument::HeaderOf(const SheetImage& sheet) const {
   const Listing& listing = listings_.back();
   std::string label = listing.in_index ? "Index" : "Page " + std::to_string(listing.page_sheets.size());
   if (sheet.continued) label += ", continued";
-  return HeaderLine(listing.source.name, listing.source.modified, label, kHeaderColumns);
+  return HeaderLine(listing.source.name, listing.source.modified, label, header_columns_);
 }
 
 std::vector<OutlineEntry> PdfDocument::Outline() const {
@@ -113,8 +113,11 @@ std::string PdfDocument::Title() const {
 
 PdfOpening OpenPdfDocument(PdfSink& sink, const PdfSettings& settings) {
   PdfOpening opening;
-  std::unique_ptr<SheetPainter> painter = OpenCairoPainter(sink, settings.paper, settings.creator, opening.missing);
-  if (painter != nullptr) opening.document = std::make_unique<PdfDocument>(std::move(painter), settings.header);
+  std::unique_ptr<SheetPainter> painter =
+      OpenCairoPainter(sink, settings.paper, settings.sheet, settings.creator, opening.missing);
+  if (painter != nullptr) {
+    opening.document = std::make_unique<PdfDocument>(std::move(painter), settings.sheet, settings.header);
+  }
   return opening;
 }
 

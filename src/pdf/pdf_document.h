@@ -12,11 +12,13 @@
 #include "pdf/paper_size.h"
 #include "pdf/sheet_grid.h"
 #include "pdf/sheet_painter.h"
+#include "platform/file_system.h"
 
 namespace tav {
 
 struct PdfSettings {
   PaperSize paper;
+  PrintSheet sheet;  // the columns and lines a page takes
   bool header = true;
   std::string creator;  // the document's Creator entry: the program and its version
 };
@@ -25,7 +27,7 @@ struct PdfSettings {
 // Several listings make one document, each beginning on a sheet of its own.
 class PdfDocument final : public ListingEvents, private SheetGrid::Listener {
  public:
-  PdfDocument(std::unique_ptr<SheetPainter> painter, bool header);
+  PdfDocument(std::unique_ptr<SheetPainter> painter, const PrintSheet& sheet, bool header);
   // Dropped without Finish, it gives the sink nothing more.
   ~PdfDocument() override;
 
@@ -64,8 +66,8 @@ class PdfDocument final : public ListingEvents, private SheetGrid::Listener {
   bool Going() const { return state_ == PdfState::Ok && !finished_; }
 
   std::unique_ptr<SheetPainter> painter_;
-  bool header_;
-  SheetGrid grid_{*this};
+  int header_columns_;  // 0: no header
+  SheetGrid grid_;
   std::vector<Listing> listings_;
   int sheets_painted_ = 0;
   std::vector<SheetLink> links_;  // scratch, for the sheet being painted

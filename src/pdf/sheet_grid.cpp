@@ -1,9 +1,16 @@
 // The sheets that a printer port's bytes make.
 #include "pdf/sheet_grid.h"
 
+#include <algorithm>
+
 #include "text/control_codes.h"
 
 namespace tav {
+
+SheetGrid::SheetGrid(Listener& listener, const PrintSheet& sheet)
+    : listener_(listener), columns_(std::max(sheet.columns, 1)), rows_(std::max(sheet.lines, 1)) {
+  sheet_.rows.resize(rows_);
+}
 
 void SheetGrid::Put(std::string_view bytes) {
   for (const char byte : bytes) {
@@ -28,12 +35,12 @@ void SheetGrid::Put(std::string_view bytes) {
 
 void SheetGrid::Print(unsigned char code) {
   begun_ = true;
-  if (column_ == kSheetColumns) {
+  if (column_ == columns_) {
     column_ = 0;
     ++row_;
   }
-  while (row_ >= kSheetRows) {
-    row_ -= kSheetRows;
+  while (row_ >= rows_) {
+    row_ -= rows_;
     NextSheet(true);
     begun_ = true;
   }

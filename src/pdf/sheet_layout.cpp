@@ -3,21 +3,18 @@
 
 #include <algorithm>
 
-#include "pdf/sheet_grid.h"
-
 namespace tav {
 
-double SheetLayout::BlockWidth() const { return kSheetColumns * column_width; }
-
-SheetLayout LayOutSheet(const PaperSize& paper, const FaceMetrics& face) {
+SheetLayout LayOutSheet(const PaperSize& paper, const PrintSheet& sheet, const FaceMetrics& face) {
   const double width = paper.width - 2 * kSheetMargin;
   const double height = paper.height - 2 * kSheetMargin;
   const double line_height = face.ascent + face.descent;
   SheetLayout layout;
-  layout.font_size = std::min(width / (kSheetColumns * face.advance), height / (kSheetRows * line_height));
+  layout.font_size = std::min(width / (sheet.columns * face.advance), height / (sheet.lines * line_height));
   layout.column_width = face.advance * layout.font_size;
-  layout.row_pitch = height / kSheetRows;
-  layout.left = (paper.width - layout.BlockWidth()) / 2;
+  layout.row_pitch = height / sheet.lines;
+  layout.block_width = sheet.columns * layout.column_width;
+  layout.left = (paper.width - layout.block_width) / 2;
   layout.top = kSheetMargin;
   const double leading = layout.row_pitch - line_height * layout.font_size;
   layout.first_baseline = layout.top + leading / 2 + face.ascent * layout.font_size;

@@ -1,17 +1,20 @@
 // Where a sheet's rows and its header stand on the paper: one size of the
-// face for every sheet, the largest at which 80 columns and 65 rows of the
-// face fit inside the margins.
+// face for every sheet, the largest at which the columns and lines a page
+// takes fit inside the margins.
 #pragma once
 
 #include "pdf/paper_size.h"
+#include "platform/file_system.h"
 
 namespace tav {
 
-// The margin on every side is the spooler sheet's, kSheetMargin; the header
-// stands in the top one. The header's type against the rows', and the characters it then holds
-// across the text block.
+// The margin on every side, half an inch; the header stands in the top one.
+constexpr int kSheetMargin = 36;
+// The header's type against the rows'.
 constexpr double kHeaderScale = 0.8;
-constexpr int kHeaderColumns = 100;
+
+// The characters the header holds across the text block.
+constexpr int HeaderColumns(const PrintSheet& sheet) { return static_cast<int>(sheet.columns / kHeaderScale); }
 
 // The face's measures for a size of 1: the advance of every character, and
 // how far it reaches above and below its baseline (their sum is the
@@ -28,19 +31,19 @@ struct SheetLayout {
   double column_width = 0;
   double row_pitch = 0;
   double left = 0;            // the left edge of column 1
+  double block_width = 0;     // from there to the right edge of the last column
   double top = 0;             // the top edge of row 1
   double first_baseline = 0;  // row 1's baseline
   double header_size = 0;
   double header_baseline = 0;
 
   double Baseline(int row) const { return first_baseline + row * row_pitch; }
-  double BlockWidth() const;
 };
 
 // The size is the largest at which the rows are set solid in the height or
 // the columns fill the width, whichever comes first. The rows then share
 // out the whole height, the block stands in the middle of the width, and
 // the header's baseline lies in the top margin, clear of the first row.
-SheetLayout LayOutSheet(const PaperSize& paper, const FaceMetrics& face);
+SheetLayout LayOutSheet(const PaperSize& paper, const PrintSheet& sheet, const FaceMetrics& face);
 
 }  // namespace tav
