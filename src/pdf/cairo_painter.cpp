@@ -3,7 +3,6 @@
 
 #include <array>
 #include <charconv>
-#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -87,9 +86,9 @@ class CairoPainter final : public SheetPainter {
   const CairoLibrary& cairo_;
   PdfSink& sink_;
   std::string creator_;
-  std::string buffer_;
-  bool sink_failed_ = false;
-  bool finished_ = false;
+  std::string buffer_;         // what cairo wrote since the last block went out
+  bool sink_failed_ = false;   // the sink gets nothing more
+  bool finished_ = false;      // whatever cairo writes from now on goes nowhere
   std::string failure_;
 
   FcPattern* pattern_ = nullptr;
@@ -124,7 +123,9 @@ std::string CairoPainter::Open(const PaperSize& paper, const PrintSheet& sheet) 
   if (pattern_ == nullptr) return face_missing;
   face_ = cairo_.cairo_ft_font_face_create_for_pattern(pattern_);
   if (cairo_.cairo_font_face_status(face_) != CAIRO_STATUS_SUCCESS) return face_missing;
-  layout_ = LayOutSheet(paper, sheet, Measure());
+  const FaceMetrics metrics = Measure();
+  if (metrics.advance <= 0 || metrics.ascent + metrics.descent <= 0) return face_missing;
+  layout_ = LayOutSheet(paper, sheet, metrics);
   body_ = ScaledFont(layout_.font_size);
   header_ = ScaledFont(layout_.header_size);
   if (cairo_.cairo_scaled_font_status(body_) != CAIRO_STATUS_SUCCESS ||

@@ -31,9 +31,7 @@ PdfDocument::PdfDocument(std::unique_ptr<SheetPainter> painter, const PrintSheet
 PdfDocument::~PdfDocument() = default;
 
 void PdfDocument::Write(std::string_view bytes) {
-  if (!Going()) return;
-  if (listings_.empty()) listings_.emplace_back();
-  grid_.Put(bytes);
+  if (Going()) grid_.Put(bytes);
 }
 
 void PdfDocument::ListingBegins(const ListedSource& source) {
@@ -73,7 +71,7 @@ const std::string& PdfDocument::Failure() const { return painter_->Failure(); }
 
 void PdfDocument::SheetEnds(const SheetImage& sheet) {
   if (state_ != PdfState::Ok) return;
-  if (listings_.empty()) listings_.emplace_back();
+  if (listings_.empty()) listings_.emplace_back();  // bytes before any listing began
   Listing& listing = listings_.back();
   const int number = ++sheets_painted_;
   if (listing.first_sheet == 0) listing.first_sheet = number;

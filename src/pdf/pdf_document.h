@@ -52,11 +52,11 @@ class PdfDocument final : public ListingEvents, private SheetGrid::Listener {
  private:
   struct Listing {
     ListedSource source;
-    std::string title;          // the name as UTF-8
-    int first_sheet = 0;               // 0 until its first sheet is painted
-    std::vector<int> page_sheets = {};  // the sheet on which each listing page begins
-    std::vector<OutlineEntry> entries = {};
-    bool in_index = false;
+    std::string title;                      // the name as UTF-8
+    int first_sheet = 0;                    // 0 until its first sheet is painted
+    std::vector<int> page_sheets = {};      // the sheet on which each listing page begins
+    std::vector<OutlineEntry> entries = {};  // its bookmarks
+    bool in_index = false;                  // its index page has begun
   };
 
   void SheetEnds(const SheetImage& sheet) override;
