@@ -57,7 +57,7 @@ AIM_BIG_CAT_RATIO = 2.5     # within this many times cat's time
 AIM_LINES_RATIO = 6.6       # 12 million lines at most this many times 2 million
 AIM_PEAK_KIB = 4 * 1024     # peak memory on the big program
 AIM_DEVICE_RATIO = 1.5      # a printer device, a FIFO or CON within this of a disk file
-AIM_PTY_CONSOLE_RATIO = 1.2  # the console on a pseudo-terminal against redirected
+AIM_PTY_CONSOLE_RATIO = 1.1  # the console on a pseudo-terminal against redirected
 AIM_LINES_C_RATIO = 1.25    # 2 million short lines at most this many times the C loop's time
 AIM_LARGE_FOLDER_RATIO = 1.5  # 30 KB in a folder of 20,000 entries against a small folder
 

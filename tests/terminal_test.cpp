@@ -272,23 +272,28 @@ TEST_F(TerminalTest, StatusUpdatesAreCoalescedToTheLast) {
   EXPECT_TRUE(received.ends_with(last)) << received;
 }
 
-// Once the flush interval has passed, an update goes out as it comes: with
-// no interval at all, every one does.
-TEST(TerminalStatusTest, UpdateAfterTheIntervalGoesOutAtOnce) {
+// Once the flush interval has passed, the update that reads the clock goes
+// out as it comes: with no interval at all, the first (after the window is
+// scrolled away) and then one in every kStatusLinesPerClockReading; those in
+// between stay held back.
+TEST(TerminalStatusTest, UpdateThatReadsTheClockGoesOutOnceTheIntervalHasPassed) {
   PseudoTerminal pty;
   ASSERT_TRUE(pty.ok());
   pty.MakeSlaveRaw();
   pty.SetWindowSize(80, 25);
   TerminalScreen screen(pty.slave(), std::chrono::milliseconds(0));
-  std::string expected = ScrollAway(25);
-  std::string received;
-  for (const char* text : {"printing line # 1 ", "printing line # 2 ", "printing line # 3 "}) {
-    const std::string line = std::string(text) + "\r\n";
+  const auto show = [&](int count) {
+    const std::string line = "printing line # " + std::to_string(count) + " \r\n";
     screen.ShowProgressLine(line.data(), line.size());
-    expected += "\x1b[H" + line;
-    received += pty.ReceivedThrough(line);  // each before the next is shown
+    return "\x1b[H" + line;
+  };
+  std::string expected = ScrollAway(25) + show(1);
+  EXPECT_EQ(pty.ReceivedThrough(expected), expected);
+  for (int round = 0; round < 2; ++round) {
+    std::string last;
+    for (int i = 0; i < TerminalScreen::kStatusLinesPerClockReading; ++i) last = show(2 + round * 1000 + i);
+    EXPECT_EQ(pty.ReceivedThrough(last), last) << round;
   }
-  EXPECT_EQ(received, expected);
 }
 
 // Row 1 shows what every update would have left there: a shorter update

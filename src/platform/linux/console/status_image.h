@@ -12,14 +12,27 @@
 #include <cstddef>
 #include <string_view>
 
+#include "text/byte_copy.h"
+
 namespace tav {
 
 class StatusImage {
  public:
   static constexpr std::size_t kCapacity = 256;
 
-  // text.size() <= kCapacity.
-  void Replace(std::string_view text);
+  // text.size() <= kCapacity. Once per source line, so it is made inline
+  // but for keeping the end of a longer text before it.
+  void Replace(std::string_view text) {
+    const int pending = pending_.load(std::memory_order_relaxed);
+    const int next = pending == 0 ? 1 : 0;
+    Image& image = images_[static_cast<std::size_t>(next)];
+    CopyBytes(image.text.data(), text);
+    image.length = text.size();
+    if (pending >= 0 && images_[static_cast<std::size_t>(pending)].length > text.size()) {
+      KeepEndOfEarlier(images_[static_cast<std::size_t>(pending)], image);
+    }
+    pending_.store(next, std::memory_order_release);
+  }
 
   // Gives the pending text to show(text), if there is one; none is pending
   // from then on.
@@ -37,6 +50,10 @@ class StatusImage {
     std::array<char, kCapacity> text;
     std::size_t length = 0;
   };
+
+  // The rest of the row still shows what the earlier text wrote past the
+  // end of the later one.
+  static void KeepEndOfEarlier(const Image& earlier, Image& later);
 
   std::array<Image, 2> images_;
   std::atomic<int> pending_{-1};  // index of the pending image, or -1

@@ -53,8 +53,7 @@ std::string_view ActingSequence(unsigned char code, bool direct) {
   }
 }
 
-// A clock of a few milliseconds' resolution, cheap enough to read at every
-// update of the status line.
+// A clock of a few milliseconds' resolution, the cheapest there is.
 std::chrono::nanoseconds CoarseNow() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
@@ -95,7 +94,9 @@ TerminalScreen::TerminalScreen(int fd, std::chrono::milliseconds flush_interval)
       cursor_(CursorForWindow(fd)),
       cells_(cursor_.Width(), cursor_.Rows()),
       flush_interval_(flush_interval),
-      last_flush_(CoarseNow()) {}
+      last_flush_(CoarseNow()) {
+  FollowWindowSize();
+}
 
 // Every way of output but the status line: what is pending goes out first,
 // and the terminal is brought up to date when it is due.
@@ -118,24 +119,41 @@ void TerminalScreen::Write(const char* data, std::size_t size) {
   });
 }
 
-// A line whose text fits on row 1 becomes the pending status line; a longer
-// one is shown the long way, as a home and two writes.
+// A line whose text fits on row 1 becomes the pending status line, once
+// the window has been scrolled away and nothing has come from the signals.
+// Replacing the pending image leaves a whole one for a signal handler at
+// every step, so no call is marked as under way until the terminal is due.
 void TerminalScreen::ShowProgressLine(const char* line, std::size_t size) {
-  const InUse in_use(*this);
-  CatchUp();
   size -= kLineEnd.size();
-  BeginOutput();
-  if (!FitsStatusImage(size)) {
-    SettleStatusLine();
-    cursor_.Home();
-    out_.Append(kCursorHome);
-    Write(line, size);
-    Write("\r", 1);
+  if (resize_due_ != 0 || redraw_due_ != 0 || !begun_ || size >= status_room_) {
+    CatchUpAndShowProgressLine(line, size);
     return;
   }
   status_.Replace(std::string_view(line, size));
   cursor_.AfterStatusLine(size);
-  FlushIfDue();
+  if (--status_lines_before_clock_ == 0) {
+    const InUse in_use(*this);
+    FlushIfDue();
+  }
+}
+
+// After what came from the signals, and the window scrolled away, a line
+// that does not fit on row 1 is shown as a home and two writes.
+void TerminalScreen::CatchUpAndShowProgressLine(const char* line, std::size_t size) {
+  const InUse in_use(*this);
+  CatchUp();
+  BeginOutput();
+  if (size < status_room_) {
+    status_.Replace(std::string_view(line, size));
+    cursor_.AfterStatusLine(size);
+    FlushIfDue();
+    return;
+  }
+  SettleStatusLine();
+  cursor_.Home();
+  out_.Append(kCursorHome);
+  Write(line, size);
+  Write("\r", 1);
 }
 
 void TerminalScreen::DirectWrite(const char* data, std::size_t size) {
@@ -191,6 +209,7 @@ void TerminalScreen::CatchUpWithSignals() {
     if (size.ws_col != cursor_.Width() || size.ws_row != cursor_.Rows()) {
       const int dropped = cursor_.Resize(size.ws_col, size.ws_row);
       cells_.Resize(size.ws_col, size.ws_row, dropped);
+      FollowWindowSize();
     }
   }
   if (redraw_due_ != 0) {
@@ -313,8 +332,9 @@ void TerminalScreen::AppendCursorTo(int row, int column) {
 
 // An update stands in for the ones before it only when it stays on row 1,
 // and row 2 lies below it in the window.
-bool TerminalScreen::FitsStatusImage(std::size_t size) const {
-  return size <= StatusImage::kCapacity && size <= static_cast<std::size_t>(cursor_.Width()) && cursor_.Rows() >= 2;
+void TerminalScreen::FollowWindowSize() {
+  const std::size_t fits = std::min(StatusImage::kCapacity, static_cast<std::size_t>(cursor_.Width()));
+  status_room_ = cursor_.Rows() >= 2 ? fits + 1 : 0;
 }
 
 void TerminalScreen::SettleStatusLine() {
@@ -327,6 +347,7 @@ void TerminalScreen::SettleStatusLine() {
 }
 
 void TerminalScreen::FlushIfDue() {
+  status_lines_before_clock_ = kStatusLinesPerClockReading;
   if (CoarseNow() - last_flush_ >= flush_interval_) WriteOut();
 }
 

@@ -18,9 +18,11 @@
 // 1, rewritten once per source line) is held back: an update replaces the one
 // still pending, and what is pending goes out before any other output, so
 // that the screen shows exactly what it would have shown had every update
-// been written. Before the program waits for a source or a destination the
-// terminal is brought up to date too, so that the status line it shows is
-// never older than the last one.
+// been written. The clock that says when the terminal is due is read at
+// every other output, but only once in so many status lines, which come
+// far more often than the terminal needs them. Before the program waits for
+// a source or a destination the terminal is brought up to date too, so that
+// the status line it shows is never older than the last one.
 #pragma once
 
 #include <chrono>
@@ -38,9 +40,12 @@ namespace tav {
 class TerminalScreen final : public ScreenOutput {
  public:
   static constexpr std::chrono::milliseconds kFlushInterval{50};
+  // Status lines between two readings of the clock.
+  static constexpr int kStatusLinesPerClockReading = 256;
 
   // fd stays open and owned by the caller. The terminal is brought up to
-  // date at least every flush_interval.
+  // date once flush_interval has passed, at the next output or status line
+  // that reads the clock.
   explicit TerminalScreen(int fd, std::chrono::milliseconds flush_interval = kFlushInterval);
   ~TerminalScreen() override { Finish(); }
   TerminalScreen(const TerminalScreen&) = delete;
@@ -83,7 +88,8 @@ class TerminalScreen final : public ScreenOutput {
   void Redraw();
   void AppendGlyphs(std::string_view codes);
   void AppendCursorTo(int row, int column);
-  bool FitsStatusImage(std::size_t size) const;
+  void CatchUpAndShowProgressLine(const char* line, std::size_t size);
+  void FollowWindowSize();
   void SettleStatusLine();
   void FlushIfDue();
 
@@ -98,6 +104,10 @@ class TerminalScreen final : public ScreenOutput {
   volatile std::sig_atomic_t resize_due_ = 0;  // the window's size has changed
   bool begun_ = false;                          // once the window has been scrolled away
   bool finished_ = false;
+  // A status line shorter than this becomes the pending one: it stays on
+  // row 1, and row 2 lies below it in the window (0 when there is none).
+  std::size_t status_room_ = 0;
+  int status_lines_before_clock_ = kStatusLinesPerClockReading;
   std::chrono::nanoseconds flush_interval_;
   std::chrono::nanoseconds last_flush_;
 };
