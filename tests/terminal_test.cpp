@@ -258,6 +258,87 @@ TEST_F(TerminalTest, StopLeavesTheCursorBelowAllWritten) {
   ExpectReceived(drawn, "drawn again");
 }
 
+// --- A new size of the window ------------------------------------------------------
+
+// What the screen sends to draw every row of a window over: each cleared,
+// then each line that shows something from its first row on, the rows it
+// wraps onto as the terminal wraps it, and the cursor put back (row and
+// column from 1; past the last column, the last character is shown again).
+std::string DrawnOver(int rows, const std::vector<std::pair<int, std::string>>& lines, int cursor_row,
+                      int cursor_column, const std::string& shown_again = "") {
+  std::string drawn;
+  for (int row = 1; row <= rows; ++row) drawn += "\x1b[" + std::to_string(row) + ";1H\x1b[2K";
+  for (const auto& [row, text] : lines) drawn += "\x1b[" + std::to_string(row) + ";1H" + text;
+  return drawn + "\x1b[" + std::to_string(cursor_row) + ";" + std::to_string(cursor_column) + "H" + shown_again;
+}
+
+// The lines are laid out anew at the new width (a row that output wrapped
+// onto goes with the row above), the cursor keeps its place in its line, and
+// every row is drawn over; what cannot stay in the window scrolls away at the
+// top while the cursor would fall below it, else is cut at the foot.
+TEST_F(TerminalTest, NewSizeLaysTheLinesOutAnewAndDrawsEveryRow) {
+  const std::string banner = "Tavelorn    release 22 December 2026    version 1.0";  // 52
+  const std::string prompt = "Enter the name of the program? ";                      // 31
+  const std::string answer = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ";       // 46
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> sizes;  // columns, rows: the first to write at, then each new one
+    std::string bytes;
+    std::string drawn;  // at the last size
+  };
+  const std::vector<Case> cases = {
+      {"a line narrowed onto three rows",
+       {{80, 25}, {25, 25}},
+       banner + "\r",
+       DrawnOver(25, {{1, banner}}, 4, 1)},
+      {"the rows it wrapped onto go back with it",
+       {{25, 25}, {80, 25}},
+       banner + "\rx",
+       DrawnOver(25, {{1, banner}, {2, "x"}}, 2, 2)},
+      {"narrowed and widened again",
+       {{80, 25}, {25, 25}, {60, 25}},
+       "\r" + prompt + answer,
+       DrawnOver(25, {{2, prompt + answer}}, 3, 18)},
+      {"the cursor keeps its place in the line, not on the screen",
+       {{60, 25}, {40, 25}},
+       prompt + answer + "\x1e" + std::string(10, '\x1d'),
+       DrawnOver(25, {{1, prompt + answer}}, 1, 8)},
+      {"a full row waits to wrap at the new width too",
+       {{80, 25}, {40, 25}},
+       std::string(80, 'w'),
+       DrawnOver(25, {{1, std::string(80, 'w')}}, 2, 40, "w")},
+      {"a full row's wrap comes once the width leaves room",
+       {{40, 25}, {60, 25}},
+       std::string(40, 'w'),
+       DrawnOver(25, {{1, std::string(40, 'w')}}, 1, 41)},
+      {"the rows above the cursor scroll away",
+       {{80, 5}, {40, 5}},
+       "a\rb\rc\rd\r" + std::string(50, 'x'),
+       DrawnOver(5, {{1, "b"}, {2, "c"}, {3, "d"}, {4, std::string(50, 'x')}}, 5, 11)},
+      {"a lower window keeps the cursor's row, and cuts below it",
+       {{80, 25}, {80, 3}},
+       "a\rb\rc\rd\re\x0b\x1f",
+       DrawnOver(3, {{1, "a"}, {2, "b"}, {3, "c"}}, 2, 1)},
+      {"glyphs and blanks are drawn again",
+       {{80, 25}, {4, 25}},
+       std::string("\x01\tz"),
+       DrawnOver(25, {{1, "☺       z"}}, 3, 2)},
+  };
+  for (const Case& c : cases) {
+    StartTerminal(static_cast<unsigned short>(c.sizes[0].first), static_cast<unsigned short>(c.sizes[0].second));
+    terminal_->Write(c.bytes.data(), c.bytes.size());
+    terminal_->Flush();
+    pty_.Received();
+    for (std::size_t i = 1; i < c.sizes.size(); ++i) {
+      pty_.SetWindowSize(static_cast<unsigned short>(c.sizes[i].first), static_cast<unsigned short>(c.sizes[i].second));
+      terminal_->NoteWindowChange();
+      terminal_->Flush();
+      if (i + 1 < c.sizes.size()) pty_.Received();
+    }
+    EXPECT_EQ(pty_.ReceivedThrough(c.drawn), c.drawn) << c.what;
+  }
+}
+
 // --- The status line ------------------------------------------------------------
 
 TEST_F(TerminalTest, StatusUpdatesAreCoalescedToTheLast) {

@@ -2,7 +2,9 @@
 //
 // The answer may run over several rows; the cursor is moved with the
 // console's cursor codes (28 right, 29 left, 30 up, 31 down), which do not
-// wrap, so a move is made as rows first, then columns.
+// wrap, so a move is made as rows first, then columns. When the window's
+// width changes, the screen lays the prompt and the answer out anew with the
+// cursor where it stood in them, and the rows are counted at the new width.
 #include "job/line_editor.h"
 
 #include "channels/failure.h"
@@ -13,18 +15,16 @@ namespace tav {
 namespace {
 
 constexpr std::size_t kTabStop = 8;
+constexpr int kDefaultWidth = 80;
 
 }  // namespace
 
-LineEditor::LineEditor(Console& console)
-    : console_(console), width_(console.Width() > 0 ? console.Width() : 80),
-      start_column_(console.CursorColumn()) {
-  if (start_column_ >= width_) start_column_ = 0;  // the prompt filled its row
-}
+LineEditor::LineEditor(Console& console) : console_(console) { FollowScreenWidth(); }
 
 std::string LineEditor::Read() {
   for (;;) {
     Key key = console_.ReadKey();
+    if (console_.Width() != width_) FollowScreenWidth();
     switch (key.kind) {
       case KeyKind::Char: TypeCharacter(static_cast<char>(key.ch)); break;
       case KeyKind::Tab: TypeTab(); break;
@@ -97,6 +97,17 @@ void LineEditor::Show(std::string_view text) {
   console_.Write(text);
   shown_at_ += text.size();
   pending_ = (start_column_ + shown_at_) % width_ == 0;
+}
+
+// The answer's first character stands as many columns before the cursor as
+// the cursor stands after it in the answer, counted on the rows at this
+// width; when the prompt ends the row the first character begins the next.
+void LineEditor::FollowScreenWidth() {
+  width_ = console_.Width() > 0 ? console_.Width() : kDefaultWidth;
+  const int column = console_.CursorColumn();
+  pending_ = column >= width_;
+  const int start = (column - static_cast<int>(shown_at_ % static_cast<std::size_t>(width_))) % width_;
+  start_column_ = start < 0 ? start + width_ : start;
 }
 
 void LineEditor::MoveBy(int count, char forward, char backward) {

@@ -35,13 +35,16 @@ class LineEditor {
   void Show(std::string_view text);
   void MoveTo(std::size_t index);
   void MoveBy(int count, char forward, char backward);
+  // Where the answer stands at the screen's width, from where the screen's
+  // cursor stands now: at the start, and again once the width has changed.
+  void FollowScreenWidth();
 
   Console& console_;
   std::string text_;
   std::size_t cursor_ = 0;  // where the next key acts, 0 to text_.size()
   bool inserting_ = false;
-  int width_;
-  int start_column_;
+  int width_ = 0;
+  int start_column_ = 0;
   // Where the screen's cursor stands, as an index into the answer; pending:
   // the last character shown filled the last column of its row.
   std::size_t shown_at_ = 0;

@@ -32,7 +32,7 @@ LinuxConsole::LinuxConsole(int keyboard_fd, int screen_fd, int error_fd, ScreenF
   static const bool finish_arranged = std::atexit(FinishScreen) == 0;
   (void)finish_arranged;
   current_console = this;
-  SetFatalSignalOutput(FinishScreen);
+  SetFatalSignalOutput(FinishScreenAsItStands);
   SetBeforeWait(ShowHeldBack);
   SetScreenActions(PrepareForStop, NoteContinued, NoteWindowChange);
 }
@@ -43,8 +43,13 @@ LinuxConsole::~LinuxConsole() {
   current_console = nullptr;
 }
 
-// What standard error holds goes out below the finished screen.
 void LinuxConsole::FinishScreen() {
+  if (LinuxConsole* console = current_console) console->screen_->Flush();
+  FinishScreenAsItStands();
+}
+
+// What standard error holds goes out below the finished screen.
+void LinuxConsole::FinishScreenAsItStands() {
   if (LinuxConsole* console = current_console) {
     console->screen_->Finish();
     console->errors_.WriteOut();

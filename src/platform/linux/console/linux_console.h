@@ -72,7 +72,10 @@ class LinuxConsole : public ConsoleIo {
 
  private:
   // What the host's signals and waits ask of the current console's screen.
+  // At exit the screen first follows what came from the signals; a fatal
+  // signal finishes it as it stands.
   static void FinishScreen();
+  static void FinishScreenAsItStands();
   static void ShowHeldBack();
   static bool PrepareForStop();
   static void NoteContinued();

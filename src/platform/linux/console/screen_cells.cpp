@@ -6,8 +6,21 @@
 
 namespace tav {
 
+// A row and the rows that continue it, as they stand and as they are laid
+// out anew.
+struct ScreenCells::Line {
+  int first_row;
+  int rows;
+  std::size_t length;  // of its text, without the blanks at its end
+  int laid_first = 0;  // counted from the first line's first row, before any scroll
+  int laid_rows = 0;
+};
+
 ScreenCells::ScreenCells(int width, int rows)
-    : width_(width), rows_(rows), cells_(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows), ' ') {}
+    : width_(width),
+      rows_(rows),
+      cells_(static_cast<std::size_t>(width) * static_cast<std::size_t>(rows), ' '),
+      continued_(static_cast<std::size_t>(rows), 0) {}
 
 void ScreenCells::Put(int row, int column, const char* codes, std::size_t count) {
   std::memcpy(RowStart(row) + column, codes, count);
@@ -24,33 +37,95 @@ void ScreenCells::Scroll(std::size_t rows) {
   }
   for (std::size_t i = 0; i < rows; ++i) {
     std::memset(RowStart(1), ' ', static_cast<std::size_t>(width_));
+    continued_[top_] = 0;
     top_ = (top_ + 1) % static_cast<std::size_t>(rows_);
   }
 }
 
 void ScreenCells::Clear() {
   std::fill(cells_.begin(), cells_.end(), ' ');
+  std::fill(continued_.begin(), continued_.end(), 0);
   top_ = 0;
 }
 
-void ScreenCells::Resize(int width, int rows, int dropped) {
+// Row 1 begins a line, whatever it continued before it scrolled away.
+std::vector<ScreenCells::Line> ScreenCells::Lines() const {
+  std::vector<Line> lines;
+  for (int row = 1; row <= rows_; ++row) {
+    const std::size_t length = Row(row).size();
+    if (!Continued(row)) {
+      lines.push_back(Line{row, 1, length});
+    } else {
+      Line& line = lines.back();
+      line.length = static_cast<std::size_t>(line.rows) * static_cast<std::size_t>(width_) + length;
+      ++line.rows;
+    }
+  }
+  return lines;
+}
+
+ScreenCells::CursorPlace ScreenCells::Reflow(int width, int rows, CursorPlace cursor) {
+  const auto new_width = static_cast<std::size_t>(width);
+  const auto rows_for = [new_width](std::size_t length) {
+    return static_cast<int>(length == 0 ? 1 : (length + new_width - 1) / new_width);
+  };
+  std::vector<Line> lines = Lines();
+  CursorPlace laid{0, 0, 0};
+  int next_row = 1;
+  for (Line& line : lines) {
+    line.laid_first = next_row;
+    line.laid_rows = rows_for(line.length);
+    const auto holds = [&line](int row) { return row >= line.first_row && row < line.first_row + line.rows; };
+    if (holds(cursor.row)) {
+      // A cursor waiting to wrap keeps waiting where its place ends a row.
+      const std::size_t place = static_cast<std::size_t>(cursor.row - line.first_row) * static_cast<std::size_t>(width_) +
+                                static_cast<std::size_t>(cursor.column);
+      const bool waits = cursor.column >= width_ && place % new_width == 0;
+      const int in_line = static_cast<int>(place / new_width) - (waits ? 1 : 0);
+      laid.row = next_row + in_line;
+      laid.column = waits ? width : static_cast<int>(place % new_width);
+      line.laid_rows = std::max(line.laid_rows, in_line + 1);
+    }
+    if (cursor.lowest_written > 0 && holds(cursor.lowest_written)) {
+      laid.lowest_written = next_row + rows_for(line.length) - 1;
+    }
+    next_row += line.laid_rows;
+  }
+  const int scrolled = std::max(laid.row - rows, 0);
+
   ScreenCells resized(width, rows);
-  const auto kept = static_cast<std::size_t>(std::min(width, width_));
-  for (int row = 1; row <= rows && row + dropped <= rows_; ++row) {
-    std::memcpy(resized.RowStart(row), RowStart(row + dropped), kept);
+  for (const Line& line : lines) {
+    for (int i = 0; i < line.laid_rows; ++i) {
+      const int row = line.laid_first + i - scrolled;
+      if (row < 1) continue;
+      if (row > rows) break;
+      if (i > 0) resized.MarkContinued(row);
+      // The row's part of the line's text, taken from the rows it stood on.
+      const std::size_t end = std::min(line.length, static_cast<std::size_t>(i + 1) * new_width);
+      for (std::size_t at = static_cast<std::size_t>(i) * new_width; at < end;) {
+        const std::size_t old_width = static_cast<std::size_t>(width_);
+        const int from_row = line.first_row + static_cast<int>(at / old_width);
+        const std::size_t from_column = at % old_width;
+        const std::size_t count = std::min(end - at, old_width - from_column);
+        resized.Put(row, static_cast<int>(at % new_width), cells_.data() + RowOffset(from_row) + from_column, count);
+        at += count;
+      }
+    }
   }
   *this = std::move(resized);
+  laid.row -= scrolled;
+  laid.lowest_written = std::clamp(laid.lowest_written - scrolled, 0, rows);
+  return laid;
 }
 
 std::string_view ScreenCells::Row(int row) const {
-  std::string_view codes(cells_.data() + RowOffset(row), static_cast<std::size_t>(width_));
+  const std::string_view codes = WholeRow(row);
   const std::size_t end = codes.find_last_not_of(' ');
   return codes.substr(0, end == std::string_view::npos ? 0 : end + 1);
 }
 
-std::size_t ScreenCells::RowOffset(int row) const {
-  const std::size_t place = (top_ + static_cast<std::size_t>(row - 1)) % static_cast<std::size_t>(rows_);
-  return place * static_cast<std::size_t>(width_);
+std::size_t ScreenCells::RowPlace(int row) const {
+  return (top_ + static_cast<std::size_t>(row - 1)) % static_cast<std::size_t>(rows_);
 }
 
 }  // namespace tav

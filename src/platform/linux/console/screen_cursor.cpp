@@ -14,13 +14,13 @@ constexpr int kTabStop = 8;
 
 ScreenCursor::Placed ScreenCursor::PlaceRun(std::size_t count) {
   std::size_t scrolled = 0;
-  if (column_ >= width_) {
+  const bool wrapped = column_ >= width_;
+  if (wrapped) {
     scrolled = AdvanceRows(1);
     column_ = 0;
-    ++wrapped_rows_;
   }
   const std::size_t placed = std::min(count, static_cast<std::size_t>(width_ - column_));
-  const Placed run{row_, column_, placed, scrolled};
+  const Placed run{row_, column_, placed, scrolled, wrapped};
   column_ += static_cast<int>(placed);
   MarkRowWritten();
   return run;
@@ -50,8 +50,6 @@ ScreenCursor::Placed ScreenCursor::Move(unsigned char code, bool direct) {
 }
 
 std::size_t ScreenCursor::Act(unsigned char code, bool direct) {
-  // A line end, home, a clear, or a move up or down leaves the cursor's line.
-  if (code != kBell && code != kCursorRight && code != kCursorLeft) wrapped_rows_ = 0;
   switch (code) {
     case kLineFeed:
       column_ = direct ? Physical() : 0;
@@ -98,18 +96,13 @@ void ScreenCursor::Home() {
   kept_column_ = 0;
 }
 
-int ScreenCursor::Resize(int width, int rows) {
-  const int place = wrapped_rows_ * width_ + column_;  // in the cursor's line
-  const bool row_filled = place > 0 && place % width == 0;
-  column_ = row_filled ? width : place % width;
-  wrapped_rows_ = place / width - (row_filled ? 1 : 0);
-  kept_column_ = std::min(kept_column_, width);
+void ScreenCursor::Relocate(int width, int rows, int row, int column, int lowest_written) {
+  kept_column_ = kept_column_ == column_ ? column : std::min(kept_column_, width);
   width_ = width;
-  const int dropped = std::max(row_ - rows, 0);
   rows_ = rows;
-  row_ -= dropped;
-  lowest_written_ = std::clamp(lowest_written_ - dropped, 0, rows);
-  return dropped;
+  row_ = row;
+  column_ = column;
+  lowest_written_ = lowest_written;
 }
 
 // Down some rows; past the last row the window scrolls up, and so does the

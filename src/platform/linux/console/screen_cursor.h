@@ -8,7 +8,8 @@
 // of the next row (as carriage return and line feed in the direct output), 11
 // homes, 12 clears and homes, 28 to 31 move right, left, up and down without
 // wrapping. The lowest row holding output is kept, so that the program can
-// leave the cursor below all it wrote.
+// leave the cursor below all it wrote. When the window changes its size, the
+// cells say where the cursor goes (ScreenCells::Reflow).
 //
 // The kept column is the one the console's own screen writes leave; output
 // that goes by other ways (the direct output, raw bytes) moves the cursor but
@@ -24,12 +25,15 @@ class ScreenCursor {
   ScreenCursor(int width, int rows) : width_(width), rows_(rows) {}
 
   // Where a run of printables was put: on one row (counted from 1), from a
-  // column (counted from 0), after the window scrolled up by some rows.
+  // column (counted from 0), after the window scrolled up by some rows;
+  // wrapped when the run went on from past the last column, so that its row
+  // continues the one above.
   struct Placed {
     int row;
     int column;
     std::size_t count;
     std::size_t scrolled;
+    bool wrapped = false;
   };
 
   // Puts as many of count printables as fit on the cursor's row, wrapping
@@ -54,13 +58,11 @@ class ScreenCursor {
     row_ = 2;
     column_ = 0;
     kept_column_ = 0;
-    wrapped_rows_ = 0;
   }
-  // The window has a new size. A terminal that lays its lines out anew keeps
-  // the cursor on its row, where the window still has that row (else the
-  // rows above it scroll away), at its place in its line at the new width;
-  // the count of rows that went at the top.
-  int Resize(int width, int rows);
+  // The window has a new size, and the cursor and the lowest row written
+  // stand where its rows were laid out anew. A kept column that was the
+  // cursor's goes with it.
+  void Relocate(int width, int rows, int row, int column, int lowest_written);
   void KeepColumn() { kept_column_ = column_; }
 
   int Width() const { return width_; }
@@ -86,7 +88,6 @@ class ScreenCursor {
   int kept_column_ = 0;
   int row_ = 1;
   int lowest_written_ = 0;
-  int wrapped_rows_ = 0;  // how many rows the cursor's line has wrapped onto
 };
 
 }  // namespace tav

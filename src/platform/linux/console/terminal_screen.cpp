@@ -21,6 +21,7 @@ constexpr int kDefaultRows = 25;
 
 constexpr std::string_view kCursorHome = "\x1b[H";
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kClearRow = "\x1b[2K";
 
 // The window's size, or the PC console's 80 by 25 where it has none.
 winsize WindowSize(int fd) {
@@ -95,7 +96,7 @@ TerminalScreen::TerminalScreen(int fd, std::chrono::milliseconds flush_interval)
       cells_(cursor_.Width(), cursor_.Rows()),
       flush_interval_(flush_interval),
       last_flush_(CoarseNow()) {
-  FollowWindowSize();
+  FitStatusRoom();
 }
 
 // Every way of output but the status line: what is pending goes out first,
@@ -201,22 +202,31 @@ bool TerminalScreen::PrepareForStop() {
   return true;
 }
 
-// A new size of the window, the program going on after a stop.
+// A new size of the window, the program going on after a stop (the window
+// may have changed meanwhile, while the shell had it): the cells are laid
+// out at the size the window has, and drawn again.
 void TerminalScreen::CatchUpWithSignals() {
-  if (resize_due_ != 0) {
-    resize_due_ = 0;
-    const winsize size = WindowSize(fd_);
-    if (size.ws_col != cursor_.Width() || size.ws_row != cursor_.Rows()) {
-      const int dropped = cursor_.Resize(size.ws_col, size.ws_row);
-      cells_.Resize(size.ws_col, size.ws_row, dropped);
-      FollowWindowSize();
-    }
-  }
-  if (redraw_due_ != 0) {
-    redraw_due_ = 0;
-    SettleStatusLine();
+  const bool continued = redraw_due_ != 0;
+  redraw_due_ = 0;
+  resize_due_ = 0;
+  SettleStatusLine();
+  const bool resized = FollowWindowSize();
+  if (continued) {
     Redraw();
+  } else if (resized) {
+    DrawAgainInPlace();
   }
+}
+
+// False when the window has kept its size.
+bool TerminalScreen::FollowWindowSize() {
+  const winsize size = WindowSize(fd_);
+  if (size.ws_col == cursor_.Width() && size.ws_row == cursor_.Rows()) return false;
+  const ScreenCells::CursorPlace laid =
+      cells_.Reflow(size.ws_col, size.ws_row, {cursor_.Row(), cursor_.Column(), cursor_.LowestWritten()});
+  cursor_.Relocate(size.ws_col, size.ws_row, laid.row, laid.column, laid.lowest_written);
+  FitStatusRoom();
+  return true;
 }
 
 void TerminalScreen::WriteOut() {
@@ -230,7 +240,7 @@ void TerminalScreen::ShowRun(const char* data, std::size_t size) {
   out_.Append(data, size);
   while (size > 0) {
     const ScreenCursor::Placed placed = cursor_.PlaceRun(size);
-    cells_.Scroll(placed.scrolled);
+    FollowScrollAndWrap(placed);
     cells_.Put(placed.row, placed.column, data, placed.count);
     data += placed.count;
     size -= placed.count;
@@ -262,7 +272,7 @@ void TerminalScreen::FollowRawByte(unsigned char byte) {
 
 // The cells after the cursor has moved for one code.
 void TerminalScreen::Keep(const ScreenCursor::Placed& placed, unsigned char code) {
-  cells_.Scroll(placed.scrolled);
+  FollowScrollAndWrap(placed);
   if (code == kFormFeed) cells_.Clear();
   if (placed.count == 0) return;
   if (code == kTab) {
@@ -271,6 +281,11 @@ void TerminalScreen::Keep(const ScreenCursor::Placed& placed, unsigned char code
     const char shown = static_cast<char>(code);
     cells_.Put(placed.row, placed.column, &shown, 1);
   }
+}
+
+void TerminalScreen::FollowScrollAndWrap(const ScreenCursor::Placed& placed) {
+  cells_.Scroll(placed.scrolled);
+  if (placed.wrapped) cells_.MarkContinued(placed.row);
 }
 
 void TerminalScreen::BeginOutput() {
@@ -285,25 +300,66 @@ void TerminalScreen::ScrollWindowAway() {
   out_.Append(kCursorHome);
 }
 
-// To column 1 of a fresh row below the lowest row written.
+// To column 1 of a fresh row below the lowest row written. A new size of
+// the window not yet followed (in a signal handler, where the rows must not
+// be laid out anew) leaves the rows anywhere: the cursor then goes below the
+// window's last row, so that nothing the program wrote lies under it.
 void TerminalScreen::MoveBelowAll() {
+  if (resize_due_ != 0) {
+    AppendCursorTo(WindowSize(fd_).ws_row, 1);
+    out_.Append(kLineEnd);
+    return;
+  }
   AppendCursorTo(std::max(cursor_.LowestWritten(), 1), 1);
   if (cursor_.LowestWritten() > 0) out_.Append(kLineEnd);
 }
 
 // The window, with what the shell wrote in it, goes into the scrollback, and
-// every row is drawn again; the cursor goes back where it was, and when it
-// was past the last column the last character is shown again, so that the
-// terminal too waits to wrap.
+// every row that shows something is drawn again.
 void TerminalScreen::Redraw() {
   if (!begun_) return;
   ScrollWindowAway();
-  for (int row = 1; row <= cursor_.Rows(); ++row) {
-    const std::string_view codes = cells_.Row(row);
-    if (codes.empty()) continue;
-    AppendCursorTo(row, 1);
-    AppendGlyphs(codes);
+  DrawRows(false);
+  PutTerminalCursor();
+}
+
+// Every row is drawn over, cleared first, whatever the terminal made of the
+// rows when its size changed: it may have laid them out in its own way, or
+// left them as they were, and output that went out at the old size may have
+// landed anywhere. What the window showed before the program began stays in
+// the scrollback.
+void TerminalScreen::DrawAgainInPlace() {
+  if (!begun_) return;
+  DrawRows(true);
+  PutTerminalCursor();
+}
+
+// A row that the next one continues is drawn whole, blanks and all, so that
+// the next goes on from it as the terminal wraps: the terminal then knows
+// the two as one line, and lays them out anew itself when its size changes
+// while the shell has it.
+void TerminalScreen::DrawRows(bool clear_each) {
+  if (clear_each) {
+    for (int row = 1; row <= cursor_.Rows(); ++row) {
+      AppendCursorTo(row, 1);
+      out_.Append(kClearRow);
+    }
   }
+  bool wraps_on = false;  // the row drawn last filled its row
+  for (int row = 1; row <= cursor_.Rows(); ++row) {
+    const bool continued_below = row < cursor_.Rows() && cells_.Continued(row + 1);
+    const std::string_view codes = continued_below ? cells_.WholeRow(row) : cells_.Row(row);
+    if (!codes.empty()) {
+      if (!(wraps_on && cells_.Continued(row))) AppendCursorTo(row, 1);
+      AppendGlyphs(codes);
+    }
+    wraps_on = continued_below;
+  }
+}
+
+// The cursor goes back where it was, and when it was past the last column the
+// last character is shown again, so that the terminal too waits to wrap.
+void TerminalScreen::PutTerminalCursor() {
   const int column = cursor_.Column();
   if (column < cursor_.Width()) {
     AppendCursorTo(cursor_.Row(), column + 1);
@@ -332,7 +388,7 @@ void TerminalScreen::AppendCursorTo(int row, int column) {
 
 // An update stands in for the ones before it only when it stays on row 1,
 // and row 2 lies below it in the window.
-void TerminalScreen::FollowWindowSize() {
+void TerminalScreen::FitStatusRoom() {
   const std::size_t fits = std::min(StatusImage::kCapacity, static_cast<std::size_t>(cursor_.Width()));
   status_room_ = cursor_.Rows() >= 2 ? fits + 1 : 0;
 }

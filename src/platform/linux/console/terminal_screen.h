@@ -12,7 +12,12 @@
 // writes nothing leaves the terminal alone. The screen keeps what each cell
 // shows: when the program goes on after a stop, the window (with the shell's
 // lines) is scrolled away again and the screen drawn again as it was. A
-// change of the window's size is followed from the screen's next call on.
+// change of the window's size is followed at the screen's next call, or
+// before the program's next wait: the lines are laid out anew at the new
+// width, the cursor keeping its place in its line, and every row of the
+// window is drawn over, so that the screen shows what the cells hold however
+// the terminal laid its rows out. The same is done on going on after a stop,
+// for a window whose size changed while the shell had it.
 //
 // The terminal is brought up to date every so often. The status line (row
 // 1, rewritten once per source line) is held back: an update replaces the one
@@ -82,14 +87,19 @@ class TerminalScreen final : public ScreenOutput {
   void ShowCode(unsigned char code, bool direct);
   void FollowRawByte(unsigned char byte);
   void Keep(const ScreenCursor::Placed& placed, unsigned char code);
+  void FollowScrollAndWrap(const ScreenCursor::Placed& placed);
   void BeginOutput();
   void ScrollWindowAway();
   void MoveBelowAll();
+  bool FollowWindowSize();
   void Redraw();
+  void DrawAgainInPlace();
+  void DrawRows(bool clear_each);
+  void PutTerminalCursor();
   void AppendGlyphs(std::string_view codes);
   void AppendCursorTo(int row, int column);
   void CatchUpAndShowProgressLine(const char* line, std::size_t size);
-  void FollowWindowSize();
+  void FitStatusRoom();
   void SettleStatusLine();
   void FlushIfDue();
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <optional>
 
 #include "platform/linux/process/signals_held.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 volatile std::sig_atomic_t break_signal = SIGINT;  // the last signal noted as a break
 volatile std::sig_atomic_t resumed = 0;
+volatile std::sig_atomic_t window_changed = 0;
 void (*before_wait_action)() = nullptr;
 
 void NoteBreak(int signal_number) {
@@ -51,30 +53,39 @@ int BreakExitStatus() { return 128 + break_signal; }
 
 void NoteResumed() { resumed = 1; }
 
+void NoteWindowChanged() { window_changed = 1; }
+
 void SetBeforeWait(void (*before_wait)()) { before_wait_action = before_wait; }
 
-WaitResult WaitUnlessBreak(int fd, short events, int timeout_ms) {
-  if (before_wait_action != nullptr) before_wait_action();
-  const SignalsHeld noted({SIGINT, SIGTERM, SIGHUP, SIGCONT});
+namespace {
+
+// The wait with the signals held but for the wait itself; nothing when the
+// window's size changed first.
+std::optional<WaitResult> WaitHeld(int fd, short events, int timeout_ms, const SignalsHeld& noted) {
   const timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
-  WaitResult result = WaitResult::Failed;
   for (;;) {
-    if (BreakPending()) {
-      result = WaitResult::Break;
-      break;
-    }
+    if (BreakPending()) return WaitResult::Break;
     if (resumed) {
       resumed = 0;
-      result = WaitResult::Resumed;
-      break;
+      return WaitResult::Resumed;
     }
+    if (window_changed) return std::nullopt;
     pollfd watched{fd, events, 0};
     int ready = ppoll(&watched, 1, timeout_ms == kWaitForever ? nullptr : &timeout, &noted.before());
     if (ready < 0 && errno == EINTR) continue;
-    result = ready > 0 ? WaitResult::Ready : ready == 0 ? WaitResult::TimedOut : WaitResult::Failed;
-    break;
+    return ready > 0 ? WaitResult::Ready : ready == 0 ? WaitResult::TimedOut : WaitResult::Failed;
   }
-  return result;
+}
+
+}  // namespace
+
+WaitResult WaitUnlessBreak(int fd, short events, int timeout_ms) {
+  for (;;) {
+    window_changed = 0;
+    if (before_wait_action != nullptr) before_wait_action();
+    const SignalsHeld noted({SIGINT, SIGTERM, SIGHUP, SIGCONT, SIGWINCH});
+    if (const std::optional<WaitResult> result = WaitHeld(fd, events, timeout_ms, noted)) return *result;
+  }
 }
 
 }  // namespace tav

@@ -50,6 +50,9 @@ int BreakExitStatus();
 
 // Notes that the program continues after a stop; safe in a signal handler.
 void NoteResumed();
+// Notes that the window's size has changed, so that a wait under way lets
+// the screen follow it; safe in a signal handler.
+void NoteWindowChanged();
 
 constexpr int kWaitForever = -1;
 
@@ -64,9 +67,11 @@ enum class WaitResult { Ready, TimedOut, Break, Resumed, Failed };
 // an error, for at most timeout_ms (kWaitForever: no limit), after what
 // SetBeforeWait gave has run. A break noted before or during the wait gives
 // Break, and the note stays; a continue after a stop gives Resumed, and that
-// note is cleared. The signals of a break and SIGCONT are blocked but for
-// the wait itself, so that none can slip in between the check and the wait;
-// another signal that cuts the wait short restarts it.
+// note is cleared. A change of the window's size runs what SetBeforeWait
+// gave again, and the wait goes on. The signals of a break, SIGCONT and
+// SIGWINCH are blocked but for the wait itself, so that none can slip in
+// between the check and the wait; another signal that cuts the wait short
+// restarts it.
 WaitResult WaitUnlessBreak(int fd, short events, int timeout_ms);
 
 }  // namespace tav

@@ -60,6 +60,7 @@ void Stop(int signal_number) {
 
 void WindowChanged(int) {
   if (void (*window_changed)() = window_changed_action) window_changed();
+  NoteWindowChanged();
 }
 
 }  // namespace
