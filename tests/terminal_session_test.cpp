@@ -101,6 +101,28 @@ class PaneTest : public ::testing::Test {
     session_->Press({"Enter"});
   }
 
+  // The window's new size, once the program's terminal has it (and so the
+  // program has been told).
+  void ResizeTo(int columns, int rows) {
+    session_->Resize(columns, rows);
+    ASSERT_TRUE(WaitUntil([&] { return session_->TerminalSize() == std::make_pair(columns, rows); }))
+        << columns << " x " << rows;
+  }
+
+  // Waits until the screen's rows from `first` on read `rows` (but for
+  // blanks at their ends), and the cursor stands at `cursor` (column and row
+  // from 0).
+  bool ShowsFrom(std::size_t first, const std::vector<std::string>& rows, std::pair<int, int> cursor) {
+    return WaitUntil([&] {
+      const std::vector<std::string> screen = session_->Screen();
+      if (screen.size() < first + rows.size()) return false;
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (RightTrimmed(screen[first + i]) != RightTrimmed(rows[i])) return false;
+      }
+      return session_->Cursor() == cursor;
+    });
+  }
+
   void ExpectSettingsAsBefore(const std::string& noted) {
     std::string before = folder_.Read("before.txt");
     EXPECT_TRUE(HasWord(before, "icanon") && HasWord(before, "echo")) << before;
@@ -220,6 +242,31 @@ TEST_F(TerminalSessionTest, OverwritingTheLastCharacterOfAFullRow) {
   session_->Type("Q");
   session_->Press({"Enter"});
   EXPECT_TRUE(ShowsRows(kSourcePrompt + " " + full.substr(1) + "Q", kDestinationPrompt)) << ScreenText();
+}
+
+// The window narrowed from 60 to 40 columns under a 46-character answer:
+// the prompt and the answer are shown at the new width, and the keys that
+// follow edit what is shown where it is shown, so that a key and 30
+// backspaces leave on the screen exactly the answer that is used. The
+// answer begins with blanks, which the value leaves out, so that what is
+// left names the source.
+TEST_F(TerminalSessionTest, NarrowedWindowShowsTheAnswerThatIsUsed) {
+  const std::string kept = std::string(9, ' ') + "prog.bas";  // 17, as the edits leave it
+  const std::string typed = kept + "abcdefghijklmnopqrstuvwxyz012";  // 46
+  ResizeTo(60, 25);
+  session_->Type(typed);
+  const std::string line = kSourcePrompt + " " + typed;  // 77
+  ASSERT_TRUE(ShowsFrom(6, {line.substr(0, 60), line.substr(60)}, {17, 7})) << ScreenText();
+  ResizeTo(40, 25);  // the banner now takes two rows
+  ASSERT_TRUE(ShowsFrom(7, {line.substr(0, 40), line.substr(40)}, {37, 8})) << ScreenText();
+  session_->Type("q");
+  session_->Press(std::vector<std::string>(30, "BSpace"));
+  const std::string left = kSourcePrompt + " " + kept;  // 48
+  EXPECT_TRUE(ShowsFrom(7, {left.substr(0, 40), left.substr(40), ""}, {8, 8})) << ScreenText();
+  session_->Press({"Enter"});
+  Answer("out.lst");
+  EXPECT_EQ(ExitStatus(), "0\n");
+  EXPECT_EQ(folder_.Read("out.lst"), ShortLinesListing({"a", "b", "c"}, "prog.bas"));
 }
 
 // A sequence whose number is far beyond every key's (2^32 + 1) is a key
@@ -477,6 +524,35 @@ TEST_F(ScrollbackTest, NarrowedWindowLeavesTheShellLineBelowTheLastRow) {
   EXPECT_EQ(RightTrimmed(screen[shell_row - 2]), "Hit any key to retur") << ScreenText();
 }
 
+// A storm of new sizes while the listing waits for its source, down to 20
+// columns, which wraps every line the program wrote: when the run ends, the
+// window holds the program's rows laid out at the last size, and the shell's
+// line comes right below the last of them, with nothing stale anywhere.
+TEST_F(ScrollbackTest, StormOfNewSizesDuringTheListingLeavesTheShellLineBelowTheLastRow) {
+  std::optional<StalledSource> source(std::in_place, folder_, 100);
+  ASSERT_TRUE(source->ok());
+  Start("printf 'slow.fifo\\nout.lst\\n' | '" TAVELORN_BINARY "'");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_TRUE(WaitUntil([&] { return session_->Screen().at(0).starts_with("printing line # 100 "); }))
+      << ScreenText();
+  for (int i = 0; i < 30; ++i) session_->Resize(20 + (i * 37) % 61, 14 + (i * 5) % 12);
+  ResizeTo(45, 20);
+  const std::vector<std::string> lines = source->lines();
+  source.reset();
+  ASSERT_TRUE(WaitUntil([&] { return RowReading(session_->Screen(), kShellLine).has_value(); })) << ScreenText();
+  const std::string banner = kBanner;
+  const std::string second = kDestinationPrompt + " out.lst";
+  const std::vector<std::string> expected = {
+      "printing line # 100", "", "", "", banner.substr(0, 45), banner.substr(45), "", kSourcePrompt + " slow.fifo",
+      second.substr(0, 45), second.substr(45), kShellLine};
+  const std::vector<std::string> screen = session_->Screen();
+  ASSERT_EQ(screen.size(), 20u);
+  for (std::size_t row = 0; row < screen.size(); ++row) {
+    EXPECT_EQ(RightTrimmed(screen[row]), row < expected.size() ? expected[row] : "") << row << "\n" << ScreenText();
+  }
+  EXPECT_EQ(folder_.Read("out.lst"), ShortLinesListing(lines, StalledSource::kName));
+}
+
 // --- Stopped and continued from an interactive shell ------------------------------
 
 struct Shell {
@@ -592,6 +668,31 @@ TEST_P(JobControlTest, StoppedAtAPromptShowsTheAnswerAgainOnContinuing) {
   ASSERT_TRUE(WaitUntil([&] { return folder_.Exists("out.lst"); }));
   ExpectEndedWithTheTerminalAsBefore();
   EXPECT_EQ(folder_.Read("out.lst"), ShortLinesListing({"a", "b", "c"}, "prog.bas"));
+}
+
+// The window narrowed while the program is stopped at a prompt, and the
+// program continued: the prompt and the answer are drawn at the new width,
+// the cursor at the end of the answer, and keys edit them there.
+TEST_P(JobControlTest, NarrowedWhileStoppedAtAPromptShowsTheAnswerAtTheNewWidth) {
+  StartProgram();
+  const std::string typed = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ";  // 46
+  session_->Type(typed);
+  ASSERT_TRUE(ShowsRow(kSourcePrompt + " " + typed)) << ScreenText();
+  session_->Press({"C-z"});
+  ASSERT_TRUE(WaitUntil([&] { return ScreenText().find("Stopped") != std::string::npos; })) << ScreenText();
+  ResizeTo(40, 25);
+  Answer("fg");
+  const std::string line = kSourcePrompt + " " + typed;  // 77
+  const std::string banner = kBanner;
+  const std::vector<std::string> drawn = {"", "", "", "", banner.substr(0, 40), banner.substr(40), "",
+                                          line.substr(0, 40), line.substr(40)};
+  EXPECT_TRUE(ShowsFrom(0, drawn, {37, 8})) << ScreenText();
+  session_->Press(std::vector<std::string>(30, "BSpace"));
+  const std::string left = line.substr(0, line.size() - 30);  // 47
+  EXPECT_TRUE(ShowsFrom(7, {left.substr(0, 40), left.substr(40), ""}, {7, 8})) << ScreenText();
+  ResizeTo(80, 25);  // the size is among the settings compared at the end
+  session_->Press({"Escape", "Enter", "Enter"});
+  ExpectEndedWithTheTerminalAsBefore();
 }
 
 // Ctrl-Z while the listing waits for its destination: the shell's lines come

@@ -72,6 +72,21 @@ std::vector<std::string> TmuxSession::Screen() { return Rows(Tmux({"capture-pane
 
 std::vector<std::string> TmuxSession::History() { return Rows(Tmux({"capture-pane", "-p", "-N", "-S", "-"})); }
 
+std::pair<int, int> TmuxSession::Cursor() {
+  std::istringstream place(Shown("#{cursor_x} #{cursor_y}"));
+  std::pair<int, int> cursor{-1, -1};
+  place >> cursor.first >> cursor.second;
+  return cursor;
+}
+
+// `stty size` gives rows, then columns.
+std::pair<int, int> TmuxSession::TerminalSize() {
+  std::istringstream size(RunProgram("stty", {"size", "-F", PaneTty()}, "/", "", std::chrono::seconds(10)).output);
+  std::pair<int, int> columns_rows{-1, -1};
+  size >> columns_rows.second >> columns_rows.first;
+  return columns_rows;
+}
+
 std::string TmuxSession::PaneTty() { return Shown("#{pane_tty}"); }
 
 std::string TmuxSession::PanePid() { return Shown("#{pane_pid}"); }

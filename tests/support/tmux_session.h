@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tav::test {
@@ -34,6 +35,10 @@ class TmuxSession {
   std::vector<std::string> Screen();
   // The rows scrolled off the top, oldest first, then the screen's.
   std::vector<std::string> History();
+  // Where the pane's cursor stands, column and row, both counted from 0.
+  std::pair<int, int> Cursor();
+  // The pane's size as the terminal's settings give it to the program.
+  std::pair<int, int> TerminalSize();
   std::string PaneTty();
   // The process id of what the pane runs, as text.
   std::string PanePid();

@@ -142,7 +142,7 @@ void TerminalScreen::ShowProgressLine(const char* line, std::size_t size) {
 // that does not fit on row 1 is shown as a home and two writes.
 void TerminalScreen::CatchUpAndShowProgressLine(const char* line, std::size_t size) {
   const InUse in_use(*this);
-  CatchUp();
+  CatchUpWithWindow();
   BeginOutput();
   if (size < status_room_) {
     status_.Replace(std::string_view(line, size));
@@ -172,7 +172,7 @@ void TerminalScreen::RawWrite(const char* data, std::size_t size) {
 
 void TerminalScreen::Flush() {
   const InUse in_use(*this);
-  CatchUp();
+  CatchUpWithWindow();
   WriteOut();
 }
 
@@ -202,15 +202,14 @@ bool TerminalScreen::PrepareForStop() {
   return true;
 }
 
-// A new size of the window, the program going on after a stop (the window
-// may have changed meanwhile, while the shell had it): the cells are laid
-// out at the size the window has, and drawn again.
-void TerminalScreen::CatchUpWithSignals() {
+// The program going on after a stop, a new size of the window: the cells
+// are laid out at the size the window has, and drawn again.
+void TerminalScreen::CatchUpWithSignals(bool follow_size) {
   const bool continued = redraw_due_ != 0;
   redraw_due_ = 0;
-  resize_due_ = 0;
+  if (follow_size) resize_due_ = 0;
   SettleStatusLine();
-  const bool resized = FollowWindowSize();
+  const bool resized = follow_size && FollowWindowSize();
   if (continued) {
     Redraw();
   } else if (resized) {

@@ -64,7 +64,11 @@ class TerminalScreen final : public ScreenOutput {
   void ShowHeldBack() override;
   void Finish() override;
   bool PrepareForStop() override;
-  void NoteContinued() override { redraw_due_ = 1; }
+  // The window may have a new size by then, changed while the shell had it.
+  void NoteContinued() override {
+    resize_due_ = 1;
+    redraw_due_ = 1;
+  }
   void NoteWindowChange() override { resize_due_ = 1; }
 
   bool IsTerminal() const override { return true; }
@@ -75,11 +79,17 @@ class TerminalScreen final : public ScreenOutput {
   class InUse;
 
   // What came while the screen was not looking; at every call, so the
-  // looking is made inline.
+  // looking is made inline. The window's size is followed only where the
+  // screen brings the terminal up to date or shows the status line, never
+  // in the midst of output that a caller laid out for the width it asked
+  // for (the answer being typed: its cursor moves are counted in rows).
   void CatchUp() {
-    if (resize_due_ != 0 || redraw_due_ != 0) CatchUpWithSignals();
+    if (redraw_due_ != 0) CatchUpWithSignals(false);
   }
-  void CatchUpWithSignals();
+  void CatchUpWithWindow() {
+    if (resize_due_ != 0 || redraw_due_ != 0) CatchUpWithSignals(true);
+  }
+  void CatchUpWithSignals(bool follow_size);
   template <typename Show>
   void Output(Show show);
   void WriteOut();
