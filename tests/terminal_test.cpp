@@ -156,6 +156,24 @@ TEST_F(TerminalTest, DirectWriteLeavesTheKeptColumnAndFeedsLines) {
   EXPECT_EQ(terminal_->Column(), 3);
 }
 
+// What the terminal echoed of typed bytes is not sent again, but the cells
+// and the cursor follow it: a control code as a caret and its letter, a tab
+// to the next stop, a UTF-8 character in one column (as its PC code, or "?"
+// without one), a line end to column 1 of the next row.
+TEST_F(TerminalTest, EchoOfTypedBytesIsFollowedNotSent) {
+  ExpectShown("x", "x");
+  const std::string typed = "ab\x01\tc\xc3\xa9\xe2\x82\xac\n";
+  terminal_->FollowEcho(typed.data(), typed.size());
+  terminal_->Flush();
+  EXPECT_EQ(pty_.Received(), "");
+  ASSERT_TRUE(terminal_->PrepareForStop());
+  ExpectReceived(CursorBelow(1), "below the echoed row");
+  terminal_->NoteContinued();
+  terminal_->Flush();
+  const std::string drawn = ScrollAway(25) + "\x1b[1;1Hxab^A   cé?\x1b[2;1H";
+  ExpectReceived(drawn, "drawn again");
+}
+
 // --- The window and its scrollback -------------------------------------------
 
 TEST_F(TerminalTest, ScrollsAWindowOfAnyHeightAwayAndWritesNothingElse) {

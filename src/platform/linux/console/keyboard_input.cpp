@@ -34,6 +34,11 @@ KeyboardInput::~KeyboardInput() {
   if (IsRaw()) RestoreTerminalMode(fd_);
 }
 
+bool KeyboardInput::EchoesTyping() const {
+  termios mode{};
+  return terminal_ && !IsRaw() && tcgetattr(fd_, &mode) == 0 && (mode.c_lflag & ECHO) != 0;
+}
+
 // The terminal's suspend key (Ctrl-Z) stops the program, as it does while
 // the listing runs; once continued the wait goes on.
 Key KeyboardInput::ReadKey() {

@@ -33,6 +33,10 @@ class KeyboardInput : private KeySequenceBytes {
   // Whether the input is open for reading: the program may have been
   // started without it.
   bool IsOpen() const { return open_; }
+  // Whether the terminal shows what is typed itself, as it does in its own
+  // cooked mode with echo on, which the program leaves it in unless keys
+  // are read.
+  bool EchoesTyping() const;
   // Waits for one key. Ctrl-C, also pressed before the wait, gives Break
   // and clears the break note; the suspend key stops the program, and the
   // wait goes on once it is continued.

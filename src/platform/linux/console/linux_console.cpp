@@ -1,6 +1,7 @@
 // The console on Linux.
 #include "platform/linux/console/linux_console.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +14,13 @@
 
 namespace tav {
 namespace {
+
+bool SameTerminal(int fd, int other_fd) {
+  struct stat status {};
+  struct stat other {};
+  return isatty(fd) == 1 && fstat(fd, &status) == 0 && fstat(other_fd, &other) == 0 &&
+         status.st_rdev == other.st_rdev;
+}
 
 // The console whose screen is finished when the program exits without
 // destroying it, or on a fatal signal, and brought up to date before the
@@ -27,7 +35,8 @@ LinuxConsole::LinuxConsole(int keyboard_fd, int screen_fd, int error_fd, ScreenF
       screen_(OpenScreen(screen_fd, form)),
       errors_(error_fd),
       errors_held_(screen_->IsTerminal() && isatty(error_fd) == 1),
-      screen_open_(OpenFor(screen_fd, true)) {
+      screen_open_(OpenFor(screen_fd, true)),
+      echo_on_screen_(screen_->IsTerminal() && SameTerminal(keyboard_fd, screen_fd)) {
   TakeHostSignals();
   static const bool finish_arranged = std::atexit(FinishScreen) == 0;
   (void)finish_arranged;
@@ -100,7 +109,9 @@ void LinuxConsole::Pause() {
 
 Condition LinuxConsole::ReadConsoleInput(char* buffer, std::size_t size, std::size_t& got) {
   screen_->Flush();
-  return keyboard_.ReadSome(buffer, size, got);
+  const Condition read = keyboard_.ReadSome(buffer, size, got);
+  if (got > 0 && echo_on_screen_ && keyboard_.EchoesTyping()) screen_->FollowEcho(buffer, got);
+  return read;
 }
 
 }  // namespace tav

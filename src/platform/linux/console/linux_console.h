@@ -58,7 +58,8 @@ class LinuxConsole : public ConsoleIo {
   int BreakExitStatus() override { return tav::BreakExitStatus(); }
   void Pause() override;
 
-  // Standard input read as the file CON, through the keyboard's own reader.
+  // Standard input read as the file CON, through the keyboard's own reader;
+  // what the terminal echoed of it moves the screen's cursor too.
   Condition ReadConsoleInput(char* buffer, std::size_t size, std::size_t& got);
   bool ScreenOpen() override { return screen_open_; }
   // Whether the keyboard's stream is open for reading: the program may have
@@ -87,6 +88,8 @@ class LinuxConsole : public ConsoleIo {
   // Standard error shares a terminal window with the screen.
   const bool errors_held_;
   const bool screen_open_;
+  // The keyboard is the screen's terminal, where its echo shows.
+  const bool echo_on_screen_;
 };
 
 }  // namespace tav

@@ -31,6 +31,7 @@ class RedirectedScreen final : public ScreenOutput {
   }
   void DirectWrite(const char* data, std::size_t size) override { out_.Append(data, size); }
   void RawWrite(const char* data, std::size_t size) override { out_.Append(data, size); }
+  void FollowEcho(const char*, std::size_t) override {}
   void Flush() override { out_.WriteOut(); }
   void ShowHeldBack() override {}
   void Finish() override { out_.WriteOut(); }

@@ -31,6 +31,10 @@ class ScreenOutput {
   // Bytes as they are, in order with the rest: ASCII text, CR, LF and the
   // bell.
   virtual void RawWrite(const char* data, std::size_t size) = 0;
+  // Bytes typed at the screen's terminal that the terminal itself showed as
+  // they were typed (its echo, in its own cooked mode): a terminal screen's
+  // cursor and cells follow them, as if written raw, but nothing is sent.
+  virtual void FollowEcho(const char* data, std::size_t size) = 0;
   virtual void Flush() = 0;
   // Before the program waits for something else: a terminal is shown what
   // is held back, unless one of the screen's own calls is under way (it

@@ -8,10 +8,12 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
+#include "platform/key_decoder.h"
+#include "platform/linux/process/host_signals.h"
 #include "text/code_page_437.h"
 #include "text/control_codes.h"
-#include "platform/linux/process/host_signals.h"
 
 namespace tav {
 namespace {
@@ -60,6 +62,22 @@ std::chrono::nanoseconds CoarseNow() {
   clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
   return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
+
+// Typed bytes, one after the other, for the decoder of a UTF-8 character.
+class TypedBytes final : public KeySequenceBytes {
+ public:
+  TypedBytes(const char* data, std::size_t size) : data_(data), size_(size) {}
+  std::optional<unsigned char> NextInSequence() override {
+    if (next_ == size_) return std::nullopt;
+    return static_cast<unsigned char>(data_[next_++]);
+  }
+  void PutBack() override { --next_; }
+
+ private:
+  const char* data_;
+  std::size_t size_;
+  std::size_t next_ = 0;
+};
 
 }  // namespace
 
@@ -170,6 +188,32 @@ void TerminalScreen::RawWrite(const char* data, std::size_t size) {
   });
 }
 
+// The terminal's echo shows a line end as CR LF, a tab up to the next stop,
+// another control code as a caret and the letter (its settings' default),
+// and a character of UTF-8 bytes in one column. What the terminal echoed
+// before the window was scrolled away went with it.
+void TerminalScreen::FollowEcho(const char* data, std::size_t size) {
+  const InUse in_use(*this);
+  if (!begun_) return;
+  TypedBytes bytes(data, size);
+  while (std::optional<unsigned char> next = bytes.NextInSequence()) {
+    const unsigned char byte = *next;
+    if (byte == kLineFeed) {
+      FollowRawByte(byte);
+    } else if (byte == kTab) {
+      Keep(cursor_.Move(kTab, false), kTab);
+    } else if (byte < 32 || byte == kDelete) {
+      FollowShown('^');
+      FollowShown(static_cast<unsigned char>(byte ^ 0x40));
+    } else if (byte < 127) {
+      FollowShown(byte);
+    } else {
+      const Key key = DecodeKey(byte, bytes);
+      FollowShown(key.kind == KeyKind::Char ? key.ch : '?');
+    }
+  }
+}
+
 void TerminalScreen::Flush() {
   const InUse in_use(*this);
   CatchUpWithWindow();
@@ -267,6 +311,14 @@ void TerminalScreen::FollowRawByte(unsigned char byte) {
   if (byte == kCarriageReturn || byte == kLineFeed) Keep(cursor_.Move(kCarriageReturn, true), byte);
   if (byte == kLineFeed) Keep(cursor_.Move(kLineFeed, true), byte);
   if (IsPlainPrintable(byte)) Keep(cursor_.PlaceRun(1), byte);
+}
+
+// One glyph shown at the cursor, whatever its code.
+void TerminalScreen::FollowShown(unsigned char code) {
+  const ScreenCursor::Placed placed = cursor_.PlaceRun(1);
+  FollowScrollAndWrap(placed);
+  const char shown = static_cast<char>(code);
+  cells_.Put(placed.row, placed.column, &shown, 1);
 }
 
 // The cells after the cursor has moved for one code.

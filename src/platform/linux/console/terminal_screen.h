@@ -60,6 +60,7 @@ class TerminalScreen final : public ScreenOutput {
   void ShowProgressLine(const char* line, std::size_t size) override;
   void DirectWrite(const char* data, std::size_t size) override;
   void RawWrite(const char* data, std::size_t size) override;
+  void FollowEcho(const char* data, std::size_t size) override;
   void Flush() override;
   void ShowHeldBack() override;
   void Finish() override;
@@ -96,6 +97,7 @@ class TerminalScreen final : public ScreenOutput {
   void ShowRun(const char* data, std::size_t size);
   void ShowCode(unsigned char code, bool direct);
   void FollowRawByte(unsigned char byte);
+  void FollowShown(unsigned char code);
   void Keep(const ScreenCursor::Placed& placed, unsigned char code);
   void FollowScrollAndWrap(const ScreenCursor::Placed& placed);
   void BeginOutput();
