@@ -3,7 +3,9 @@
 # callgrind, on the listing source and the GOSUB-heavy source of MB megabytes
 # (default 5) and on the 2 million short lines, with the functions that take
 # the most; then the C loop's on the short lines (bench/c_loop.c, built as
-# bench/bench.py builds it). Files go to bench/out/callgrind/.
+# bench/bench.py builds it); then the listing source again with the console
+# on a pseudo-terminal (script's), against the console redirected. Files go
+# to bench/out/callgrind/.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -50,3 +52,12 @@ flags=(-O2 -mstringop-strategy=libcall)
 cc "${flags[@]}" -o build-bench/c_loop bench/c_loop.c 2>/dev/null || { flags=(-O2); cc "${flags[@]}" -o build-bench/c_loop bench/c_loop.c; }
 echo "the C loop (cc ${flags[*]}):"
 count_per_line "$root/build-bench/c_loop" SHORT2M.BAS
+
+stem="BIG$mb"
+lines=$(tr '\r' '\n' <"$work/$stem.console" | grep -a 'printing line #' | tail -1 | tr -dc '0-9')
+redirected=$(grep -a '^summary:' "$work/$stem.callgrind" | tr -dc '0-9')
+(cd "$work" && script -qec "valgrind --tool=callgrind --callgrind-out-file=$stem.pty.callgrind \
+   '$root/build-bench/tavelorn' <$stem.ANS 2>$stem.pty.valgrind" /dev/null >/dev/null)
+on_pty=$(grep -a '^summary:' "$work/$stem.pty.callgrind" | tr -dc '0-9')
+echo "$stem.BAS with the console on a pseudo-terminal: $((on_pty / lines)) instructions per line," \
+  "against $((redirected / lines)) redirected"

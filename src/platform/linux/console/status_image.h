@@ -23,26 +23,22 @@ class StatusImage {
   // text.size() <= kCapacity. Once per source line, so it is made inline
   // but for keeping the end of a longer text before it.
   void Replace(std::string_view text) {
-    const int pending = pending_.load(std::memory_order_relaxed);
-    const int next = pending == 0 ? 1 : 0;
-    Image& image = images_[static_cast<std::size_t>(next)];
+    const Image* pending = pending_.load(std::memory_order_relaxed);
+    Image& image = pending == &images_[0] ? images_[1] : images_[0];
     CopyBytes(image.text.data(), text);
     image.length = text.size();
-    if (pending >= 0 && images_[static_cast<std::size_t>(pending)].length > text.size()) {
-      KeepEndOfEarlier(images_[static_cast<std::size_t>(pending)], image);
-    }
-    pending_.store(next, std::memory_order_release);
+    if (pending != nullptr && pending->length > text.size()) KeepEndOfEarlier(*pending, image);
+    pending_.store(&image, std::memory_order_release);
   }
 
   // Gives the pending text to show(text), if there is one; none is pending
   // from then on.
   template <typename Show>
   void TakePending(Show show) {
-    const int pending = pending_.load(std::memory_order_acquire);
-    if (pending < 0) return;
-    const Image& image = images_[static_cast<std::size_t>(pending)];
-    show(std::string_view(image.text.data(), image.length));
-    pending_.store(-1, std::memory_order_relaxed);
+    const Image* pending = pending_.load(std::memory_order_acquire);
+    if (pending == nullptr) return;
+    show(std::string_view(pending->text.data(), pending->length));
+    pending_.store(nullptr, std::memory_order_relaxed);
   }
 
  private:
@@ -56,7 +52,7 @@ class StatusImage {
   static void KeepEndOfEarlier(const Image& earlier, Image& later);
 
   std::array<Image, 2> images_;
-  std::atomic<int> pending_{-1};  // index of the pending image, or -1
+  std::atomic<const Image*> pending_{nullptr};  // of images_
 };
 
 }  // namespace tav
