@@ -293,7 +293,7 @@ std::string DrawnOver(int rows, const std::vector<std::pair<int, std::string>>& 
 // The lines are laid out anew at the new width (a row that output wrapped
 // onto goes with the row above), the cursor keeps its place in its line, and
 // every row is drawn over; what cannot stay in the window scrolls away at the
-// top while the cursor would fall below it, else is cut at the foot.
+// top, as long as the cursor stays in it, and the rest is cut at the foot.
 TEST_F(TerminalTest, NewSizeLaysTheLinesOutAnewAndDrawsEveryRow) {
   const std::string banner = "Tavelorn    release 22 December 2026    version 1.0";  // 52
   const std::string prompt = "Enter the name of the program? ";                      // 31
@@ -333,10 +333,10 @@ TEST_F(TerminalTest, NewSizeLaysTheLinesOutAnewAndDrawsEveryRow) {
        {{80, 5}, {40, 5}},
        "a\rb\rc\rd\r" + std::string(50, 'x'),
        DrawnOver(5, {{1, "b"}, {2, "c"}, {3, "d"}, {4, std::string(50, 'x')}}, 5, 11)},
-      {"a lower window keeps the cursor's row, and cuts below it",
+      {"a lower window scrolls rows above the cursor away to keep those below, then cuts",
        {{80, 25}, {80, 3}},
        "a\rb\rc\rd\re\x0b\x1f",
-       DrawnOver(3, {{1, "a"}, {2, "b"}, {3, "c"}}, 2, 1)},
+       DrawnOver(3, {{1, "b"}, {2, "c"}, {3, "d"}}, 1, 1)},
       {"glyphs and blanks are drawn again",
        {{80, 25}, {4, 25}},
        std::string("\x01\tz"),

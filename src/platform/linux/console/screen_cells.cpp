@@ -72,6 +72,7 @@ ScreenCells::CursorPlace ScreenCells::Reflow(int width, int rows, CursorPlace cu
   std::vector<Line> lines = Lines();
   CursorPlace laid{0, 0, 0};
   int next_row = 1;
+  int last_shown = 0;  // the last row that shows something
   for (Line& line : lines) {
     line.laid_first = next_row;
     line.laid_rows = rows_for(line.length);
@@ -89,9 +90,10 @@ ScreenCells::CursorPlace ScreenCells::Reflow(int width, int rows, CursorPlace cu
     if (cursor.lowest_written > 0 && holds(cursor.lowest_written)) {
       laid.lowest_written = next_row + rows_for(line.length) - 1;
     }
+    if (line.length > 0) last_shown = next_row + rows_for(line.length) - 1;
     next_row += line.laid_rows;
   }
-  const int scrolled = std::max(laid.row - rows, 0);
+  const int scrolled = std::max({laid.row - rows, std::min(last_shown - rows, laid.row - 1), 0});
 
   ScreenCells resized(width, rows);
   for (const Line& line : lines) {

@@ -39,9 +39,11 @@ class ScreenCells {
   // terminal that rewraps them does: a line (a row and the rows that
   // continue it) takes the rows its text needs at the new width, and the
   // cursor keeps its place in its line. The lines stand from row 1 down;
-  // where the cursor would come below the last row, the rows above scroll
-  // away, and rows below the last are cut. Gives where the cursor and the
-  // lowest row written are then.
+  // where they do not fit, the rows above scroll away, as many as the cursor
+  // needs to stay in the window and as many more as keep the last row that
+  // shows something in it, short of scrolling the cursor's own row away;
+  // what still does not fit is cut at the foot. Gives where the cursor and
+  // the lowest row written are then.
   CursorPlace Reflow(int width, int rows, CursorPlace cursor);
 
   // The codes a row shows, without the blanks at its end.
