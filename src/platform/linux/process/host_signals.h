@@ -8,7 +8,8 @@
 // and the terminal gets the settings the shell gave it back before the
 // program stops; on continuing (SIGCONT) it gets the program's own settings
 // again, and the console is told, so that it draws its screen again. The
-// console is told of a change of the window's size (SIGWINCH) too.
+// console is told of a change of the window's size (SIGWINCH) too, and so is
+// a wait under way, so that the screen follows the new size at once.
 #pragma once
 
 namespace tav {
