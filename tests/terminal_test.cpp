@@ -357,6 +357,20 @@ TEST_F(TerminalTest, NewSizeLaysTheLinesOutAnewAndDrawsEveryRow) {
   }
 }
 
+// A status line after a new size, the listing's only output for many lines,
+// draws the window over first, its pending update among the rows.
+TEST_F(TerminalTest, StatusLineAfterANewSizeDrawsTheWindowOverFirst) {
+  ShowStatusUpdates({"printing line # 6 ", "printing line # 7 "});
+  pty_.SetWindowSize(40, 20);
+  terminal_->NoteWindowChange();
+  ShowStatus("printing line # 8 ");
+  terminal_->Flush();
+  const std::string drawn = "\x1b[Hprinting line # 7 \r\n" + DrawnOver(20, {{1, "printing line # 7"}}, 2, 1) +
+                            "\x1b[Hprinting line # 8 \r\n";
+  ExpectReceived(drawn, "drawn over, then the update");
+  EXPECT_EQ(terminal_->Width(), 40);
+}
+
 // --- The status line ------------------------------------------------------------
 
 TEST_F(TerminalTest, StatusUpdatesAreCoalescedToTheLast) {
