@@ -59,6 +59,8 @@ class ScreenCells {
   struct Line;
 
   std::vector<Line> Lines() const;
+  CursorPlace LayOut(std::vector<Line>& lines, int width, CursorPlace cursor, int& last_shown) const;
+  void CopyLinePart(const Line& line, int i, ScreenCells& resized, int row) const;
   char* RowStart(int row) { return cells_.data() + RowOffset(row); }
   std::size_t RowPlace(int row) const;
   std::size_t RowOffset(int row) const { return RowPlace(row) * static_cast<std::size_t>(width_); }
