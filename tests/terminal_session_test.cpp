@@ -247,9 +247,9 @@ TEST_F(TerminalSessionTest, OverwritingTheLastCharacterOfAFullRow) {
 // The window narrowed from 60 to 40 columns under a 46-character answer:
 // the prompt and the answer are shown at the new width, and the keys that
 // follow edit what is shown where it is shown, so that a key and 30
-// backspaces leave on the screen exactly the answer that is used. The
-// answer begins with blanks, which the value leaves out, so that what is
-// left names the source.
+// backspaces leave on the screen exactly the answer that is used, also once
+// the window is widened again. The answer begins with blanks, which the
+// value leaves out, so that what is left names the source.
 TEST_F(TerminalSessionTest, NarrowedWindowShowsTheAnswerThatIsUsed) {
   const std::string kept = std::string(9, ' ') + "prog.bas";  // 17, as the edits leave it
   const std::string typed = kept + "abcdefghijklmnopqrstuvwxyz012";  // 46
@@ -263,6 +263,12 @@ TEST_F(TerminalSessionTest, NarrowedWindowShowsTheAnswerThatIsUsed) {
   session_->Press(std::vector<std::string>(30, "BSpace"));
   const std::string left = kSourcePrompt + " " + kept;  // 48
   EXPECT_TRUE(ShowsFrom(7, {left.substr(0, 40), left.substr(40), ""}, {8, 8})) << ScreenText();
+  // Widened again, the line is one row, and Home and End go to its ends.
+  ResizeTo(80, 25);
+  session_->Press({"Home"});
+  EXPECT_TRUE(ShowsFrom(6, {left, ""}, {31, 6})) << ScreenText();
+  session_->Press({"End"});
+  EXPECT_TRUE(ShowsFrom(6, {left, ""}, {48, 6})) << ScreenText();
   session_->Press({"Enter"});
   Answer("out.lst");
   EXPECT_EQ(ExitStatus(), "0\n");
