@@ -1,5 +1,6 @@
 // Printer ports on the print spooler, against a CUPS scheduler that each
-// test starts for itself, with queues that print to a SocketPrinter.
+// test starts for itself, with queues that print to a SocketPrinter, and
+// against schedulers that do not answer.
 #include "platform/linux/spooler/spooler_job.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,15 @@
 #include <thread>
 
 #include "job/listing_page.h"
+#include "platform/linux/spooler/cups_library.h"
 #include "support/binary_run.h"
 #include "support/cups_scheduler.h"
 #include "support/job_rig.h"
+#include "support/silent_scheduler.h"
 #include "support/socket_printer.h"
 #include "support/spooler_test.h"
 #include "support/temp_folder.h"
+#include "support/tmux_session.h"
 
 namespace tav::test {
 
@@ -76,26 +80,32 @@ std::string PdfField(const std::string& info, const std::string& field) {
   return "<no " + field + ">";
 }
 
-// The queue that port n finds, or the condition of the search.
-std::string Found(int port, const SpoolerPatience& patience = {}) {
-  SpoolerDestination found;
-  Condition condition = FindSpoolerDestination(port, found, patience);
-  return condition == Condition::Ok ? found.name : Name(condition);
-}
-
 class SpoolerJobTest : public test::SpoolerTest {
  protected:
   SpoolerDestination Destination(int port) {
     SpoolerDestination found{"<none>", {}};
-    EXPECT_EQ(Name(FindSpoolerDestination(port, found)), "Ok") << "port " << port;
+    EXPECT_EQ(Name(FindSpoolerDestination(worker_, port, found)), "Ok") << "port " << port;
     return found;
   }
+  // The queue that port n finds, or the condition of the search.
+  std::string Found(int port, const SpoolerPatience& patience = {}) {
+    SpoolerDestination found;
+    Condition condition = FindSpoolerDestination(worker_, port, found, patience);
+    return condition == Condition::Ok ? found.name : Name(condition);
+  }
+  // Where the jobs' notes go.
+  NoteWriter Notes() {
+    return [this](std::string_view note) { notes_ += note; };
+  }
+
+  SpoolerWorker worker_;  // goes before the scheduler, its calls ended
+  std::string notes_;
 };
 
 TEST_F(SpoolerJobTest, BinSendsThePortsBytesUnchanged) {
   ASSERT_EQ(scheduler().AddQueue("lpt2", printer_.port()), "");
   std::string bytes = PortBytesOfListing();
-  SpoolerJob job(Destination(2), Raw("PROG.BAS"));
+  SpoolerJob job(worker_, Destination(2), Raw("PROG.BAS"), Notes());
   WriteOutcome outcome = WriteByteByByte(job, bytes);
   ASSERT_EQ(Name(outcome.condition), "Ok");
   EXPECT_EQ(outcome.taken, bytes.size());
@@ -109,7 +119,7 @@ TEST_F(SpoolerJobTest, BinSendsThePortsBytesUnchanged) {
 // Text goes as UTF-8: a raw queue passes the document on as it came.
 TEST_F(SpoolerJobTest, TextSendsThePcCharactersAsUtf8) {
   ASSERT_EQ(scheduler().AddQueue("lpt1", printer_.port()), "");
-  SpoolerJob job(Destination(1), Text("BOX\xC4.BAS"));
+  SpoolerJob job(worker_, Destination(1), Text("BOX\xC4.BAS"), Notes());
   ASSERT_EQ(Name(WriteByteByByte(job, "\xC9\xCD\xBB ok\x7F\r\n\f\r\n").condition), "Ok");
   ASSERT_EQ(Name(job.Finish()), "Ok");
   std::vector<std::string> jobs = printer_.WaitForJobs(1);
@@ -128,7 +138,7 @@ TEST_P(TextOnPaperTest, EachListingPageIsOneSheet) {
   ASSERT_EQ(scheduler().AddQueue("office", printer_.port(), kPdfDriver, {"PageSize=" + page_size}), "");
   ASSERT_EQ(scheduler().Run("lpadmin", {"-d", "office"}), "");
   std::string bytes = PortBytesOfListing();
-  SpoolerJob job(Destination(1), Text("PROG.BAS"));
+  SpoolerJob job(worker_, Destination(1), Text("PROG.BAS"), Notes());
   ASSERT_EQ(Name(WriteByteByByte(job, bytes).condition), "Ok");
   ASSERT_EQ(Name(job.Finish()), "Ok");
   std::vector<std::string> jobs = printer_.WaitForJobs(1);
@@ -224,7 +234,7 @@ TEST_F(SpoolerJobTest, FirstWriteGivesTheQueuesCondition) {
     SCOPED_TRACE(c.what);
     std::string queue = "queue" + std::to_string(++count);
     ASSERT_EQ(scheduler().AddQueue(queue, printer_.port()), "");
-    SpoolerJob job({queue, {}}, Text("PROG.BAS"));
+    SpoolerJob job(worker_, {queue, {}}, Text("PROG.BAS"), Notes());
     ASSERT_EQ(c.setup(scheduler(), queue), "");
     std::size_t written = 1;
     EXPECT_EQ(Name(job.Write("\r", 1, written)), Name(c.condition));
@@ -258,7 +268,7 @@ TEST_F(SpoolerJobTest, QueueThatAcceptsJobsTakesThemWhateverThePrinterDoes) {
     SCOPED_TRACE(c.queue);
     ASSERT_EQ(scheduler().AddQueue(c.queue, printer_.port()), "");
     ASSERT_EQ(c.setup(scheduler(), c.queue), "");
-    SpoolerJob job({c.queue, {}}, Raw("PROG.BAS"));
+    SpoolerJob job(worker_, {c.queue, {}}, Raw("PROG.BAS"), Notes());
     EXPECT_EQ(Name(WriteByteByByte(job, c.queue).condition), "Ok");
     EXPECT_EQ(Name(job.Finish()), "Ok");
     EXPECT_EQ(scheduler().Jobs(c.queue).size(), 1u);
@@ -273,8 +283,9 @@ TEST_F(SpoolerJobTest, QueueThatAcceptsJobsTakesThemWhateverThePrinterDoes) {
 
 // A scheduler that stops answering: every wait ends at its time limit, while
 // the destination is looked for as a port without a printer, once the job
-// is begun as a printer that does not answer.
-TEST_F(SpoolerJobTest, WaitsOnASchedulerThatStopsAnsweringEndAtTheirLimit) {
+// is begun as a printer that does not answer. A job that was made is
+// cancelled, and once the scheduler goes on none is left on the queue.
+TEST_F(SpoolerJobTest, WaitsOnASchedulerThatStopsAnsweringEndAtTheirLimitAndLeaveNoJob) {
   const SpoolerPatience patience{std::chrono::milliseconds(1000), std::chrono::milliseconds(300),
                                  std::chrono::milliseconds(300)};
   ASSERT_EQ(scheduler().AddQueue("lpt1", printer_.port()), "");
@@ -290,7 +301,7 @@ TEST_F(SpoolerJobTest, WaitsOnASchedulerThatStopsAnsweringEndAtTheirLimit) {
   for (const Case& c : {Case{"creating the job", 0, false}, Case{"writing", 1, false},
                         Case{"ending the document", 1, true}}) {
     SCOPED_TRACE(c.what);
-    SpoolerJob job(Destination(1), Raw("PROG.BAS"), patience);
+    SpoolerJob job(worker_, Destination(1), Raw("PROG.BAS"), Notes(), patience);
     ASSERT_EQ(Name(WriteByteByByte(job, std::string(c.before, 'x')).condition), "Ok");
     scheduler().Pause();
     WriteOutcome outcome;
@@ -301,31 +312,36 @@ TEST_F(SpoolerJobTest, WaitsOnASchedulerThatStopsAnsweringEndAtTheirLimit) {
     EXPECT_EQ(Name(job.Finish()), "Ok") << "the failure was told once";
     scheduler().Resume();
   }
+  EXPECT_EQ(scheduler().Jobs("lpt1").size(), 2u) << "the jobs of the writing and of the document's end";
+  EXPECT_TRUE(scheduler().WaitUntilNoJobIsLeft("lpt1"));
+  EXPECT_EQ(notes_, "") << "every cancel was written";
+  EXPECT_EQ(printer_.Connections(), 0u);
 }
 
 // The job cancelled, or the scheduler gone, while the listing goes on at a
 // slow pace: the job's state is looked at on a clock, and a later write
 // gives a write fault.
+// Without a scheduler to take the cancel, a note names the job that may be
+// left and how to cancel it.
 TEST_F(SpoolerJobTest, JobEndedFromOutsideWhileWritingIsAWriteFault) {
   struct Case {
     const char* what;
     std::function<std::string(CupsScheduler&)> end;
+    bool note;  // whether the job may be left
   };
   const Case cases[] = {
-      {"cancelled",
-       [](CupsScheduler& s) {
-         return s.Run("cancel", {"-a", "lpt1"});
-       }},
+      {"cancelled", [](CupsScheduler& s) { return s.Run("cancel", {"-a", "lpt1"}); }, false},
       {"scheduler gone",
        [](CupsScheduler& s) {
          s.Stop();
          return std::string();
-       }},
+       },
+       true},
   };
   ASSERT_EQ(scheduler().AddQueue("lpt1", printer_.port()), "");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    SpoolerJob job(Destination(1), Raw("PROG.BAS"));
+    SpoolerJob job(worker_, Destination(1), Raw("PROG.BAS"), Notes());
     ASSERT_EQ(Name(WriteByteByByte(job, "a line\r\n").condition), "Ok");
     ASSERT_EQ(c.end(scheduler()), "");
     WriteOutcome outcome;
@@ -335,34 +351,98 @@ TEST_F(SpoolerJobTest, JobEndedFromOutsideWhileWritingIsAWriteFault) {
     }
     EXPECT_EQ(Name(outcome.condition), "WriteFault");
     EXPECT_EQ(Name(job.Finish()), "Ok") << "the failure was told once";
+    const std::string job_name = "lpt1-" + std::to_string(c.note ? 2 : 1);
+    const std::string left = "tavelorn: the print job " + job_name + " may be left on the queue; cancel " +
+                             job_name + " removes it\n";
+    EXPECT_EQ(std::exchange(notes_, ""), c.note ? left : "");
   }
   EXPECT_EQ(printer_.Connections(), 0u);
 }
 
 TEST_F(SpoolerJobTest, JobCancelledBeforeItsEndFailsTheFinish) {
   ASSERT_EQ(scheduler().AddQueue("lpt1", printer_.port()), "");
-  SpoolerJob job(Destination(1), Raw("PROG.BAS"));
+  SpoolerJob job(worker_, Destination(1), Raw("PROG.BAS"), Notes());
   ASSERT_EQ(Name(WriteByteByByte(job, "short").condition), "Ok");
   ASSERT_EQ(scheduler().Run("cancel", {"-a", "lpt1"}), "");
   EXPECT_EQ(Name(job.Finish()), "WriteFault");
   EXPECT_EQ(scheduler().Jobs("lpt1").at(0).state, kJobCanceled);
 }
 
-// A run that ends through a failure or a break still prints what it sent;
-// a job that was given nothing makes no job at all.
-TEST_F(SpoolerJobTest, EndingTheJobFinishesItWithWhatWasSent) {
+// A job closed prints what it was sent, cut in the middle of a line as a
+// run that ends through a failure or a break leaves it; one dropped without
+// being closed is cancelled and prints nothing; one given nothing makes no
+// job at all.
+TEST_F(SpoolerJobTest, ClosedJobPrintsWhatItWasSentAndADroppedOneIsCancelled) {
   ASSERT_EQ(scheduler().AddQueue("lpt1", printer_.port()), "");
-  { SpoolerJob unused(Destination(1), Raw("EMPTY.BAS")); }
-  std::string bytes = std::string(3 * kBlock, 'p') + "cut in the mid";
+  { SpoolerJob unused(worker_, Destination(1), Raw("EMPTY.BAS"), Notes()); }
+  const std::string bytes = std::string(3 * kBlock, 'p') + "cut in the mid";
   {
-    SpoolerJob job(Destination(1), Raw("PROG.BAS"));
-    ASSERT_EQ(Name(WriteByteByByte(job, bytes).condition), "Ok");
+    SpoolerJob dropped(worker_, Destination(1), Raw("DROPPED.BAS"), Notes());
+    ASSERT_EQ(Name(WriteByteByByte(dropped, bytes).condition), "Ok");
   }
-  std::vector<std::string> jobs = printer_.WaitForJobs(1);
-  ASSERT_EQ(jobs.size(), 1u);
-  EXPECT_TRUE(jobs[0] == bytes) << "delivered " << jobs[0].size() << " of " << bytes.size() << " bytes";
-  EXPECT_EQ(scheduler().Jobs("lpt1").size(), 1u);
+  SpoolerJob closed(worker_, Destination(1), Raw("PROG.BAS"), Notes());
+  ASSERT_EQ(Name(WriteByteByByte(closed, bytes).condition), "Ok");
+  ASSERT_EQ(Name(closed.Finish()), "Ok");
+  std::vector<std::string> printed = printer_.WaitForJobs(1);
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_TRUE(printed[0] == bytes) << "delivered " << printed[0].size() << " of " << bytes.size() << " bytes";
+  EXPECT_TRUE(scheduler().WaitUntilNoJobIsLeft("lpt1"));
+  std::vector<QueueJob> jobs = scheduler().Jobs("lpt1");
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[0].title, "DROPPED.BAS");
+  EXPECT_EQ(jobs[0].state, kJobCanceled);
+  EXPECT_EQ(jobs[1].title, "PROG.BAS");
+  EXPECT_EQ(notes_, "");
+  EXPECT_EQ(printer_.Connections(), 1u);
 }
+
+// Schedulers that keep a wait going for ever, as long as the client waits:
+// the lookup and every exchange of a job end at their deadline all the
+// same, and the worker's calls end with them, so that it is joined while
+// the scheduler still keeps its waits going.
+class SilentSchedulerJobTest : public ::testing::TestWithParam<Silence> {
+ protected:
+  void SetUp() override {
+    if (LoadCupsLibrary() == nullptr) GTEST_SKIP() << CupsLibraryFailure();
+    ASSERT_TRUE(scheduler_.ok());
+    saved_server_ = getenv("CUPS_SERVER");
+    setenv("CUPS_SERVER", scheduler_.server().c_str(), 1);
+  }
+  void TearDown() override { setenv("CUPS_SERVER", saved_server_.c_str(), 1); }
+
+  SilentScheduler scheduler_{GetParam()};
+  std::string saved_server_;
+};
+
+TEST_P(SilentSchedulerJobTest, LookupAndJobEndAtTheirDeadlineAndLeaveNoCallRunning) {
+  const SpoolerPatience patience{std::chrono::milliseconds(300), std::chrono::milliseconds(300),
+                                 std::chrono::milliseconds(300)};
+  std::string notes;
+  {
+    SpoolerWorker worker;
+    SpoolerDestination found;
+    EXPECT_EQ(Name(FindSpoolerDestination(worker, 1, found, patience)), "UnitUnknown");
+    EXPECT_TRUE(scheduler_.Asked());
+    SpoolerJob job(worker, {"LPT1", {}}, Raw("PROG.BAS"), [&](std::string_view note) { notes += note; }, patience);
+    std::size_t written = 1;
+    EXPECT_EQ(Name(job.Write("\r", 1, written)), "NotReady");
+    EXPECT_EQ(written, 0u);
+  }
+  EXPECT_FALSE(scheduler_.Outstayed()) << "a call waited on the scheduler until it gave up";
+  EXPECT_TRUE(WaitUntil([&] { return scheduler_.Connected() == 0; }));
+  EXPECT_EQ(notes, "") << "no job was asked for";
+}
+
+INSTANTIATE_TEST_SUITE_P(Silences, SilentSchedulerJobTest,
+                         ::testing::Values(Silence::Mute, Silence::Trickle, Silence::EndlessHeaders),
+                         [](const ::testing::TestParamInfo<Silence>& info) {
+                           switch (info.param) {
+                             case Silence::Mute: return "Mute";
+                             case Silence::Trickle: return "Trickle";
+                             case Silence::EndlessHeaders: return "EndlessHeaders";
+                           }
+                           return "Unknown";
+                         });
 
 }  // namespace
 }  // namespace tav::test

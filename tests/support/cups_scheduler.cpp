@@ -267,4 +267,13 @@ bool CupsScheduler::WaitForLastJobState(const std::string& queue, int state,
       limit);
 }
 
+bool CupsScheduler::WaitUntilNoJobIsLeft(const std::string& queue, std::chrono::milliseconds limit) {
+  return WaitUntil(
+      [&] {
+        std::vector<QueueJob> jobs = Jobs(queue);
+        return std::all_of(jobs.begin(), jobs.end(), [](const QueueJob& job) { return job.state >= IPP_JSTATE_CANCELED; });
+      },
+      limit);
+}
+
 }  // namespace tav::test

@@ -65,6 +65,10 @@ class CupsScheduler {
   // Waits until the queue's last job has the state; false after the limit.
   bool WaitForLastJobState(const std::string& queue, int state,
                            std::chrono::milliseconds limit = std::chrono::seconds(30));
+  // Waits until every job the queue has or had is over (completed,
+  // cancelled or aborted), so that none is left waiting on the queue;
+  // false after the limit.
+  bool WaitUntilNoJobIsLeft(const std::string& queue, std::chrono::milliseconds limit = std::chrono::seconds(30));
   // Stops the scheduler at once, as when the spooler goes away.
   void Stop();
   // Freezes the scheduler (SIGSTOP), as a scheduler that stops answering,

@@ -19,7 +19,7 @@ std::size_t WriteSome(int fd, const char* data, std::size_t size) {
     ssize_t n = write(fd, data, size);
     if (n > 0) return static_cast<std::size_t>(n);
     if (n < 0 && errno == EAGAIN) {
-      const WaitResult waited = WaitUnlessBreak(fd, POLLOUT, kWaitForever);
+      const WaitResult waited = WaitUnlessBreak(fd, POLLOUT, Deadline::Never());
       if (waited == WaitResult::Break || waited == WaitResult::Failed) return 0;
     } else if (n == 0 || errno != EINTR || BreakPending()) {
       return 0;

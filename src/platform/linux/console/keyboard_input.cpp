@@ -19,7 +19,7 @@ namespace {
 
 // How long the rest of an escape sequence may take; an ESC with nothing
 // after it within this time is the Esc key.
-constexpr int kSequenceWaitMs = 50;
+constexpr std::chrono::milliseconds kSequenceWait{50};
 
 // What NextKeyByte gives besides bytes.
 constexpr int kTimedOut = -1;
@@ -44,7 +44,7 @@ bool KeyboardInput::EchoesTyping() const {
 Key KeyboardInput::ReadKey() {
   EnterRawMode(RawMode::Answering);
   for (;;) {
-    int byte = NextKeyByte(kWaitForever);
+    int byte = NextKeyByte(Deadline::Never());
     if (byte == kBreakPressed) {
       TakeBreak();
       return Key{KeyKind::Break, 0};
@@ -60,7 +60,7 @@ Key KeyboardInput::ReadKey() {
 
 int KeyboardInput::ReadByte() {
   if (!open_) return kInputClosed;
-  int byte = NextKeyByte(kWaitForever);
+  int byte = NextKeyByte(Deadline::Never());
   if (byte == kBreakPressed) {
     TakeBreak();
     return kInputBreak;
@@ -70,7 +70,7 @@ int KeyboardInput::ReadByte() {
 
 Condition KeyboardInput::ReadSome(char* buffer, std::size_t size, std::size_t& got) {
   got = 0;
-  int first = NextKeyByte(kWaitForever, std::max(size, kKeyReadSize));
+  int first = NextKeyByte(Deadline::Never(), std::max(size, kKeyReadSize));
   if (first == kBreakPressed) return Condition::Interrupted;
   if (first < 0) return Condition::Ok;
   buffer[got++] = static_cast<char>(first);
@@ -124,10 +124,11 @@ bool KeyboardInput::Refill(std::size_t size) {
 
 // The next byte of a key, or kTimedOut, kBreakPressed or kEndOfInput. The
 // wait comes before every read, so that a break always ends it; after a stop
-// and continue it begins again (and the screen is drawn again before it).
-int KeyboardInput::NextKeyByte(int timeout_ms, std::size_t read_size) {
+// and continue it goes on to the same deadline (and the screen is drawn
+// again before it).
+int KeyboardInput::NextKeyByte(const Deadline& deadline, std::size_t read_size) {
   while (next_ == pending_.size()) {
-    switch (WaitUnlessBreak(fd_, POLLIN, timeout_ms)) {
+    switch (WaitUnlessBreak(fd_, POLLIN, deadline)) {
       case WaitResult::Ready: break;
       case WaitResult::TimedOut: return kTimedOut;
       case WaitResult::Break: return kBreakPressed;
@@ -140,7 +141,7 @@ int KeyboardInput::NextKeyByte(int timeout_ms, std::size_t read_size) {
 }
 
 std::optional<unsigned char> KeyboardInput::NextInSequence() {
-  int byte = NextKeyByte(kSequenceWaitMs);
+  int byte = NextKeyByte(Deadline(kSequenceWait));
   if (byte < 0) return std::nullopt;
   return static_cast<unsigned char>(byte);
 }

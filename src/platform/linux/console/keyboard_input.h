@@ -17,6 +17,7 @@
 #include "platform/console_io.h"
 #include "platform/key_decoder.h"
 #include "platform/keys.h"
+#include "platform/linux/process/deadline.h"
 
 namespace tav {
 
@@ -68,7 +69,7 @@ class KeyboardInput : private KeySequenceBytes {
   void EnterRawMode(RawMode wanted);
   bool Refill(std::size_t size);
   // read_size: what a read of the input may bring at once.
-  int NextKeyByte(int timeout_ms, std::size_t read_size = kKeyReadSize);
+  int NextKeyByte(const Deadline& deadline, std::size_t read_size = kKeyReadSize);
   std::optional<unsigned char> NextInSequence() override;
   void PutBack() override { --next_; }
 

@@ -19,14 +19,7 @@
 namespace tav {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr std::chrono::milliseconds kPollStep{100};
-
-// When a wait that may last `patience` from now ends; never for no limit.
-Clock::time_point DeadlineAfter(std::chrono::milliseconds patience) {
-  return patience == kNoPatienceLimit ? Clock::time_point::max() : Clock::now() + patience;
-}
 
 bool IsCharacterDevicePath(const std::string& path) {
   struct stat status {};
@@ -44,14 +37,13 @@ void RestAfterWait() {
 // once the deadline has passed, Break when the break key ended the wait,
 // Resumed when the program continues after a stop. After a break the wait
 // is only bounded by the deadline.
-WaitResult WaitWritable(int fd, Clock::time_point deadline, bool after_break) {
-  auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-  if (left.count() <= 0) return WaitResult::TimedOut;
-  const int step = static_cast<int>(std::min(left, kPollStep).count());
+WaitResult WaitWritable(int fd, const Deadline& deadline, bool after_break) {
+  if (deadline.Passed()) return WaitResult::TimedOut;
+  const Deadline step = Deadline::Sooner(deadline, Deadline(kPollStep));
   WaitResult waited = WaitResult::Ready;
   if (after_break) {
     pollfd watched{fd, POLLOUT, 0};
-    if (poll(&watched, 1, step) <= 0) return WaitResult::Ready;  // a step that timed out, or a signal
+    if (poll(&watched, 1, step.MillisLeft()) <= 0) return WaitResult::Ready;  // a step that timed out, or a signal
   } else {
     waited = WaitUnlessBreak(fd, POLLOUT, step);
   }
@@ -107,8 +99,8 @@ WriteOutcome WriteAll(int fd, const char* data, std::size_t size, std::chrono::m
   WriteOutcome outcome;
   bool after_break = BreakTaken();
   // How long the device may take nothing from now on.
-  auto next_deadline = [&] { return DeadlineAfter(after_break ? std::min(patience, kPatienceAfterBreak) : patience); };
-  Clock::time_point deadline = next_deadline();
+  auto next_deadline = [&] { return Deadline(after_break ? std::min(patience, kPatienceAfterBreak) : patience); };
+  Deadline deadline = next_deadline();
   while (outcome.written < size) {
     ssize_t n = write(fd, data + outcome.written, size - outcome.written);
     if (n > 0) {
@@ -118,13 +110,13 @@ WriteOutcome WriteAll(int fd, const char* data, std::size_t size, std::chrono::m
       outcome.error = ENOSPC;
       break;
     } else if (errno == EAGAIN) {
+      // After a continue the wait goes on to the same deadline, which the
+      // time stopped does not count against.
       WaitResult waited = WaitWritable(fd, deadline, after_break);
-      if (waited == WaitResult::Resumed) {
-        deadline = DeadlineAfter(patience);  // the time stopped is no time the device took
-      } else if (waited == WaitResult::Break) {
+      if (waited == WaitResult::Break) {
         after_break = true;
-        deadline = std::min(deadline, Clock::now() + kPatienceAfterBreak);
-      } else if (waited != WaitResult::Ready) {
+        deadline = Deadline::Sooner(deadline, Deadline(kPatienceAfterBreak));
+      } else if (waited == WaitResult::TimedOut || waited == WaitResult::Failed) {
         outcome.error = after_break ? EINTR : ETIMEDOUT;
         break;
       }
@@ -138,7 +130,7 @@ WriteOutcome WriteAll(int fd, const char* data, std::size_t size, std::chrono::m
 
 Condition WaitReadable(int fd) {
   for (;;) {
-    switch (WaitUnlessBreak(fd, POLLIN, kWaitForever)) {
+    switch (WaitUnlessBreak(fd, POLLIN, Deadline::Never())) {
       case WaitResult::Ready: return Condition::Ok;
       case WaitResult::Break: return Condition::Interrupted;
       case WaitResult::Resumed: continue;

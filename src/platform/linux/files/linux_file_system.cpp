@@ -61,9 +61,10 @@ LinuxFileSystem::LinuxFileSystem(std::string device_folder, LinuxConsole& consol
     : device_folder_(std::move(device_folder)),
       console_(console),
       standard_output_(DuplicateDescriptor(STDOUT_FILENO)),
-      note_(std::move(note)) {
-  if (!note_) note_ = [](std::string_view) {};
-}
+      note_(note ? std::move(note) : [](std::string_view) {}),
+      spooler_(std::make_unique<PrintSpooler>(note_)) {}
+
+LinuxFileSystem::~LinuxFileSystem() = default;
 
 // --- Drives and current directories ---------------------------------------
 
@@ -158,7 +159,7 @@ Condition LinuxFileSystem::OpenPrinter(const PrintRequest& request, std::unique_
     file = std::make_unique<PrinterDevice>(fd);
     return Condition::Ok;
   }
-  std::unique_ptr<HostFile> spooler = OpenSpoolerPrinter(request, note_);
+  std::unique_ptr<HostFile> spooler = spooler_->Open(request);
   if (!spooler) return Condition::UnitUnknown;
   file = std::move(spooler);
   return Condition::Ok;

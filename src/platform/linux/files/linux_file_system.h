@@ -3,20 +3,18 @@
 // for the tests), and CON is the console.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/file_system.h"
 #include "platform/linux/files/descriptor.h"
+#include "platform/linux/files/note_writer.h"
 #include "platform/linux/console/linux_console.h"
 
 namespace tav {
 
-// A note for the user on standard error, such as why a printer port has no
-// printer.
-using NoteWriter = std::function<void(std::string_view note)>;
+class PrintSpooler;
 
 class LinuxFileSystem : public FileSystem {
  public:
@@ -25,6 +23,11 @@ class LinuxFileSystem : public FileSystem {
   // file is opened, so that none opened later takes its place when the
   // program was started with it closed.
   LinuxFileSystem(std::string device_folder, LinuxConsole& console, NoteWriter note = {});
+  // The files it opened must be gone by then: a printer port on the print
+  // spooler shares the spooler's worker thread, which ends here.
+  ~LinuxFileSystem() override;
+  LinuxFileSystem(const LinuxFileSystem&) = delete;
+  LinuxFileSystem& operator=(const LinuxFileSystem&) = delete;
 
   char CurrentDrive() override;
   bool DriveExists(char drive) override;
@@ -53,6 +56,7 @@ class LinuxFileSystem : public FileSystem {
   LinuxConsole& console_;
   Descriptor standard_output_;
   NoteWriter note_;
+  std::unique_ptr<PrintSpooler> spooler_;
 };
 
 }  // namespace tav

@@ -61,8 +61,7 @@ namespace {
 
 // The wait with the signals held but for the wait itself; nothing when the
 // window's size changed first.
-std::optional<WaitResult> WaitHeld(int fd, short events, int timeout_ms, const SignalsHeld& noted) {
-  const timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+std::optional<WaitResult> WaitHeld(int fd, short events, const Deadline& deadline, const SignalsHeld& noted) {
   for (;;) {
     if (BreakPending()) return WaitResult::Break;
     if (resumed) {
@@ -71,7 +70,9 @@ std::optional<WaitResult> WaitHeld(int fd, short events, int timeout_ms, const S
     }
     if (window_changed) return std::nullopt;
     pollfd watched{fd, events, 0};
-    int ready = ppoll(&watched, 1, timeout_ms == kWaitForever ? nullptr : &timeout, &noted.before());
+    const int left_ms = deadline.MillisLeft();
+    const timespec left{left_ms / 1000, (left_ms % 1000) * 1000000L};
+    int ready = ppoll(&watched, 1, left_ms < 0 ? nullptr : &left, &noted.before());
     if (ready < 0 && errno == EINTR) continue;
     return ready > 0 ? WaitResult::Ready : ready == 0 ? WaitResult::TimedOut : WaitResult::Failed;
   }
@@ -79,12 +80,12 @@ std::optional<WaitResult> WaitHeld(int fd, short events, int timeout_ms, const S
 
 }  // namespace
 
-WaitResult WaitUnlessBreak(int fd, short events, int timeout_ms) {
+WaitResult WaitUnlessBreak(int fd, short events, const Deadline& deadline) {
   for (;;) {
     window_changed = 0;
     if (before_wait_action != nullptr) before_wait_action();
     const SignalsHeld noted({SIGINT, SIGTERM, SIGHUP, SIGCONT, SIGWINCH});
-    if (const std::optional<WaitResult> result = WaitHeld(fd, events, timeout_ms, noted)) return *result;
+    if (const std::optional<WaitResult> result = WaitHeld(fd, events, deadline, noted)) return *result;
   }
 }
 

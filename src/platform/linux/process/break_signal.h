@@ -16,6 +16,8 @@
 
 #include <csignal>
 
+#include "platform/linux/process/deadline.h"
+
 namespace tav {
 
 void InstallBreakHandler();
@@ -54,8 +56,6 @@ void NoteResumed();
 // the screen follow it; safe in a signal handler.
 void NoteWindowChanged();
 
-constexpr int kWaitForever = -1;
-
 // What the program does before each wait, so that the screen shows what
 // was written last (the current count of the progress line) for as long as
 // a source or a destination keeps the program waiting; nullptr for nothing.
@@ -64,14 +64,14 @@ void SetBeforeWait(void (*before_wait)());
 enum class WaitResult { Ready, TimedOut, Break, Resumed, Failed };
 
 // Waits until fd is ready for events (POLLIN, POLLOUT) or has met its end or
-// an error, for at most timeout_ms (kWaitForever: no limit), after what
-// SetBeforeWait gave has run. A break noted before or during the wait gives
-// Break, and the note stays; a continue after a stop gives Resumed, and that
-// note is cleared. A change of the window's size runs what SetBeforeWait
-// gave again, and the wait goes on. The signals of a break, SIGCONT and
-// SIGWINCH are blocked but for the wait itself, so that none can slip in
-// between the check and the wait; another signal that cuts the wait short
-// restarts it.
-WaitResult WaitUnlessBreak(int fd, short events, int timeout_ms);
+// an error, until the deadline, after what SetBeforeWait gave has run. A
+// break noted before or during the wait gives Break, and the note stays; a
+// continue after a stop gives Resumed, and that note is cleared: a caller
+// that waits on goes on to the same deadline. A change of the window's size
+// runs what SetBeforeWait gave again, and the wait goes on. The signals of a
+// break, SIGCONT and SIGWINCH are blocked but for the wait itself, so that
+// none can slip in between the check and the wait; another signal that cuts
+// the wait short resumes it. Each goes on with the time that is left.
+WaitResult WaitUnlessBreak(int fd, short events, const Deadline& deadline);
 
 }  // namespace tav

@@ -3,8 +3,10 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 
 #include "platform/linux/process/break_signal.h"
 #include "platform/linux/console/terminal_modes.h"
@@ -15,6 +17,17 @@ namespace {
 bool (*volatile before_stop_action)() = nullptr;
 void (*volatile after_continue_action)() = nullptr;
 void (*volatile window_changed_action)() = nullptr;
+
+// In nanoseconds, so that the handler that counts it stays lock-free.
+std::atomic<long long> nanoseconds_stopped{0};
+static_assert(std::atomic<long long>::is_always_lock_free);
+
+// The monotonic clock, read in a way that is safe in a signal handler.
+long long MonotonicNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
 
 void TellContinued() {
   if (void (*after_continue)() = after_continue_action) after_continue();
@@ -51,7 +64,9 @@ void Stop(int signal_number) {
   sigset_t stop;
   sigemptyset(&stop);
   sigaddset(&stop, signal_number);
+  const long long stopped_at = MonotonicNanoseconds();
   pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+  nanoseconds_stopped.fetch_add(MonotonicNanoseconds() - stopped_at, std::memory_order_relaxed);
   Install(signal_number, Stop);
   TakeTerminalBack();  // also when the stop was not carried out (an orphaned job)
   TellContinued();
@@ -81,5 +96,9 @@ void SetScreenActions(bool (*before_stop)(), void (*after_continue)(), void (*wi
 }
 
 void StopProgram() { std::raise(SIGTSTP); }
+
+std::chrono::nanoseconds TimeStopped() {
+  return std::chrono::nanoseconds(nanoseconds_stopped.load(std::memory_order_relaxed));
+}
 
 }  // namespace tav

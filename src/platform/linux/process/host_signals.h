@@ -9,8 +9,11 @@
 // program stops; on continuing (SIGCONT) it gets the program's own settings
 // again, and the console is told, so that it draws its screen again. The
 // console is told of a change of the window's size (SIGWINCH) too, and so is
-// a wait under way, so that the screen follows the new size at once.
+// a wait under way, so that the screen follows the new size at once. The
+// time spent stopped is counted, so that it does not count against a wait.
 #pragma once
+
+#include <chrono>
 
 namespace tav {
 
@@ -28,5 +31,8 @@ void SetScreenActions(bool (*before_stop)(), void (*after_continue)(), void (*wi
 // Stops the program as Ctrl-Z does during the listing; it goes on here once
 // continued.
 void StopProgram();
+
+// All the time the program has spent stopped by the stop signal so far.
+std::chrono::nanoseconds TimeStopped();
 
 }  // namespace tav

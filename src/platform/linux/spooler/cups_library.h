@@ -14,9 +14,8 @@ namespace tav {
 // Every call of the library that the spooler client makes, once each.
 #define TAV_CUPS_CALLS(CALL)                                                                           \
   CALL(cupsAddOption)                                                                                  \
-  CALL(cupsCancelJob2)                                                                                 \
-  CALL(cupsCreateJob)                                                                                  \
   CALL(cupsDoRequest)                                                                                  \
+  CALL(cupsEncodeOptions2)                                                                             \
   CALL(cupsEncryption)                                                                                 \
   CALL(cupsFinishDocument)                                                                             \
   CALL(cupsFreeDests)                                                                                  \
@@ -27,10 +26,17 @@ namespace tav {
   CALL(cupsServer)                                                                                     \
   CALL(cupsSetPasswordCB2)                                                                             \
   CALL(cupsStartDocument)                                                                              \
+  CALL(cupsUser)                                                                                       \
   CALL(cupsWriteRequestData)                                                                           \
   CALL(httpAssembleURIf)                                                                               \
+  CALL(httpClearFields)                                                                                \
   CALL(httpClose)                                                                                      \
   CALL(httpConnect2)                                                                                   \
+  CALL(httpFlushWrite)                                                                                 \
+  CALL(httpGetFd)                                                                                      \
+  CALL(httpPost)                                                                                       \
+  CALL(httpSetField)                                                                                   \
+  CALL(httpSetLength)                                                                                  \
   CALL(httpSetTimeout)                                                                                 \
   CALL(ippAddInteger)                                                                                  \
   CALL(ippAddString)                                                                                   \
@@ -38,8 +44,10 @@ namespace tav {
   CALL(ippFindAttribute)                                                                               \
   CALL(ippGetBoolean)                                                                                  \
   CALL(ippGetInteger)                                                                                  \
+  CALL(ippLength)                                                                                      \
   CALL(ippNewRequest)                                                                                  \
-  CALL(ippPort)
+  CALL(ippPort)                                                                                        \
+  CALL(ippWrite)
 
 // The calls under the library's own names, typed as its header declares them.
 struct CupsLibrary {

@@ -1,16 +1,17 @@
 // Printer ports on the print spooler, through the libcups table, every call
-// that waits on the scheduler run on a spooler worker.
+// that waits on the scheduler run on the spooler worker.
 #include "platform/linux/spooler/spooler_job.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <optional>
-#include <string_view>
 
-#include "text/code_page_437.h"
-#include "text/control_codes.h"
 #include "platform/dos_names.h"
 #include "platform/linux/spooler/cups_library.h"
+#include "platform/linux/spooler/spooler_link.h"
+#include "text/code_page_437.h"
+#include "text/control_codes.h"
 
 namespace tav {
 namespace {
@@ -19,6 +20,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kFlushSize = 64 * 1024;
 constexpr std::chrono::milliseconds kJobCheckEvery{500};
+// How long a cancel may take to be written: connecting and writing it, not
+// waiting for the answer, which a stopped scheduler gives once it goes on.
+constexpr std::chrono::milliseconds kCancelPatience{2000};
 
 // The paper a sheet is printed on: Letter or A4, whichever the queue has,
 // in points (72 to the inch), inside half-inch margins.
@@ -58,29 +62,6 @@ std::array<std::pair<const char*, std::string>, 7> TextOptions(const PrintSheet&
   }};
 }
 
-// The answer to every password prompt: none, so that a queue that wants one
-// refuses the job instead of the program asking on the terminal.
-const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
-
-// libcups' own time limit on its waits, longer than the program's, so that a
-// call the program waits for never ends through it first.
-std::chrono::duration<double> LibraryPatience(const SpoolerPatience& patience) {
-  return 2 * std::max({patience.connect, patience.request, patience.write});
-}
-
-http_t* ConnectToScheduler(const CupsLibrary& cups, const SpoolerPatience& patience) {
-  cups.cupsSetPasswordCB2(NoPassword, nullptr);  // the setting is the calling thread's
-  http_t* http = cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1,
-                                   static_cast<int>(patience.connect.count()), nullptr);
-  if (http != nullptr) cups.httpSetTimeout(http, LibraryPatience(patience).count(), nullptr, nullptr);
-  return http;
-}
-
-struct HttpClose {
-  void operator()(http_t* http) const { LoadCupsLibrary()->httpClose(http); }
-};
-using Connection = std::unique_ptr<http_t, HttpClose>;
-
 void AppendAsUtf8(std::string& text, unsigned char byte) {
   if (byte < 0x80) {
     text.push_back(static_cast<char>(byte));
@@ -97,6 +78,14 @@ std::string JobName(const std::string& title) {
   return name;
 }
 
+SpoolerDestination CopyDestination(const cups_dest_t& dest) {
+  SpoolerDestination copy{dest.name, {}};
+  for (int i = 0; i < dest.num_options; ++i) {
+    copy.options.emplace_back(dest.options[i].name, dest.options[i].value);
+  }
+  return copy;
+}
+
 const cups_dest_t* PortDestination(const CupsLibrary& cups, int port, int count, cups_dest_t* dests) {
   std::string port_name = "LPT" + std::to_string(port);
   for (int i = 0; i < count; ++i) {
@@ -106,22 +95,14 @@ const cups_dest_t* PortDestination(const CupsLibrary& cups, int port, int count,
   return nullptr;
 }
 
-SpoolerDestination CopyDestination(const cups_dest_t& dest) {
-  SpoolerDestination copy{dest.name, {}};
-  for (int i = 0; i < dest.num_options; ++i) {
-    copy.options.emplace_back(dest.options[i].name, dest.options[i].value);
-  }
-  return copy;
-}
-
-std::optional<SpoolerDestination> LookUpDestination(const CupsLibrary& cups, int port,
-                                                    const SpoolerPatience& patience) {
-  Connection http(ConnectToScheduler(cups, patience));
-  if (!http) return std::nullopt;
+std::optional<SpoolerDestination> LookUpDestination(const CupsLibrary& cups, SpoolerLink& link, int port) {
+  http_t* http = link.Connect();
+  if (http == nullptr) return std::nullopt;
   cups_dest_t* dests = nullptr;
-  int count = cups.cupsGetDests2(http.get(), &dests);
+  int count = cups.cupsGetDests2(http, &dests);
   std::optional<SpoolerDestination> found;
-  if (const cups_dest_t* dest = PortDestination(cups, port, count, dests)) found = CopyDestination(*dest);
+  const cups_dest_t* dest = link.CutShort() ? nullptr : PortDestination(cups, port, count, dests);
+  if (dest != nullptr) found = CopyDestination(*dest);
   cups.cupsFreeDests(count, dests);
   return found;
 }
@@ -141,32 +122,62 @@ Condition ConditionForStatus(ipp_status_t status) {
 
 bool Failed(ipp_status_t status) { return status >= IPP_STATUS_REDIRECTION_OTHER_SITE; }
 
+// Whether a request failed because the scheduler refused it, as against a
+// connection that failed before an answer came.
+bool RefusedByTheScheduler(ipp_status_t status) {
+  return (status >= IPP_STATUS_ERROR_BAD_REQUEST && status < IPP_STATUS_ERROR_INTERNAL) ||
+         status == IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS || status == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED;
+}
+
+// Writes a request whole, without waiting for the scheduler to ask for its
+// body, so that one written to a scheduler that is stopped is carried out
+// once it goes on. Whether it was written.
+bool PostWhole(const CupsLibrary& cups, http_t* http, ipp_t* request, const char* resource) {
+  cups.httpClearFields(http);
+  cups.httpSetField(http, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
+  cups.httpSetLength(http, cups.ippLength(request));
+  if (cups.httpPost(http, resource) != 0) return false;
+  ipp_state_t state = IPP_STATE_IDLE;
+  do {
+    state = cups.ippWrite(http, request);
+  } while (state != IPP_STATE_DATA && state != IPP_STATE_ERROR);
+  return state == IPP_STATE_DATA && cups.httpFlushWrite(http) >= 0;
+}
+
 }  // namespace
 
 // What the calls of one job use, and what they leave for the job to read.
 // It is held by the job and by the call that runs, so that a call the job
 // gave up on still has it.
 struct SpoolerJob::Session {
+  // How far the making of the job went: a job asked for and not answered
+  // may be on the queue, under a number nobody knows.
+  enum class Made : std::uint8_t { No, Asked, Yes };
+
   Session(const CupsLibrary& library, SpoolerDestination queue, const PrintRequest& request)
       : cups(library), destination(std::move(queue)), title(JobName(request.title)), raw(request.raw),
-        sheet(request.sheet) {}
+        sheet(request.sheet), link(library) {}
 
   ipp_t* QueueRequest(ipp_op_t operation) const;
-  Condition Connect(const SpoolerPatience& patience);
+  Condition Connect();
   Condition QueueTakesJobs();
   Condition CreateJob();
   Condition Send(const std::string& bytes);
   Condition JobGoesOn();
   Condition FinishDocument();
+  std::string Cancel(SpoolerLink& own);
+  std::string JobLeftNote() const;
 
   const CupsLibrary& cups;
   const SpoolerDestination destination;
   const std::string title;
   const bool raw;
   const PrintSheet sheet;
-  Connection document;  // carries the job's document
-  Connection status;    // asks the job's state
-  int job_id = 0;
+  SpoolerLink link;
+  http_t* document = nullptr;  // carries the job's document
+  http_t* status = nullptr;    // asks the job's state
+  std::atomic<Made> made{Made::No};
+  std::atomic<int> job_id{0};
   Condition outcome = Condition::Ok;  // what the last call gave
 };
 
@@ -180,10 +191,10 @@ ipp_t* SpoolerJob::Session::QueueRequest(ipp_op_t operation) const {
   return request;
 }
 
-Condition SpoolerJob::Session::Connect(const SpoolerPatience& patience) {
-  document.reset(ConnectToScheduler(cups, patience));
-  status.reset(ConnectToScheduler(cups, patience));
-  return document && status ? Condition::Ok : Condition::UnitUnknown;
+Condition SpoolerJob::Session::Connect() {
+  document = link.Connect();
+  status = link.Connect();
+  return document != nullptr && status != nullptr ? Condition::Ok : Condition::UnitUnknown;
 }
 
 // Whether the queue is there and accepts jobs, whatever its printer's state.
@@ -191,7 +202,7 @@ Condition SpoolerJob::Session::QueueTakesJobs() {
   ipp_t* request = QueueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
   cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                     "printer-is-accepting-jobs");
-  ipp_t* answer = cups.cupsDoRequest(status.get(), request, "/");
+  ipp_t* answer = cups.cupsDoRequest(status, request, "/");
   Condition condition = ConditionForStatus(cups.cupsLastError());
   if (answer != nullptr && !Failed(cups.cupsLastError())) {
     ipp_attribute_t* accepting = cups.ippFindAttribute(answer, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
@@ -201,6 +212,8 @@ Condition SpoolerJob::Session::QueueTakesJobs() {
   return condition;
 }
 
+// The job is made, then its document begun; a job made whose document
+// cannot begin is cancelled as any job ended without its document is.
 Condition SpoolerJob::Session::CreateJob() {
   cups_option_t* options = nullptr;
   int count = 0;
@@ -210,21 +223,40 @@ Condition SpoolerJob::Session::CreateJob() {
   if (!raw) {
     for (const auto& [name, value] : TextOptions(sheet)) count = cups.cupsAddOption(name, value.c_str(), count, &options);
   }
-  const char* queue = destination.name.c_str();
-  job_id = cups.cupsCreateJob(document.get(), queue, title.c_str(), count, options);
+  ipp_t* request = QueueRequest(IPP_OP_CREATE_JOB);
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.cupsUser());
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+  cups.cupsEncodeOptions2(request, count, options, IPP_TAG_OPERATION);
+  cups.cupsEncodeOptions2(request, count, options, IPP_TAG_JOB);
   cups.cupsFreeOptions(count, options);
-  if (job_id == 0) return ConditionForStatus(cups.cupsLastError());
-  const char* type = raw ? CUPS_FORMAT_RAW : CUPS_FORMAT_TEXT;
-  if (cups.cupsStartDocument(document.get(), queue, job_id, title.c_str(), type, 1) == HTTP_STATUS_CONTINUE) {
-    return Condition::Ok;
+  made = Made::Asked;  // before the give-up is looked at, which the program notes before it looks at this
+  if (link.CutShort()) {
+    cups.ippDelete(request);
+    made = Made::No;
+    return Condition::Interrupted;
   }
-  cups.cupsCancelJob2(status.get(), queue, job_id, 0);
-  return Condition::WriteFault;
+  const std::string resource = "/printers/" + destination.name;
+  ipp_t* answer = cups.cupsDoRequest(document, request, resource.c_str());
+  const ipp_status_t status = cups.cupsLastError();
+  ipp_attribute_t* number = answer != nullptr ? cups.ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER) : nullptr;
+  const int id = number != nullptr && !Failed(status) ? cups.ippGetInteger(number, 0) : 0;
+  cups.ippDelete(answer);
+  if (id == 0) {
+    if (RefusedByTheScheduler(status)) made = Made::No;
+    return ConditionForStatus(status);
+  }
+  job_id = id;
+  made = Made::Yes;
+  if (link.CutShort()) return Condition::Interrupted;
+  const char* queue = destination.name.c_str();
+  const char* type = raw ? CUPS_FORMAT_RAW : CUPS_FORMAT_TEXT;
+  bool begun = cups.cupsStartDocument(document, queue, id, title.c_str(), type, 1) == HTTP_STATUS_CONTINUE;
+  return begun ? Condition::Ok : Condition::WriteFault;
 }
 
 Condition SpoolerJob::Session::Send(const std::string& bytes) {
   if (bytes.empty()) return Condition::Ok;
-  bool sent = cups.cupsWriteRequestData(document.get(), bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
+  bool sent = cups.cupsWriteRequestData(document, bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
   return sent ? Condition::Ok : Condition::WriteFault;
 }
 
@@ -234,7 +266,7 @@ Condition SpoolerJob::Session::JobGoesOn() {
   ipp_t* request = QueueRequest(IPP_OP_GET_JOB_ATTRIBUTES);
   cups.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job_id);
   cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "job-state");
-  ipp_t* answer = cups.cupsDoRequest(status.get(), request, "/");
+  ipp_t* answer = cups.cupsDoRequest(status, request, "/");
   bool answered = answer != nullptr && !Failed(cups.cupsLastError());
   ipp_attribute_t* state = answered ? cups.ippFindAttribute(answer, "job-state", IPP_TAG_ENUM) : nullptr;
   int value = state != nullptr ? cups.ippGetInteger(state, 0) : IPP_JSTATE_ABORTED;
@@ -243,26 +275,64 @@ Condition SpoolerJob::Session::JobGoesOn() {
 }
 
 Condition SpoolerJob::Session::FinishDocument() {
-  bool finished = !Failed(cups.cupsFinishDocument(document.get(), destination.name.c_str()));
+  bool finished = !Failed(cups.cupsFinishDocument(document, destination.name.c_str()));
   return finished ? JobGoesOn() : Condition::WriteFault;
 }
 
-Condition FindSpoolerDestination(int port, SpoolerDestination& found, const SpoolerPatience& patience) {
+// The job's own connections close first, so that the scheduler drops what
+// came of its document; then the cancel goes out on a connection of its
+// own. Gives the note for a job that may be left, or nothing.
+std::string SpoolerJob::Session::Cancel(SpoolerLink& own) {
+  if (document != nullptr) link.Close(std::exchange(document, nullptr));
+  if (status != nullptr) link.Close(std::exchange(status, nullptr));
+  if (made != Made::Yes) return JobLeftNote();
+  http_t* http = own.Connect();
+  bool written = false;
+  if (http != nullptr) {
+    ipp_t* request = QueueRequest(IPP_OP_CANCEL_JOB);
+    cups.ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job_id);
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.cupsUser());
+    written = PostWhole(cups, http, request, "/jobs/") && !own.CutShort();
+    cups.ippDelete(request);
+  }
+  return written ? std::string() : JobLeftNote();
+}
+
+// Names the job as lpstat and cancel know it, or by its title when its
+// number never came; nothing when no job was made.
+std::string SpoolerJob::Session::JobLeftNote() const {
+  const std::string& queue = destination.name;
+  if (made == Made::No) return {};
+  if (made == Made::Asked) {
+    return "tavelorn: a print job named " + title + " may be left on the queue " + queue + "; lpstat -o " +
+           queue + " shows it, and cancel removes it\n";
+  }
+  const std::string job = queue + "-" + std::to_string(job_id);
+  return "tavelorn: the print job " + job + " may be left on the queue; cancel " + job + " removes it\n";
+}
+
+Condition FindSpoolerDestination(SpoolerWorker& worker, int port, SpoolerDestination& found,
+                                 const SpoolerPatience& patience) {
   if (port < 1 || port > 3) return Condition::UnitUnknown;
   const CupsLibrary* cups = LoadCupsLibrary();
   if (cups == nullptr) return Condition::UnitUnknown;
+  auto link = std::make_shared<SpoolerLink>(*cups);
   auto lookup = std::make_shared<std::optional<SpoolerDestination>>();  // the call's own
-  SpoolerWorker worker;
-  auto look_up = [cups, port, patience, lookup] { *lookup = LookUpDestination(*cups, port, patience); };
-  SpoolerWait waited = worker.Run(look_up, patience.connect + patience.request);
+  const Deadline deadline(patience.lookup);
+  auto look_up = [cups, link, lookup, port, deadline] {
+    link->Begin(deadline);
+    *lookup = LookUpDestination(*cups, *link, port);
+  };
+  SpoolerWait waited = worker.Run(look_up, [link] { link->Abandon(); }, deadline);
   if (waited == SpoolerWait::Break) return Condition::Interrupted;
   if (waited != SpoolerWait::Done || !*lookup) return Condition::UnitUnknown;
   found = std::move(**lookup);
   return Condition::Ok;
 }
 
-SpoolerJob::SpoolerJob(SpoolerDestination destination, const PrintRequest& request, const SpoolerPatience& patience)
-    : raw_(request.raw), patience_(patience) {
+SpoolerJob::SpoolerJob(SpoolerWorker& worker, SpoolerDestination destination, const PrintRequest& request,
+                       NoteWriter note, const SpoolerPatience& patience)
+    : worker_(&worker), note_(std::move(note)), raw_(request.raw), patience_(patience) {
   if (const CupsLibrary* cups = LoadCupsLibrary()) {
     session_ = std::make_shared<Session>(*cups, std::move(destination), request);
   } else {
@@ -272,7 +342,9 @@ SpoolerJob::SpoolerJob(SpoolerDestination destination, const PrintRequest& reque
 
 SpoolerJob::SpoolerJob(Condition outcome) { End(outcome); }
 
-SpoolerJob::~SpoolerJob() { Finish(); }
+SpoolerJob::~SpoolerJob() {
+  if (stage_ != Stage::Ended) End(Condition::InvalidHandle);
+}
 
 Condition SpoolerJob::Write(const char* data, std::size_t size, std::size_t& written) {
   written = 0;
@@ -291,16 +363,23 @@ Condition SpoolerJob::Write(const char* data, std::size_t size, std::size_t& wri
 Condition SpoolerJob::Finish() {
   if (stage_ == Stage::Ended) return Condition::Ok;
   Condition condition = stage_ == Stage::Streaming ? FinishDocument() : Condition::Ok;
-  End(Condition::InvalidHandle);
+  if (stage_ != Stage::Ended) End(Condition::InvalidHandle);
   return condition == Condition::Interrupted ? Condition::Ok : condition;
 }
 
-// Runs one step of the job on the worker: a break gives Interrupted, and a
-// scheduler that takes longer than limit gives timed_out.
+// Runs one step of the job on the worker, within one deadline: a break
+// gives Interrupted, and a scheduler that takes longer gives timed_out,
+// whether the program gave the step up or the step's own wait ended.
 Condition SpoolerJob::Exchange(std::function<Condition(Session&)> step, std::chrono::milliseconds limit,
                                Condition timed_out) {
   std::shared_ptr<Session> session = session_;
-  switch (worker_.Run([session, step = std::move(step)] { session->outcome = step(*session); }, limit)) {
+  const Deadline deadline(limit);
+  auto call = [session, step = std::move(step), deadline, timed_out] {
+    session->link.Begin(deadline);
+    const Condition outcome = step(*session);
+    session->outcome = session->link.CutShort() ? timed_out : outcome;
+  };
+  switch (worker_->Run(call, [session] { session->link.Abandon(); }, deadline)) {
     case SpoolerWait::Done: return session->outcome;
     case SpoolerWait::Break: return Condition::Interrupted;
     case SpoolerWait::TimedOut: break;
@@ -309,18 +388,16 @@ Condition SpoolerJob::Exchange(std::function<Condition(Session&)> step, std::chr
 }
 
 // Connects, asks whether the queue takes jobs, creates the job and starts
-// its document; a step of two waits has the time of both. A scheduler that
-// does not take the connection in time is as good as gone.
+// its document, each in the time of one request. A scheduler that does not
+// take the connection in time is as good as gone.
 Condition SpoolerJob::Start() {
-  SpoolerPatience patience = patience_;
-  Condition condition = Exchange([patience](Session& s) { return s.Connect(patience); }, 2 * patience.connect,
-                                 Condition::UnitUnknown);
+  const std::chrono::milliseconds limit = patience_.request;
+  Condition condition = Exchange([](Session& s) { return s.Connect(); }, limit, Condition::UnitUnknown);
   if (condition == Condition::Ok) {
-    condition = Exchange([](Session& s) { return s.QueueTakesJobs(); }, patience.request, Condition::NotReady);
+    condition = Exchange([](Session& s) { return s.QueueTakesJobs(); }, limit, Condition::NotReady);
   }
   if (condition == Condition::Ok) {
-    condition = Exchange([](Session& s) { return s.CreateJob(); }, 2 * patience.request,
-                         Condition::NotReady);
+    condition = Exchange([](Session& s) { return s.CreateJob(); }, limit, Condition::NotReady);
   }
   if (condition != Condition::Ok) return End(condition);
   buffer_.reserve(kFlushSize + 2);
@@ -355,17 +432,38 @@ Condition SpoolerJob::CheckJob() {
 Condition SpoolerJob::FinishDocument() {
   Condition condition = Flush();
   if (condition != Condition::Ok) return condition;
-  return Exchange([](Session& s) { return s.FinishDocument(); }, 2 * patience_.request, Condition::NotReady);
+  condition = Exchange([](Session& s) { return s.FinishDocument(); }, patience_.request, Condition::NotReady);
+  if (condition != Condition::Ok) return End(condition);
+  document_done_ = true;
+  return condition;
 }
 
-// The job is over: its connections close (once no call has them), and Write
+// The job is over: one that may be on the queue without its whole document
+// is cancelled, its connections close (once no call has them), and Write
 // gives outcome from now on.
 Condition SpoolerJob::End(Condition outcome) {
   stage_ = Stage::Ended;
   outcome_ = outcome;
+  if (session_ && session_->made != Session::Made::No && !document_done_) CancelUnfinished();
   session_.reset();
   buffer_ = std::string();
   return outcome;
+}
+
+// The cancel waits its turn behind a call given up on, which its abandon
+// ends soon; a break pending leaves it the worker's grace.
+void SpoolerJob::CancelUnfinished() {
+  std::shared_ptr<Session> session = session_;
+  auto own = std::make_shared<SpoolerLink>(session->cups);
+  auto note = std::make_shared<std::string>();  // the call's own
+  const Deadline deadline(kCancelPatience);
+  auto cancel = [session, own, note, deadline] {
+    own->Begin(deadline);
+    *note = session->Cancel(*own);
+  };
+  SpoolerWait waited = worker_->Run(cancel, [own] { own->Abandon(); }, deadline);
+  const std::string left = waited == SpoolerWait::Done ? *note : session->JobLeftNote();
+  if (!left.empty() && note_) note_(left);
 }
 
 }  // namespace tav

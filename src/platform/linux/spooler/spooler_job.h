@@ -23,8 +23,20 @@
 // document is finished. No password is ever asked for.
 //
 // Every wait on the scheduler is bounded (SpoolerPatience) and ended by the
-// break key (Interrupted). A scheduler that stops answering gives UnitUnknown
-// while the destination is looked for and NotReady once the job is begun.
+// break key (Interrupted), all on the platform's spooler worker. A scheduler
+// that stops answering gives UnitUnknown while the destination is looked
+// for and NotReady once the job is begun.
+//
+// A job is made (Create-Job) before its document is sent, so that it shows
+// on the queue while the listing runs and can be cancelled from outside. A
+// job that ends without its whole document (a failure, a wait given up, a
+// break that the scheduler did not answer in time, a job dropped unclosed)
+// is cancelled, so that none is left on the queue waiting for a document
+// that never comes: the cancel is written on a connection of its own, and a
+// scheduler that is stopped carries it out once it goes on. Where that
+// cannot be promised (the scheduler did not answer the job's creation, so
+// its number is not known, or the cancel could not be written), a note
+// names the job that may be left and how to cancel it.
 //
 // Text sends text/plain, each code from 128 on as its character of the PC
 // character set in UTF-8, with the type and margins that put the request's
@@ -44,6 +56,7 @@
 #include "platform/condition.h"
 #include "platform/file_system.h"
 #include "platform/linux/devices/device_io.h"
+#include "platform/linux/files/note_writer.h"
 #include "platform/linux/spooler/spooler_worker.h"
 
 namespace tav {
@@ -57,26 +70,31 @@ struct SpoolerDestination {
 
 // How long each wait on the scheduler may last.
 struct SpoolerPatience {
-  std::chrono::milliseconds connect{10000};  // connecting to the scheduler
-  std::chrono::milliseconds request{10000};  // each request and its answer
+  std::chrono::milliseconds lookup{10000};   // connecting and finding the destination, all told
+  std::chrono::milliseconds request{10000};  // each exchange of a job: connecting, beginning it, asking its state, ending it
   std::chrono::milliseconds write = kDevicePatience;  // each block of the document
 };
 
 // The spooler destination of printer port 1 to 3: the destination named
 // LPTn in any letter case; for port 1 only, else the user's default
 // destination. Ok with the destination found; UnitUnknown when there is
-// neither, no spooler answers, or libcups cannot be loaded; Interrupted when
-// the break key ended the search.
-Condition FindSpoolerDestination(int port, SpoolerDestination& found, const SpoolerPatience& patience = {});
+// neither, no spooler answers in time, or libcups cannot be loaded;
+// Interrupted when the break key ended the search.
+Condition FindSpoolerDestination(SpoolerWorker& worker, int port, SpoolerDestination& found,
+                                 const SpoolerPatience& patience = {});
 
 class SpoolerJob {
  public:
   // A job on the destination as the request asks it (its port is not
-  // looked at): its title names the job in the queue.
-  SpoolerJob(SpoolerDestination destination, const PrintRequest& request, const SpoolerPatience& patience = {});
+  // looked at): its title names the job in the queue. Its calls run on the
+  // worker, which must outlive it; its notes go to note.
+  SpoolerJob(SpoolerWorker& worker, SpoolerDestination destination, const PrintRequest& request, NoteWriter note,
+             const SpoolerPatience& patience = {});
   // A job that ended before it began: every Write gives outcome.
   explicit SpoolerJob(Condition outcome);
-  // Finishes the job with what was written, as Finish does.
+  // Dropping a job that was begun and not finished cancels it, as a job
+  // ended without its whole document is: what it holds is not sent, and the
+  // drop waits only for the cancel to be written.
   ~SpoolerJob();
   SpoolerJob(const SpoolerJob&) = delete;
   SpoolerJob& operator=(const SpoolerJob&) = delete;
@@ -101,12 +119,15 @@ class SpoolerJob {
   Condition CheckJob();
   Condition FinishDocument();
   Condition End(Condition outcome);
+  void CancelUnfinished();
 
-  SpoolerWorker worker_;
-  std::shared_ptr<Session> session_;  // shared with the call that runs
+  SpoolerWorker* worker_ = nullptr;
+  std::shared_ptr<Session> session_;  // shared with the calls that run
+  NoteWriter note_;
   bool raw_ = true;
   SpoolerPatience patience_;
   Stage stage_ = Stage::Unstarted;
+  bool document_done_ = false;         // the document was ended and the job goes on
   Condition outcome_ = Condition::Ok;  // what Write gives once the job has ended
   std::string buffer_;
   std::chrono::steady_clock::time_point next_check_;

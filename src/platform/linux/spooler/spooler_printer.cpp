@@ -1,4 +1,4 @@
-// A printer port that prints through the print spooler.
+// Printer ports that print through the print spooler.
 #include "platform/linux/spooler/spooler_printer.h"
 
 #include "platform/linux/spooler/cups_library.h"
@@ -23,19 +23,29 @@ class SpoolerPrinter : public HostFile {
 
 }  // namespace
 
+struct PrintSpooler::Worker {
+  SpoolerWorker thread;
+};
+
+PrintSpooler::PrintSpooler(NoteWriter note) : note_(std::move(note)) {}
+
+PrintSpooler::~PrintSpooler() = default;
+
 // A break while the destination is looked for opens the port all the same,
 // with a job whose first write gives the break: the run then ends as a
 // break ends it, not as a port without a printer.
-std::unique_ptr<HostFile> OpenSpoolerPrinter(const PrintRequest& request, const NoteWriter& note) {
+std::unique_ptr<HostFile> PrintSpooler::Open(const PrintRequest& request) {
   if (LoadCupsLibrary() == nullptr) {
-    note("tavelorn: " + CupsLibraryFailure() + ": no CUPS queue can be printed on\n");
+    note_("tavelorn: " + CupsLibraryFailure() + ": no CUPS queue can be printed on\n");
     return nullptr;
   }
+  if (!worker_) worker_ = std::make_unique<Worker>();
   SpoolerDestination destination;
-  Condition found = FindSpoolerDestination(request.port, destination);
+  Condition found = FindSpoolerDestination(worker_->thread, request.port, destination);
   if (found == Condition::UnitUnknown) return nullptr;
-  auto job = found == Condition::Ok ? std::make_unique<SpoolerJob>(std::move(destination), request)
-                                    : std::make_unique<SpoolerJob>(found);
+  auto job = found == Condition::Ok
+                 ? std::make_unique<SpoolerJob>(worker_->thread, std::move(destination), request, note_)
+                 : std::make_unique<SpoolerJob>(found);
   return std::make_unique<SpoolerPrinter>(std::move(job));
 }
 
