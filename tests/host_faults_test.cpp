@@ -184,8 +184,8 @@ TEST_F(HostFaultTest, SourcesOnPipesAreListedWhole) {
 TEST_F(HostFaultTest, FifoSourceWaitsForItsWriter) {
   MakeFifo("src.fifo");
   std::unique_ptr<StartedProgram> program = Start("src.fifo\nout.lst\n");
-  ASSERT_TRUE(WaitUntil([&] { return folder_.Exists("out.lst"); }));
-  EXPECT_FALSE(program->EndsWithin(std::chrono::milliseconds(300))) << "the run did not wait for a writer";
+  ASSERT_TRUE(WaitUntil([&] { return folder_.Exists("out.lst") && program->MainWaitsInPoll(); }))
+      << "the run does not wait for a writer";
   int writer = open(folder_.Path("src.fifo").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(writer, 0);
   const std::string source = "a\r\nb\r\n";

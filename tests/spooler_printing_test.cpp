@@ -22,6 +22,7 @@
 #include "support/fifo_source.h"
 #include "support/job_rig.h"
 #include "support/listing_bytes.h"
+#include "support/silent_scheduler.h"
 #include "support/socket_printer.h"
 #include "support/spooler_test.h"
 #include "support/temp_folder.h"
@@ -221,26 +222,37 @@ class SpoolerListingTest : public SpoolerPrintingTest {
   std::optional<StartedProgram> program_;
 };
 
-// A scheduler that no longer answers holds the run, at its start as in the
-// middle of the job, until Ctrl-C ends it.
-TEST_F(SpoolerListingTest, BreakEndsTheWaitForASchedulerThatDoesNotAnswer) {
-  ASSERT_EQ(scheduler_->AddQueue("LPT1", printer_.port()), "");
-  scheduler_->Pause();
-  StartedProgram opening(TAVELORN_BINARY, {"prog"}, folder_.path(), "");
-  EXPECT_FALSE(opening.EndsWithin(std::chrono::milliseconds(500))) << "the scheduler was not waited for";
-  EXPECT_EQ(kill(opening.pid(), SIGINT), 0);
-  EXPECT_TRUE(opening.EndsWithin(kBreakLimit)) << "Ctrl-C did not end the search for the queue";
-  EXPECT_EQ(opening.Finish().exit_status, 130);
-  scheduler_->Resume();
-  ASSERT_EQ(scheduler_->Run("lpadmin", {"-x", "LPT1"}), "");
+// A run cut off while the scheduler is stopped in the middle of its job,
+// by Ctrl-C, SIGTERM or SIGHUP, ends within its limit as the signal has it,
+// and leaves no job behind once the scheduler goes on: the job, whose
+// document the scheduler did not take, is cancelled.
+class CutOffWhileTheSchedulerIsStoppedTest : public SpoolerListingTest,
+                                             public ::testing::WithParamInterface<std::pair<int, int>> {};
 
+TEST_P(CutOffWhileTheSchedulerIsStoppedTest, LeavesNoJobBehind) {
+  const auto [signal_number, status] = GetParam();
   StartListing();
   scheduler_->Pause();
-  source_.Feed(SourceOf(NumberedLines(2000, "a line long enough to fill the spooler's buffer soon ")));
-  EXPECT_FALSE(program_->EndsWithin(std::chrono::milliseconds(1000))) << "the scheduler was not waited for";
-  Break();
+  const std::string more = SourceOf(NumberedLines(2000, "a line long enough to fill the spooler's buffer soon "));
+  ASSERT_TRUE(WaitUntil([&] {
+    if (source_.Drained()) source_.Feed(more);
+    return program_->WorkerWaitsInPoll();
+  })) << "the program does not wait for the scheduler";
+  ASSERT_EQ(kill(program_->pid(), signal_number), 0);
+  EXPECT_TRUE(program_->EndsWithin(kBreakLimit)) << strsignal(signal_number) << " did not end the run";
+  ProgramRun run = program_->Finish();
+  EXPECT_EQ(run.exit_status, status) << "killed by " << run.killed_by;
+  EXPECT_EQ(run.errors, "") << "the cancel was written";
   scheduler_->Resume();
+  EXPECT_TRUE(scheduler_->WaitUntilNoJobIsLeft("LPT1"));
+  EXPECT_EQ(scheduler_->Jobs("LPT1").size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(BreakSignals, CutOffWhileTheSchedulerIsStoppedTest,
+                         ::testing::Values(std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}, std::pair{SIGHUP, 129}),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                           return std::string(sigabbrev_np(info.param.first));
+                         });
 
 // Ctrl-C while the scheduler answers: the job is finished with what was
 // listed, up to the end of a line.
@@ -297,6 +309,63 @@ TEST_F(SpoolerPrintingTest, DeviceFileWinsOverAQueue) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << folder_.Read("console.txt");
   EXPECT_TRUE(printed == expected) << "printed " << printed.size() << " of " << expected.size() << " bytes";
   EXPECT_TRUE(scheduler_->Jobs("LPT1").empty());
+}
+
+// --- A scheduler that does not answer ---------------------------------------------
+
+// The program as a scheduler that takes connections and then does not
+// answer sees it: CUPS_SERVER names that scheduler.
+class SilentSchedulerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (MachineHasPrinterDevice()) GTEST_SKIP() << "this machine has a printer device for LPT1:";
+    ASSERT_TRUE(folder_.ok());
+    folder_.Write("prog.bas", "PRINT 1\r\n");
+  }
+
+  std::unique_ptr<StartedProgram> Start(const SilentScheduler& scheduler) {
+    return std::make_unique<StartedProgram>(
+        "env", std::vector<std::string>{"CUPS_SERVER=" + scheduler.server(), TAVELORN_BINARY, "prog"}, folder_.path(),
+        "");
+  }
+
+  TempFolder folder_;
+};
+
+// Whatever it sends or withholds, the port is one without a printer once
+// the time to find the queue has passed.
+TEST_F(SilentSchedulerTest, PortWithoutAnAnswerIsUnavailable) {
+  const Silence silences[] = {Silence::Mute, Silence::Trickle, Silence::EndlessHeaders};
+  std::vector<std::unique_ptr<SilentScheduler>> schedulers;
+  std::vector<std::unique_ptr<StartedProgram>> programs;
+  for (Silence silence : silences) {
+    schedulers.push_back(std::make_unique<SilentScheduler>(silence));
+    ASSERT_TRUE(schedulers.back()->ok());
+    programs.push_back(Start(*schedulers.back()));
+  }
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    SCOPED_TRACE(i);
+    ProgramRun run = programs[i]->Finish(std::chrono::seconds(60));
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_status, 68);
+    EXPECT_TRUE(run.output.ends_with("Device unavailble\r\n\a")) << run.output;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_TRUE(schedulers[i]->Asked());
+    EXPECT_FALSE(schedulers[i]->Outstayed());
+  }
+}
+
+// Ctrl-C, once the program waits for the scheduler's answer, ends the run.
+TEST_F(SilentSchedulerTest, BreakEndsTheWaitForTheQueue) {
+  SilentScheduler scheduler(Silence::Mute);
+  ASSERT_TRUE(scheduler.ok());
+  std::unique_ptr<StartedProgram> program = Start(scheduler);
+  ASSERT_TRUE(WaitUntil([&] { return scheduler.Asked(); }));
+  ASSERT_EQ(kill(program->pid(), SIGINT), 0);
+  EXPECT_TRUE(program->EndsWithin(kBreakLimit)) << "Ctrl-C did not end the search for the queue";
+  ProgramRun run = program->Finish();
+  EXPECT_EQ(run.exit_status, 130);
+  EXPECT_EQ(run.errors, "");
 }
 
 // --- libcups loaded only when a port needs a queue -----------------------------

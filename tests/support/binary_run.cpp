@@ -6,9 +6,12 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace tav::test {
@@ -95,6 +98,28 @@ int StartedProgram::InputUnread() const {
 }
 
 std::string StartedProgram::OutputSoFar() const { return WholeFile(output_); }
+
+bool StartedProgram::MainWaitsInPoll() const { return WaitsInPoll(true); }
+
+bool StartedProgram::WorkerWaitsInPoll() const { return WaitsInPoll(false); }
+
+// A thread's system call is the first number in its syscall file, which
+// reads "running" when it is in none.
+bool StartedProgram::WaitsInPoll(bool main) const {
+  const std::string tasks = "/proc/" + std::to_string(child_) + "/task";
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    if ((task.path().filename() == std::to_string(child_)) != main) continue;
+    std::ifstream syscall(task.path() / "syscall");
+    long number = -1;
+    if (!(syscall >> number)) continue;
+#ifdef SYS_poll
+    if (number == SYS_poll) return true;
+#endif
+    if (number == SYS_ppoll) return true;
+  }
+  return false;
+}
 
 bool StartedProgram::EndsWithin(std::chrono::milliseconds limit) {
   auto deadline = std::chrono::steady_clock::now() + limit;

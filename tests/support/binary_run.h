@@ -41,12 +41,20 @@ class StartedProgram {
   int InputUnread() const;
   // Standard output so far.
   std::string OutputSoFar() const;
+  // Whether the program's first thread waits in poll, as it does for a
+  // source or a destination that keeps it waiting.
+  bool MainWaitsInPoll() const;
+  // Whether a thread of the program other than its first waits in poll, as
+  // the spooler's worker does while a call waits on the scheduler.
+  bool WorkerWaitsInPoll() const;
   // Whether it has ended by itself within the limit.
   bool EndsWithin(std::chrono::milliseconds limit);
   // Waits for the end, kills it at the limit, and gives what it did.
   ProgramRun Finish(std::chrono::milliseconds limit = std::chrono::seconds(20));
 
  private:
+  bool WaitsInPoll(bool main) const;
+
   pid_t child_ = -1;
   int input_ = -1;
   int output_ = -1;
