@@ -21,6 +21,7 @@
 
 #include "channels/normalize_path.h"
 #include "platform/linux/process/break_signal.h"
+#include "platform/linux/process/host_signals.h"
 #include "platform/linux/devices/device_io.h"
 #include "platform/linux/names/host_folder.h"
 #include "platform/linux/names/host_paths.h"
@@ -29,6 +30,7 @@
 #include "platform/linux/devices/serial_setup.h"
 #include "pseudo_terminal.h"
 #include "support/deep_folder.h"
+#include "support/signal_storm.h"
 #include "support/dos_file_name.h"
 
 namespace tav::test {
@@ -575,6 +577,31 @@ TEST(DeviceWriteTest, DeviceThatTakesNothingEndsTheWriteAsNotReady) {
   EXPECT_LT(outcome.written, lots.size());
   EXPECT_EQ(PrinterWriteCondition(fd, outcome.error), Condition::NotReady);
   close(fd);
+}
+
+// A resize or a continue cuts a wait short, and the wait goes on with the
+// time that is left: the wait for a descriptor and the wait for room in a
+// device each end at their one deadline however many of them come.
+TEST(DeviceWriteTest, InterruptionsResumeTheWaitWithTheTimeLeft) {
+  TakeHostSignals();
+  PseudoTerminal printer;  // nobody reads the master: the slave's buffer fills
+  ASSERT_TRUE(printer.ok());
+  printer.MakeSlaveRaw();
+  int fd = open(printer.SlavePath().c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  int never_ready[2] = {-1, -1};
+  ASSERT_EQ(pipe(never_ready), 0);
+  for (int signal_number : {SIGWINCH, SIGCONT}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    SignalStorm storm(pthread_self(), signal_number);
+    EXPECT_EQ(WaitUnlessBreak(never_ready[0], POLLIN, Deadline(std::chrono::milliseconds(200))),
+              signal_number == SIGCONT ? WaitResult::Resumed : WaitResult::TimedOut);
+    const std::string lots(1 << 20, 'x');
+    WriteOutcome outcome = WriteAll(fd, lots.data(), lots.size(), std::chrono::milliseconds(200));
+    EXPECT_EQ(outcome.error, ETIMEDOUT);
+    EXPECT_FALSE(storm.Over()) << "the signals stretched the waits";
+  }
+  for (int end : {fd, never_ready[0], never_ready[1]}) close(end);
 }
 
 // Ctrl-C once the printer takes nothing more, so that the write waits for

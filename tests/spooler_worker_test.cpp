@@ -8,14 +8,13 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
 #include "platform/linux/process/break_signal.h"
 #include "platform/linux/process/host_signals.h"
+#include "support/signal_storm.h"
 
 namespace tav::test {
 namespace {
@@ -156,38 +155,18 @@ TEST(SpoolerWorkerTest, BreakLeavesTheCallItsGrace) {
   }
 }
 
-// SIGCONT sent to one thread again and again, as a program that is stopped
-// and continued over and over gets it.
-class ContinueStorm {
- public:
-  explicit ContinueStorm(pthread_t target)
-      : sender_([this, target] {
-          while (!stop_) {
-            pthread_kill(target, SIGCONT);
-            std::this_thread::sleep_for(milliseconds(1));
-          }
-        }) {}
-  ~ContinueStorm() {
-    stop_ = true;
-    sender_.join();
-  }
-
- private:
-  std::atomic<bool> stop_{false};
-  std::thread sender_;
-};
-
 // Each continue resumes the wait with the time that is left: a call that
 // ends meanwhile is done, and one that does not end is given up at its
 // deadline, however many continues come.
 TEST(SpoolerWorkerTest, ContinuesResumeTheWaitWithTheTimeLeft) {
   TakeHostSignals();
   SpoolerWorker worker;
-  ContinueStorm storm(pthread_self());
+  SignalStorm storm(pthread_self(), SIGCONT);
   FakeCall ending(milliseconds(200));
   EXPECT_STREQ(Name(worker.Run(ending.Call(), ending.Abandon(), Deadline(seconds(30)))), "Done");
   FakeCall stuck;
   EXPECT_STREQ(Name(worker.Run(stuck.Call(), stuck.Abandon(), Deadline(milliseconds(200)))), "TimedOut");
+  EXPECT_FALSE(storm.Over()) << "the continues stretched the wait";
   EXPECT_TRUE(stuck.Abandoned());
 }
 
