@@ -400,7 +400,7 @@ TEST_F(SpoolerJobTest, ClosedJobPrintsWhatItWasSentAndADroppedOneIsCancelled) {
 // the lookup and every exchange of a job end at their deadline all the
 // same, and the worker's calls end with them, so that it is joined while
 // the scheduler still keeps its waits going.
-class SilentSchedulerJobTest : public ::testing::TestWithParam<Silence> {
+class SpoolerSilentSchedulerTest : public ::testing::TestWithParam<Silence> {
  protected:
   void SetUp() override {
     if (LoadCupsLibrary() == nullptr) GTEST_SKIP() << CupsLibraryFailure();
@@ -414,7 +414,7 @@ class SilentSchedulerJobTest : public ::testing::TestWithParam<Silence> {
   std::string saved_server_;
 };
 
-TEST_P(SilentSchedulerJobTest, LookupAndJobEndAtTheirDeadlineAndLeaveNoCallRunning) {
+TEST_P(SpoolerSilentSchedulerTest, LookupAndJobEndAtTheirDeadlineAndLeaveNoCallRunning) {
   const SpoolerPatience patience{std::chrono::milliseconds(300), std::chrono::milliseconds(300),
                                  std::chrono::milliseconds(300)};
   std::string notes;
@@ -433,7 +433,7 @@ TEST_P(SilentSchedulerJobTest, LookupAndJobEndAtTheirDeadlineAndLeaveNoCallRunni
   EXPECT_EQ(notes, "") << "no job was asked for";
 }
 
-INSTANTIATE_TEST_SUITE_P(Silences, SilentSchedulerJobTest,
+INSTANTIATE_TEST_SUITE_P(Silences, SpoolerSilentSchedulerTest,
                          ::testing::Values(Silence::Mute, Silence::Trickle, Silence::EndlessHeaders),
                          [](const ::testing::TestParamInfo<Silence>& info) {
                            switch (info.param) {

@@ -226,10 +226,10 @@ class SpoolerListingTest : public SpoolerPrintingTest {
 // by Ctrl-C, SIGTERM or SIGHUP, ends within its limit as the signal has it,
 // and leaves no job behind once the scheduler goes on: the job, whose
 // document the scheduler did not take, is cancelled.
-class CutOffWhileTheSchedulerIsStoppedTest : public SpoolerListingTest,
+class SpoolerCutOffTest : public SpoolerListingTest,
                                              public ::testing::WithParamInterface<std::pair<int, int>> {};
 
-TEST_P(CutOffWhileTheSchedulerIsStoppedTest, LeavesNoJobBehind) {
+TEST_P(SpoolerCutOffTest, LeavesNoJobBehind) {
   const auto [signal_number, status] = GetParam();
   StartListing();
   scheduler_->Pause();
@@ -248,7 +248,7 @@ TEST_P(CutOffWhileTheSchedulerIsStoppedTest, LeavesNoJobBehind) {
   EXPECT_EQ(scheduler_->Jobs("LPT1").size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(BreakSignals, CutOffWhileTheSchedulerIsStoppedTest,
+INSTANTIATE_TEST_SUITE_P(BreakSignals, SpoolerCutOffTest,
                          ::testing::Values(std::pair{SIGINT, 130}, std::pair{SIGTERM, 143}, std::pair{SIGHUP, 129}),
                          [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
                            return std::string(sigabbrev_np(info.param.first));
@@ -315,7 +315,7 @@ TEST_F(SpoolerPrintingTest, DeviceFileWinsOverAQueue) {
 
 // The program as a scheduler that takes connections and then does not
 // answer sees it: CUPS_SERVER names that scheduler.
-class SilentSchedulerTest : public ::testing::Test {
+class SpoolerSilentProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (MachineHasPrinterDevice()) GTEST_SKIP() << "this machine has a printer device for LPT1:";
@@ -334,7 +334,7 @@ class SilentSchedulerTest : public ::testing::Test {
 
 // Whatever it sends or withholds, the port is one without a printer once
 // the time to find the queue has passed.
-TEST_F(SilentSchedulerTest, PortWithoutAnAnswerIsUnavailable) {
+TEST_F(SpoolerSilentProgramTest, PortWithoutAnAnswerIsUnavailable) {
   const Silence silences[] = {Silence::Mute, Silence::Trickle, Silence::EndlessHeaders};
   std::vector<std::unique_ptr<SilentScheduler>> schedulers;
   std::vector<std::unique_ptr<StartedProgram>> programs;
@@ -356,7 +356,7 @@ TEST_F(SilentSchedulerTest, PortWithoutAnAnswerIsUnavailable) {
 }
 
 // Ctrl-C, once the program waits for the scheduler's answer, ends the run.
-TEST_F(SilentSchedulerTest, BreakEndsTheWaitForTheQueue) {
+TEST_F(SpoolerSilentProgramTest, BreakEndsTheWaitForTheQueue) {
   SilentScheduler scheduler(Silence::Mute);
   ASSERT_TRUE(scheduler.ok());
   std::unique_ptr<StartedProgram> program = Start(scheduler);
