@@ -57,8 +57,9 @@ void LibcupsWriteRequestData(benchmark::State& state) {
 
 void SpoolerJobWrite(benchmark::State& state, bool raw) {
   std::size_t size = static_cast<std::size_t>(state.range(0));
+  SpoolerWorker worker;
   for (auto _ : state) {
-    SpoolerJob job({kQueue, {}}, {.raw = raw, .title = "bench", .sheet = kListingSheet});
+    SpoolerJob job(worker, {kQueue, {}}, {.raw = raw, .title = "bench", .sheet = kListingSheet}, {});
     for (std::size_t i = 0; i < size; ++i) {
       char byte = ByteAt(i);
       std::size_t written = 0;
