@@ -71,8 +71,10 @@ struct PrintRequest {
 };
 
 // An open file or device: a disk file, a character device, a printer port,
-// a serial port. Dropping it releases what it holds without a report; Close
-// releases it and reports what that met.
+// a serial port. Dropping it releases what it holds without a report; what
+// was not closed is not finished (a print job dropped before its close is
+// cancelled, not printed, and the drop waits only for the cancel to be
+// written). Close releases it and reports what that met.
 class File {
  public:
   File() = default;
