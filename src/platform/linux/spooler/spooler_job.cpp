@@ -193,7 +193,7 @@ ipp_t* SpoolerJob::Session::QueueRequest(ipp_op_t operation) const {
 
 Condition SpoolerJob::Session::Connect() {
   document = link.Connect();
-  status = link.Connect();
+  status = document != nullptr ? link.Connect() : nullptr;
   return document != nullptr && status != nullptr ? Condition::Ok : Condition::UnitUnknown;
 }
 
@@ -274,8 +274,11 @@ Condition SpoolerJob::Session::JobGoesOn() {
   return value != IPP_JSTATE_CANCELED && value != IPP_JSTATE_ABORTED ? Condition::Ok : Condition::WriteFault;
 }
 
+// A request begun on a connection that was given up would connect again,
+// so none follows a give-up.
 Condition SpoolerJob::Session::FinishDocument() {
   bool finished = !Failed(cups.cupsFinishDocument(document, destination.name.c_str()));
+  if (link.CutShort()) return Condition::Interrupted;
   return finished ? JobGoesOn() : Condition::WriteFault;
 }
 

@@ -5,7 +5,11 @@
 // libcups waits on a connection for as long as bytes keep coming, so a
 // scheduler that trickles them, or sends headers without end, would hold a
 // wait for ever: a connection is given up by shutting its socket, which
-// ends whatever waits on it at once, from any thread.
+// ends whatever waits on it at once, from any thread. libcups connects
+// again when a request begins on a connection that has failed, so a call
+// begins none once the link is cut short, and the link is given up again
+// (the worker does so) until the call has ended, which shuts a connection
+// made meanwhile too.
 #pragma once
 
 #include <atomic>
