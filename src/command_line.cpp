@@ -1,63 +1,252 @@
-// The answers to -h, --help and --version.
+// The command line: the dialogue, the Linux tool's options, and the answers
+// to -h, --help and --version.
 #include "command_line.h"
 
 #include <cstdio>
-#include <string>
+#include <span>
 #include <string_view>
 
 #include "channels/blanks.h"
+#include "channels/channel_table.h"
 #include "job/job_driver.h"
 
 namespace tav {
 namespace {
 
+constexpr std::string_view kSynopsis = "Usage: tavelorn [OPTION]... [--] SOURCE...\n";
+
 constexpr std::string_view kUsage =
-    R"(Usage: tavelorn [SOURCE [DESTINATION]]
-       tavelorn -h | --help | --version
+    R"(       tavelorn     (without a word: asks for the source and the destination)
 
-Prints the source of a BASIC program as a paginated listing with numbered
+Prints the source of BASIC programs as paginated listings with numbered
 pages, a fresh page for every SUB and FUNCTION, and a last page headed
-"Subroutine Index Listing" that gives the page of each definition.
+"Subroutine Index Listing" that gives the page of each definition. Each
+SOURCE is a listing of its own, with its own index page; - is standard input.
 
-  tavelorn SOURCE DESTINATION  lists SOURCE on DESTINATION
-  tavelorn SOURCE              lists SOURCE on the first printer port, LPT1:
-  tavelorn                     asks for the source, then for the destination
-                               (an empty answer gives LPT1:)
+  -o, --output=DEST  list on DEST: a file (created under the name as typed),
+                     - for standard output, or a port with its colon:
+                     LPT1: LPT2: LPT3: (LPT1:BIN sends the bytes unchanged),
+                     COM1: COM2: (such as COM1:9600,N,8,1), SCRN: CONS:
+  -d, -P QUEUE       print on the CUPS queue QUEUE
+  -r, --raw          send a printer or queue its bytes unchanged, as BIN does
+  -q, --quiet        no progress line
+      --tabs=N       tab stops every N columns (8); 0 keeps tabs as they are
+  -h, --help         show this and exit
+      --version      show the release and version and exit
 
-On the command line - as SOURCE is standard input, and - as DESTINATION is
-standard output, which gets what a listing file would get; the console text
-then goes to standard error, as plain lines without the progress line when
-both are terminals. A file named -.bas is ./-.bas there.
-  unix2dos < prog.bas | tavelorn - - | lp
-  tavelorn prog.bas - | less
+  tavelorn *.bas                     print on the default printer
+  tavelorn -d Office *.bas           print on the CUPS queue Office
+  tavelorn -o listing.txt prog.bas   list into a file
+  tavelorn -o - prog.bas | less      read the listing in a pager
 
-A name without a point gets .bas. Names are DOS 8.3 names in any letter case
-on drive C:, the root of this system; at the prompts a longer host name is
-typed as its short alias, such as MY_LON~1.BAS for my_long_program.bas. On
-the command line a name that DOS refuses, such as my_long_program.bas or
-"My Listing.txt", is the host file of that name (else one that differs only
-in letter case), and a new destination is created under it. A source is DOS
-text: CR or CR LF ends a line, LF alone does not.
+Without -o or -d the listings go to LPT1:, the first printer port: the
+device /dev/lp0 or /dev/usb/lp0, else the CUPS queue named LPT1 in any
+letter case, else your default CUPS destination. On a printer or a queue
+each source is a print job of its own, named after it; in a file or on
+standard output the listings follow one another. Every source is opened
+before anything is listed: when one cannot be, none is. A queue takes a job
+as it takes one from lp, whatever its printer is doing; one that rejects
+jobs gives Device timeout, one that wants a password Permission denied
+(none is asked for). A wait on CUPS ends after 10 s (30 s for a block of
+the listing) or at Ctrl-C.
 
-Destinations:
-  LPT1: LPT2: LPT3:  a printer port; LPT1:BIN sends the bytes unchanged
-  COM1: COM2:        /dev/ttyS0 or /dev/ttyS1, settings after the colon,
-                     such as COM1:9600,N,8,1
-  SCRN: CONS:        the screen
-  any other name     a file or a device, such as sample.lst or /dev/null
+A SOURCE is the file of exactly that name, else one that differs from it
+only in letter case (the first in byte order), else the one whose short
+alias it is (MY_LON~1.BAS), else the same again with .bas added where its
+last part has no point. DEST is found the same way, without .bas, and is
+created when there is none. Names such as CON, PRN or aux.lst are plain
+files here: a device needs its colon. A source whose first line end is an
+LF is read as if every LF were CR LF; else CR or CR LF ends a line. Tabs
+become blanks before a line is cut at 76 characters. A line that holds SUB
+or FUNCTION anywhere, in a comment too, and none of DECLARE, EXIT, END and
+GO, starts a definition.
 
-Printer port LPTn: is /dev/lp(n-1) or /dev/usb/lp(n-1), else the CUPS queue
-named LPTn in any letter case, else, for LPT1: only, the default CUPS
-destination. A queue takes the job as it takes one from lp, whatever its
-printer is doing; one that rejects jobs gives Device timeout, one that wants
-a password Permission denied (none is asked for). A wait on CUPS ends after
-10 s (30 s for a block of the listing) or at Ctrl-C.
+While standard error is a terminal, it shows the line being printed;
+nothing but a listing sent there goes to standard output. A failure is one
+line on standard error, "tavelorn: NAME: MESSAGE".
 
-Exit status: 0 after a whole listing or an empty source name; after a
-reported failure its error code (53 File not found, 61 Disk full,
-68 Device unavailble, ...); 255 after a failure reported with an address;
-130 after Ctrl-C.
+Exit status: 0 after every listing; after a failure its code (53 File not
+found, 61 Disk full, 68 Device unavailble, ...); 2 for a wrong command
+line; 130 after Ctrl-C, 143 after SIGTERM, 129 after SIGHUP; 141 when the
+reader of standard output has gone (| head).
 )";
+
+constexpr std::string_view kTryHelp = "Try 'tavelorn --help' for more information.\n";
+
+// The most columns apart that tab stops may be: the longest line.
+constexpr int kMostTabStops = 32767;
+
+enum class Argument : std::uint8_t { None, Required };
+
+// One option: its names, whether it takes an argument, and what it does.
+// apply gives what is wrong with the value, or nothing.
+struct Option {
+  std::string_view long_name;  // empty for none
+  char short_name;             // 0 for none
+  Argument argument;
+  std::string (*apply)(CommandLine& line, std::string_view value);
+};
+
+std::string SetDestination(CommandLine& line, std::string_view value) {
+  if (!line.request.destination.empty() || !line.request.queue.empty()) return "only one destination may be given";
+  if (value.empty()) return "the destination is empty";
+  line.request.destination = value;
+  return {};
+}
+
+std::string SetQueue(CommandLine& line, std::string_view value) {
+  if (!line.request.destination.empty() || !line.request.queue.empty()) return "only one destination may be given";
+  if (value.empty()) return "the queue's name is empty";
+  line.request.queue = value;
+  return {};
+}
+
+std::string SetRaw(CommandLine& line, std::string_view) {
+  line.request.raw = true;
+  return {};
+}
+
+std::string SetQuiet(CommandLine& line, std::string_view) {
+  line.request.quiet = true;
+  return {};
+}
+
+std::string SetTabs(CommandLine& line, std::string_view value) {
+  int stops = 0;
+  bool number = !value.empty() && value.size() <= 5;
+  for (char c : value) {
+    number = number && c >= '0' && c <= '9';
+    if (number) stops = stops * 10 + (c - '0');
+  }
+  if (!number || stops > kMostTabStops) {
+    return "invalid tab stops '" + std::string(value) + "': a number from 0 to " + std::to_string(kMostTabStops);
+  }
+  line.request.tab_stops = stops;
+  return {};
+}
+
+std::string AskHelp(CommandLine& line, std::string_view) {
+  line.kind = CommandLine::Kind::Help;
+  return {};
+}
+
+std::string AskVersion(CommandLine& line, std::string_view) {
+  line.kind = CommandLine::Kind::Version;
+  return {};
+}
+
+constexpr Option kOptions[] = {
+    {"output", 'o', Argument::Required, SetDestination},
+    {"", 'd', Argument::Required, SetQueue},
+    {"", 'P', Argument::Required, SetQueue},
+    {"raw", 'r', Argument::None, SetRaw},
+    {"quiet", 'q', Argument::None, SetQuiet},
+    {"tabs", 0, Argument::Required, SetTabs},
+    {"help", 'h', Argument::None, AskHelp},
+    {"version", 0, Argument::None, AskVersion},
+};
+
+const Option* ShortOption(char name) {
+  for (const Option& option : kOptions) {
+    if (option.short_name == name) return &option;
+  }
+  return nullptr;
+}
+
+// The option a long name names: the one of exactly that name, else the one
+// whose name it is the start of, when it is the start of one alone. problem
+// says why there is none; word is the whole word, for the message.
+const Option* LongOption(std::string_view name, std::string_view word, std::string& problem) {
+  std::vector<const Option*> starting;
+  for (const Option& option : kOptions) {
+    if (option.long_name.empty()) continue;
+    if (option.long_name == name) return &option;
+    if (!name.empty() && option.long_name.starts_with(name)) starting.push_back(&option);
+  }
+  if (starting.size() == 1) return starting.front();
+  if (starting.empty()) {
+    problem = "unrecognized option '" + std::string(word) + "'";
+  } else {
+    problem = "option '--" + std::string(name) + "' is ambiguous; possibilities:";
+    for (const Option* option : starting) problem += " '--" + std::string(option->long_name) + "'";
+  }
+  return nullptr;
+}
+
+// Reads the words one at a time; an option's argument may be the next one.
+class WordParser {
+ public:
+  WordParser(std::span<const std::string> words, CommandLine& line) : words_(words), line_(line) {}
+
+  // What is wrong with the words, or nothing; stops at -h, --help and
+  // --version.
+  std::string Parse() {
+    bool options_ended = false;
+    for (next_ = 0; next_ < words_.size() && line_.kind == CommandLine::Kind::Listing;) {
+      const std::string& word = words_[next_++];
+      std::string problem;
+      if (options_ended || word == "-" || !word.starts_with('-')) {
+        line_.request.sources.push_back(word);
+      } else if (word == "--") {
+        options_ended = true;
+      } else if (word.starts_with("--")) {
+        problem = LongWord(std::string_view(word).substr(2));
+      } else {
+        problem = ShortWord(std::string_view(word).substr(1));
+      }
+      if (!problem.empty()) return problem;
+    }
+    return {};
+  }
+
+ private:
+  std::string LongWord(std::string_view text) {
+    const std::size_t equals = text.find('=');
+    const std::string_view name = text.substr(0, equals);
+    std::string problem;
+    const Option* option = LongOption(name, words_[next_ - 1], problem);
+    if (option == nullptr) return problem;
+    const std::string full = "'--" + std::string(option->long_name) + "'";
+    if (option->argument == Argument::None) {
+      if (equals != std::string_view::npos) return "option " + full + " doesn't allow an argument";
+      return option->apply(line_, {});
+    }
+    if (equals != std::string_view::npos) return option->apply(line_, text.substr(equals + 1));
+    if (next_ == words_.size()) return "option " + full + " requires an argument";
+    return option->apply(line_, words_[next_++]);
+  }
+
+  // A cluster of short options; one that takes an argument takes the rest
+  // of the word, or the next word.
+  std::string ShortWord(std::string_view cluster) {
+    for (std::size_t i = 0; i < cluster.size(); ++i) {
+      const Option* option = ShortOption(cluster[i]);
+      if (option == nullptr) return "invalid option -- '" + std::string(1, cluster[i]) + "'";
+      if (option->argument == Argument::None) {
+        if (std::string problem = option->apply(line_, {}); !problem.empty()) return problem;
+        if (line_.kind != CommandLine::Kind::Listing) return {};
+        continue;
+      }
+      if (i + 1 < cluster.size()) return option->apply(line_, cluster.substr(i + 1));
+      if (next_ == words_.size()) return "option requires an argument -- '" + std::string(1, cluster[i]) + "'";
+      return option->apply(line_, words_[next_++]);
+    }
+    return {};
+  }
+
+  std::span<const std::string> words_;
+  CommandLine& line_;
+  std::size_t next_ = 0;
+};
+
+// What a whole request lacks or holds too much of.
+std::string RequestProblem(const ListingRequest& request) {
+  if (request.sources.empty()) return "missing source";
+  const bool printer =
+      !request.queue.empty() || request.destination.empty() || ChannelTable::NamesPrinterPort(request.destination);
+  if (request.raw && !printer) return "--raw needs a printer: -d QUEUE or -o LPTn:";
+  return {};
+}
 
 // The banner's words, one blank between each, on a line of their own.
 std::string VersionText() {
@@ -68,19 +257,34 @@ std::string VersionText() {
   return std::string(TrimTrailingBlanks(text)) + '\n';
 }
 
-int WriteAnswer(std::string_view text) {
-  bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  return std::fflush(stdout) == 0 && written ? 0 : 1;
+int Write(std::FILE* stream, std::string_view text) {
+  bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  return std::fflush(stream) == 0 && written ? 0 : 1;
 }
 
 }  // namespace
 
-std::optional<int> AnswerInformationRequest(int argc, char** argv) {
-  if (argc != 2) return std::nullopt;
-  std::string_view word = argv[1];
-  if (word == "-h" || word == "--help") return WriteAnswer(kUsage);
-  if (word == "--version") return WriteAnswer(VersionText());
-  return std::nullopt;
+CommandLine ParseCommandLine(const std::vector<std::string>& words) {
+  CommandLine line;
+  if (words.empty()) return line;
+  line.kind = CommandLine::Kind::Listing;
+  line.problem = WordParser(words, line).Parse();
+  if (line.problem.empty() && line.kind == CommandLine::Kind::Listing) line.problem = RequestProblem(line.request);
+  if (!line.problem.empty()) line.kind = CommandLine::Kind::UsageError;
+  return line;
+}
+
+int AnswerCommandLine(const CommandLine& line) {
+  switch (line.kind) {
+    case CommandLine::Kind::Help: return Write(stdout, std::string(kSynopsis) + std::string(kUsage));
+    case CommandLine::Kind::Version: return Write(stdout, VersionText());
+    case CommandLine::Kind::UsageError:
+      Write(stderr, "tavelorn: " + line.problem + "\n" + std::string(kSynopsis) + std::string(kTryHelp));
+      return 2;
+    case CommandLine::Kind::Dialogue:
+    case CommandLine::Kind::Listing: break;
+  }
+  return 2;
 }
 
 }  // namespace tav

@@ -1,9 +1,18 @@
-// Answers -h, --help and --version, or runs the listing job on the Linux
-// platform and returns its exit status.
+// Parses the command line, answers -h, --help, --version and a wrong
+// command line, or runs the dialogue or the listings asked for on the Linux
+// platform, and returns its exit status.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "command_line.h"
 #include "run_on_linux.h"
 
 int main(int argc, char** argv) {
-  if (std::optional<int> status = tav::AnswerInformationRequest(argc, argv)) return *status;
-  return tav::RunOnLinux("/dev", argc, argv);
+  const tav::CommandLine line = tav::ParseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
+  switch (line.kind) {
+    case tav::CommandLine::Kind::Dialogue: return tav::RunOnLinux("/dev");
+    case tav::CommandLine::Kind::Listing: return tav::RunOnLinux("/dev", line.request);
+    default: return tav::AnswerCommandLine(line);
+  }
 }

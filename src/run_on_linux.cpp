@@ -3,46 +3,58 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "channels/channel_table.h"
 #include "channels/console.h"
+#include "job/command_line_run.h"
 #include "job/job_driver.h"
 #include "platform/linux/console/linux_console.h"
 #include "platform/linux/files/linux_file_system.h"
-#include "platform/linux/process/linux_process.h"
+#include "platform/linux/process/open_file_limit.h"
 #include "platform/linux/process/standard_streams.h"
 
 namespace tav {
 namespace {
 
-// Where the console's screen goes and how it is shown.
-struct ScreenChoice {
-  int fd;
-  ScreenForm form;
-};
+bool IsTerminal(int fd) { return isatty(fd) == 1; }
 
-// The console's screen is standard output, unless the listing goes there:
-// then it is standard error, written as plain lines without the progress
-// line where both are terminals, so that the listing shown there is never
-// drawn over.
-ScreenChoice ChooseScreen(const std::vector<std::string>& words) {
-  if (!ListsOnStandardOutput(words)) return {STDOUT_FILENO, ScreenForm::Fitted};
-  const bool shared_terminal = isatty(STDOUT_FILENO) == 1 && isatty(STDERR_FILENO) == 1;
-  return {STDERR_FILENO, shared_terminal ? ScreenForm::Lines : ScreenForm::Fitted};
+// The progress line goes to standard error where that is a terminal, unless
+// it would be drawn over what the terminal shows besides: the listing, or
+// the lines typed for a source.
+bool ShowsProgress(const ListingRequest& request) {
+  const bool reads_terminal = IsTerminal(STDIN_FILENO) && std::ranges::find(request.sources, kStandardStreamName) !=
+                                                              request.sources.end();
+  const bool lists_on_terminal = IsTerminal(STDOUT_FILENO) && ListsOnStandardOutput(request);
+  return !request.quiet && IsTerminal(STDERR_FILENO) && !reads_terminal && !lists_on_terminal;
+}
+
+// The job on this process's standard streams, its console in the form given.
+template <typename Job>
+int RunWithConsole(const std::string& device_folder, ScreenForm form, Job job) {
+  HoldClosedStandardStreams();
+  LinuxConsole console_io(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO, form);
+  LinuxFileSystem files(device_folder, console_io, [&console_io](std::string_view note) {
+    console_io.StandardErrorWrite(note.data(), note.size());
+  });
+  Console console(console_io);
+  ChannelTable channels(files, console_io);
+  return job(console, channels);
 }
 
 }  // namespace
 
-int RunOnLinux(const std::string& device_folder, int argc, char** argv) {
-  HoldClosedStandardStreams();
-  LinuxProcess process(argc, argv);
-  const ScreenChoice screen = ChooseScreen(process.Arguments());
-  LinuxConsole console_io(STDIN_FILENO, screen.fd, STDERR_FILENO, screen.form);
-  LinuxFileSystem files(device_folder, console_io, [&console_io](std::string_view note) {
-    console_io.StandardErrorWrite(note.data(), note.size());
+int RunOnLinux(const std::string& device_folder) {
+  return RunWithConsole(device_folder, ScreenForm::Dialogue,
+                        [](Console& console, ChannelTable& channels) { return RunListingJob(console, channels); });
+}
+
+int RunOnLinux(const std::string& device_folder, const ListingRequest& request) {
+  RaiseOpenFileLimit();
+  const ScreenForm form = ShowsProgress(request) ? ScreenForm::CommandLine : ScreenForm::QuietCommandLine;
+  return RunWithConsole(device_folder, form, [&request](Console& console, ChannelTable& channels) {
+    return RunCommandLine(console, channels, request);
   });
-  Console console(console_io, process);
-  ChannelTable channels(files, console_io);
-  return RunListingJob(console, channels);
 }
 
 }  // namespace tav

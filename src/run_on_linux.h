@@ -4,11 +4,15 @@
 
 #include <string>
 
+#include "job/listing_request.h"
+
 namespace tav {
 
-// Runs the listing job on this process's console and files, with printer
-// and serial ports in device_folder (/dev for the program), and gives its
-// exit status. The words of argv after the first are the command tail.
-int RunOnLinux(const std::string& device_folder, int argc, char** argv);
+// The dialogue on this process's console and files, with printer and serial
+// ports in device_folder (/dev for the program); gives its exit status.
+int RunOnLinux(const std::string& device_folder);
+
+// The run a command line asks for, as RunOnLinux above.
+int RunOnLinux(const std::string& device_folder, const ListingRequest& request);
 
 }  // namespace tav

@@ -114,41 +114,29 @@ TEST(NormalizePath, UnreadableWorkingDirectoryIs68) {
   EXPECT_EQ(CodeOf([&] { NormalizePath("\\prog.bas", platform); }), ErrorCode::None);
 }
 
-// A name from the command line keeps its DOS meaning where the DOS rules
-// take it; a name they refuse as a bad name is the host path as given, its
-// DOS path the current folder and its parts as given. Their other failures
-// stay what they are.
-TEST(NormalizePath, GivenNamesTheDosRulesRefuseAreHostPaths) {
+// A name from the command line is a host path: its DOS path is the current
+// folder and its parts as given ("." left out, ".." kept for the host to
+// walk), whatever the DOS rules would make of it.
+TEST(NormalizePath, CommandLineNamesAreHostPaths) {
   struct Case {
-    std::string name;   // what the DOS rules see
     std::string given;  // as the shell gave it
-    std::string path;   // empty: the code below
-    std::string host_path;
-    ErrorCode code = ErrorCode::None;
+    std::string path;
   };
   const std::vector<Case> cases = {
-      {"PROG.BAS", "prog.bas", "C:\\WORK\\SUB\\PROG.BAS", ""},
-      {"listing_2025", "listing_2025", "C:\\WORK\\SUB\\LISTING_.202", ""},
-      {"MY_LONG_PROGRAM.BAS", "my_long_program.bas", "C:\\WORK\\SUB\\my_long_program.bas", "my_long_program.bas"},
-      {"My Listing.txt", "My Listing.txt", "C:\\WORK\\SUB\\My Listing.txt", "My Listing.txt"},
-      {"./a/../b/Long_Name.txt", "./a/../b/Long_Name.txt", "C:\\WORK\\SUB\\a\\..\\b\\Long_Name.txt",
-       "./a/../b/Long_Name.txt"},
-      {"/tmp//Long_Name.txt", "/tmp//Long_Name.txt", "C:\\tmp\\Long_Name.txt", "/tmp//Long_Name.txt"},
-      {"CON.TAR.GZ", "con.tar.gz", "C:\\WORK\\SUB\\con.tar.gz", "con.tar.gz"},
-      {"LPT4:", "lpt4:", "C:\\WORK\\SUB\\lpt4:", "lpt4:"},
-      {"D:LONG_NAME.TXT", "D:long_name.txt", "", "", ErrorCode::DeviceUnavailable},
+      {"prog.bas", "C:\\WORK\\SUB\\prog.bas"},
+      {"listing_2025", "C:\\WORK\\SUB\\listing_2025"},
+      {"My Listing.txt", "C:\\WORK\\SUB\\My Listing.txt"},
+      {"./a/../b/Long_Name.txt", "C:\\WORK\\SUB\\a\\..\\b\\Long_Name.txt"},
+      {"/tmp//Long_Name.txt", "C:\\tmp\\Long_Name.txt"},
+      {"con.tar.gz", "C:\\WORK\\SUB\\con.tar.gz"},
+      {"D:LONG_NAME.TXT", "C:\\WORK\\SUB\\D:LONG_NAME.TXT"},
   };
   for (const Case& c : cases) {
     MemoryPlatform platform;
     platform.SetCurrentDirectory("WORK\\SUB");
-    try {
-      DosFileName name = NormalizeGivenName(c.name, c.given, platform);
-      EXPECT_EQ(name.dos_path, c.path) << c.given;
-      EXPECT_EQ(name.host_path, c.host_path) << c.given;
-      EXPECT_EQ(c.code, ErrorCode::None) << c.given;
-    } catch (const Failure& failure) {
-      EXPECT_EQ(failure.code, c.code) << c.given;
-    }
+    DosFileName name = HostPathName(c.given, platform);
+    EXPECT_EQ(name.dos_path, c.path) << c.given;
+    EXPECT_EQ(name.host_path, c.given) << c.given;
   }
 }
 
@@ -231,40 +219,43 @@ TEST(ChannelOpening, SameFileTwice) {
   EXPECT_EQ(opener.Open("other.lst", OpenMode::Input, 4), ErrorCode::FileAlreadyOpen);  // open for writing elsewhere
 }
 
-// A host path as given that names no entry is, as a source, the bad name it
-// was; as a destination it is created. Two spellings of one host path are
-// the same file.
-TEST(ChannelOpening, GivenHostPaths) {
+// A word of the command line is a host path: one that names no entry is,
+// as a source, not found, and in a missing folder a path not found; as a
+// destination it is created, also under a reserved name, which is a plain
+// file there, while one that ends in '/' is a bad name. Two spellings of
+// one host path are the same file.
+TEST(ChannelOpening, CommandLineWordsAreHostPaths) {
   Opener opener;
-  auto open_given = [&](const std::string& given, OpenMode mode, int channel) {
-    return CodeOf([&] { opener.channels.OpenChannel(UpperCaseAscii(given), channel, mode, given); });
+  auto open_word = [&](const std::string& word, OpenMode mode, int channel) {
+    return CodeOf([&] { opener.channels.OpenChannel(word, channel, mode, NameOrigin::CommandLine); });
   };
-  EXPECT_EQ(open_given("no_such_long_name.bas", OpenMode::Input, 1), ErrorCode::BadFileName);
-  EXPECT_EQ(open_given("no_such_folder/long_name.bas", OpenMode::Input, 1), ErrorCode::BadFileName);
+  EXPECT_EQ(open_word("no_such_long_name.bas", OpenMode::Input, 1), ErrorCode::FileNotFound);
+  EXPECT_EQ(open_word("no_such_folder/long_name.bas", OpenMode::Input, 1), ErrorCode::PathNotFound);
   opener.platform.AddFile("C:\\WORK\\MY_LONG_PROGRAM.BAS", "x\r\n");
-  ASSERT_EQ(open_given("my_long_program.bas", OpenMode::Input, 1), ErrorCode::None);
-  EXPECT_EQ(open_given("./my_long_program.bas", OpenMode::Output, 2), ErrorCode::FileAlreadyOpen);
-  EXPECT_EQ(open_given("My Listing.txt", OpenMode::Output, 2), ErrorCode::None);
-  EXPECT_EQ(opener.platform.CreatedName("C:\\WORK\\MY LISTING.TXT"), "My Listing.txt");
+  ASSERT_EQ(open_word("my_long_program.bas", OpenMode::Input, 1), ErrorCode::None);
+  EXPECT_EQ(open_word("./my_long_program.bas", OpenMode::Output, 2), ErrorCode::FileAlreadyOpen);
+  EXPECT_EQ(open_word("lists/", OpenMode::Output, 2), ErrorCode::BadFileName);
+  EXPECT_EQ(open_word("nul.lst", OpenMode::Output, 2), ErrorCode::None);
+  EXPECT_EQ(opener.platform.CreatedName("C:\\WORK\\NUL.LST"), "nul.lst");
 }
 
-// "-" given on the command line is a standard stream: standard input read
-// as CON is, standard output written as a new disk file is, its bytes 26
-// kept and gathered until the close. Not given there, it names a file.
-TEST(ChannelOpening, DashGivenIsAStandardStream) {
+// "-" on the command line is a standard stream: standard input read as CON
+// is, standard output written as a new disk file is, its bytes 26 kept and
+// gathered until the close. Typed at a prompt, it names a file.
+TEST(ChannelOpening, DashOnTheCommandLineIsAStandardStream) {
   Opener opener;
   opener.platform.AddCharacterDevice("CON", {"in\x1a" "put\r\n"});
-  auto open_dash = [&](int channel, OpenMode mode, const std::optional<std::string>& given) {
-    return CodeOf([&] { opener.channels.OpenChannel("-", channel, mode, given); });
+  auto open_dash = [&](int channel, OpenMode mode, NameOrigin origin) {
+    return CodeOf([&] { opener.channels.OpenChannel("-", channel, mode, origin); });
   };
-  ASSERT_EQ(open_dash(1, OpenMode::Input, "-"), ErrorCode::None);
+  ASSERT_EQ(open_dash(1, OpenMode::Input, NameOrigin::CommandLine), ErrorCode::None);
   EXPECT_EQ(opener.channels.NextLine(1), "in\x1a" "put");
-  ASSERT_EQ(open_dash(2, OpenMode::Output, "-"), ErrorCode::None);
+  ASSERT_EQ(open_dash(2, OpenMode::Output, NameOrigin::CommandLine), ErrorCode::None);
   PrintStatement(opener.channels, 2).Text("a\x1a" "b").End();
   EXPECT_EQ(opener.platform.StandardOutputFileBytes(), "");
   opener.channels.CloseChannel(2);
   EXPECT_EQ(opener.platform.StandardOutputFileBytes(), "a\x1a" "b\r\n");
-  ASSERT_EQ(open_dash(3, OpenMode::Output, std::nullopt), ErrorCode::None);
+  ASSERT_EQ(open_dash(3, OpenMode::Output, NameOrigin::Prompt), ErrorCode::None);
   opener.channels.CloseChannel(3);
   EXPECT_EQ(opener.platform.CreatedName("C:\\WORK\\-"), "-");
 }

@@ -1,6 +1,9 @@
-// The command line: -h, --help or --version answered by the built program
-// before the console is touched; two words a source and a destination; any
-// other number of words the command tail that names the source alone.
+// The command line: no word is the dialogue; any word is the Linux tool's,
+// parsed as getopt_long parses; -h, --help and --version answered by the
+// built program before the console is touched, and a wrong command line
+// refused before anything is opened.
+#include "command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -10,18 +13,114 @@
 #include "job/job_driver.h"
 #include "pseudo_terminal.h"
 #include "support/binary_run.h"
-#include "support/job_rig.h"
-#include "support/listing_bytes.h"
 #include "support/temp_folder.h"
 
 namespace tav::test {
 namespace {
+
+using Kind = CommandLine::Kind;
 
 std::vector<std::string> Words(const std::string& text) {
   std::istringstream stream(text);
   std::vector<std::string> words;
   for (std::string word; stream >> word;) words.push_back(word);
   return words;
+}
+
+// What a listing's command line asks for, in the request's own terms.
+struct Asked {
+  std::vector<std::string> sources;
+  std::string destination = {};
+  std::string queue = {};
+  bool raw = false;
+  bool quiet = false;
+  int tab_stops = 8;
+  bool operator==(const Asked&) const = default;
+};
+
+Asked AskedOf(const ListingRequest& request) {
+  return {request.sources, request.destination, request.queue, request.raw, request.quiet, request.tab_stops};
+}
+
+TEST(ParseCommandLine, OptionsAsGetoptLongHasThem) {
+  struct Case {
+    std::vector<std::string> words;
+    Asked asked;
+  };
+  const std::vector<Case> cases = {
+      {{"prog.bas"}, {{"prog.bas"}}},
+      {{"-o", "out.txt", "a.bas", "b.bas"}, {{"a.bas", "b.bas"}, "out.txt"}},
+      {{"a.bas", "-oout.txt", "b.bas"}, {{"a.bas", "b.bas"}, "out.txt"}},  // anywhere, argument joined
+      {{"--output=out.txt", "a"}, {{"a"}, "out.txt"}},
+      {{"--output", "out.txt", "a"}, {{"a"}, "out.txt"}},
+      {{"--out=x=y", "a"}, {{"a"}, "x=y"}},  // a long name shortened; the first '=' splits
+      {{"-qr", "a"}, {{"a"}, "", "", true, true}},  // clustered
+      {{"-rqolpt2:", "a"}, {{"a"}, "lpt2:", "", true, true}},
+      {{"-d", "Office", "a"}, {{"a"}, "", "Office"}},
+      {{"-POffice", "a"}, {{"a"}, "", "Office"}},
+      {{"--tabs=4", "a"}, {{"a"}, "", "", false, false, 4}},
+      {{"--tabs", "0", "a"}, {{"a"}, "", "", false, false, 0}},
+      {{"--raw", "--quiet", "a"}, {{"a"}, "", "", true, true}},
+      {{"--", "-x.bas", "--help"}, {{"-x.bas", "--help"}}},
+      {{"-", "a", "--", "-o"}, {{"-", "a", "-o"}}},
+      {{""}, {{""}}},
+      {{" --help"}, {{" --help"}}},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = ParseCommandLine(c.words);
+    EXPECT_EQ(line.kind, Kind::Listing) << ::testing::PrintToString(c.words) << ": " << line.problem;
+    EXPECT_TRUE(AskedOf(line.request) == c.asked) << ::testing::PrintToString(c.words);
+  }
+}
+
+TEST(ParseCommandLine, AnswersAndTheDialogue) {
+  struct Case {
+    std::vector<std::string> words;
+    Kind kind;
+  };
+  const std::vector<Case> cases = {
+      {{}, Kind::Dialogue},
+      {{"-h"}, Kind::Help},
+      {{"--help", "x"}, Kind::Help},
+      {{"prog.bas", "-qh"}, Kind::Help},
+      {{"--he"}, Kind::Help},
+      {{"--version"}, Kind::Version},
+      {{"--v", "--bogus"}, Kind::Version},  // answered where it stands, as getopt_long's caller does
+      {{"--bogus", "--help"}, Kind::UsageError},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseCommandLine(c.words).kind, c.kind) << ::testing::PrintToString(c.words);
+}
+
+TEST(ParseCommandLine, UsageErrorsSayWhatIsWrong) {
+  struct Case {
+    std::vector<std::string> words;
+    std::string problem;
+  };
+  const std::vector<Case> cases = {
+      {{"--bogus", "a"}, "unrecognized option '--bogus'"},
+      {{"--verbose=2", "a"}, "unrecognized option '--verbose=2'"},
+      {{"-x", "a"}, "invalid option -- 'x'"},
+      {{"-H"}, "invalid option -- 'H'"},
+      {{"a", "-o"}, "option requires an argument -- 'o'"},
+      {{"a", "--output"}, "option '--output' requires an argument"},
+      {{"--quiet=1", "a"}, "option '--quiet' doesn't allow an argument"},
+      {{"-q"}, "missing source"},
+      {{"--"}, "missing source"},
+      {{"--tabs=x", "a"}, "invalid tab stops 'x': a number from 0 to 32767"},
+      {{"--tabs=-1", "a"}, "invalid tab stops '-1': a number from 0 to 32767"},
+      {{"--tabs=32768", "a"}, "invalid tab stops '32768': a number from 0 to 32767"},
+      {{"-o", "a.lst", "-d", "Office", "b"}, "only one destination may be given"},
+      {{"-o", "a.lst", "-o", "b.lst", "b"}, "only one destination may be given"},
+      {{"-o", "", "a"}, "the destination is empty"},
+      {{"-r", "-o", "out.txt", "a"}, "--raw needs a printer: -d QUEUE or -o LPTn:"},
+  };
+  for (const Case& c : cases) {
+    const CommandLine line = ParseCommandLine(c.words);
+    EXPECT_EQ(line.kind, Kind::UsageError) << ::testing::PrintToString(c.words);
+    EXPECT_EQ(line.problem, c.problem) << ::testing::PrintToString(c.words);
+  }
+  EXPECT_EQ(ParseCommandLine({"-r", "-o", "lpt2:", "a"}).kind, Kind::Listing);
+  EXPECT_EQ(ParseCommandLine({"-r", "a"}).kind, Kind::Listing);  // LPT1:
 }
 
 class CommandLineTest : public ::testing::Test {
@@ -31,7 +130,6 @@ class CommandLineTest : public ::testing::Test {
   ProgramRun Run(const std::vector<std::string>& arguments) {
     ProgramRun run = RunProgram(TAVELORN_BINARY, arguments, folder_.path(), "");
     EXPECT_FALSE(run.timed_out);
-    EXPECT_EQ(run.errors, "");
     return run;
   }
 
@@ -41,13 +139,20 @@ class CommandLineTest : public ::testing::Test {
 TEST_F(CommandLineTest, HelpGivesTheUsageAndNothingElse) {
   ProgramRun run = Run({"--help"});
   EXPECT_EQ(run.exit_status, 0);
-  EXPECT_TRUE(run.output.starts_with("Usage: tavelorn [SOURCE [DESTINATION]]\n")) << run.output;
-  for (const char* topic : {"SOURCE DESTINATION", "LPT1:BIN", "COM1:", "SCRN:", "/dev/usb/lp", "CUPS",
-                            "53 File not found", "130"}) {
+  EXPECT_EQ(run.errors, "");
+  EXPECT_TRUE(run.output.starts_with("Usage: tavelorn [OPTION]... [--] SOURCE...\n")) << run.output;
+  for (const char* topic : {"--output=DEST", "-d, -P QUEUE", "--raw", "--quiet", "--tabs=N", "tavelorn *.bas",
+                            "tavelorn -d Office *.bas", "tavelorn -o listing.txt prog.bas",
+                            "tavelorn -o - prog.bas | less", "LPT1:BIN", "COM1:", "SCRN:", "/dev/usb/lp", "CUPS",
+                            "MY_LON~1.BAS", "53 File not found", "130", "141", "143", "129"}) {
     EXPECT_NE(run.output.find(topic), std::string::npos) << topic;
   }
   EXPECT_EQ(run.output.find('\r'), std::string::npos);
   EXPECT_EQ(run.output.find(kBanner), std::string::npos);
+  for (std::size_t end = run.output.find('\n'), start = 0; end != std::string::npos;
+       start = end + 1, end = run.output.find('\n', start)) {
+    EXPECT_LE(end - start, 79u) << run.output.substr(start, end - start);
+  }
   EXPECT_EQ(Run({"-h"}).output, run.output);
 }
 
@@ -81,62 +186,24 @@ TEST_F(CommandLineTest, AnAnswerThatCannotBeWrittenIsAFailure) {
   }
 }
 
-// Anything but the one word names the source: the run shows its banner and
-// looks for that file.
-TEST_F(CommandLineTest, EveryOtherCommandLineNamesTheSource) {
-  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-           {"--help", "x"}, {"--help", ""}, {"-H"}, {"--Help"}, {" --help"}, {"-V"}, {"-h", "-h", "-h"}}) {
-    const std::string what = ::testing::PrintToString(arguments);
-    ProgramRun run = Run(arguments);
-    EXPECT_EQ(run.exit_status, 53) << what;
-    EXPECT_NE(run.output.find(kBanner), std::string::npos) << what;
-    EXPECT_TRUE(run.output.ends_with("File not found\r\n\a")) << what << ": " << ::testing::PrintToString(run.output);
-    EXPECT_EQ(run.output.find("Usage"), std::string::npos) << what;
+// A wrong command line is three lines on standard error, the problem, the
+// synopsis and where help is, and exit status 2, with nothing opened: the
+// destination before it is neither created nor emptied.
+TEST_F(CommandLineTest, AWrongCommandLineOpensNothing) {
+  folder_.Write("prog.bas", "a\r\n");
+  folder_.Write("old.lst", "keep");
+  for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+           {"-o", "new.lst", "--bogus", "prog.bas"}, {"-o", "old.lst", "prog.bas", "--tabs=x"}, {"-o", "new.lst"}}) {
+    const ProgramRun run = Run(words);
+    EXPECT_EQ(run.exit_status, 2) << words[2];
+    EXPECT_EQ(run.output, "") << words[2];
+    EXPECT_EQ(run.errors, "tavelorn: " + ParseCommandLine(words).problem +
+                              "\nUsage: tavelorn [OPTION]... [--] SOURCE...\n"
+                              "Try 'tavelorn --help' for more information.\n")
+        << words[2];
   }
-}
-
-// What each number of words on the command line names, on the in-memory
-// platform: two words are the source and the destination as typed, with no
-// prompt; one word, or three and more joined by blanks, the command tail's
-// source, upper case, listed on LPT1:; none, the two prompts.
-TEST(CommandLineWords, NameTheSourceAndTheDestination) {
-  struct Case {
-    std::vector<std::string> words;
-    std::string title;        // the source name the index page is titled with
-    std::string listing_at;   // where the listing goes: a file path, or LPT1
-    bool asked;               // whether the prompts were shown
-  };
-  const std::vector<Case> cases = {
-      {{}, "prog.bas", "C:\\WORK\\ANSWER.LST", true},
-      {{"prog"}, "PROG.bas", "LPT1", false},
-      {{"Prog.Bas", "Out.Lst"}, "Prog.Bas", "C:\\WORK\\OUT.LST", false},
-      {{"prog", ""}, "prog.bas", "LPT1", false},
-      {{"a", "b", "c"}, "A B C.bas", "LPT1", false},
-      {{" "}, "prog.bas", "C:\\WORK\\ANSWER.LST", true},
-  };
-  for (const Case& c : cases) {
-    const std::string what = ::testing::PrintToString(c.words);
-    JobRig rig;
-    rig.platform.InstallPrinter(1);
-    rig.platform.AddFile("C:\\WORK\\PROG.BAS", "a\r\n");
-    rig.platform.AddFile("C:\\WORK\\A B C.BAS", "a\r\n");
-    rig.platform.SetArguments(c.words);
-    EXPECT_EQ(rig.Run("prog\ranswer.lst\r"), 0) << what;
-    const std::string listing =
-        c.listing_at == "LPT1" ? rig.platform.PrinterBytes(1) : rig.platform.FileBytes(c.listing_at).value_or("");
-    EXPECT_TRUE(listing.ends_with(IndexHead(c.title))) << what << ": " << ::testing::PrintToString(listing);
-    EXPECT_EQ(rig.platform.StandardOutput().find("Enter") != std::string::npos, c.asked) << what;
-  }
-}
-
-// An empty source word ends the run as an empty answer does: nothing is
-// opened, nothing created.
-TEST(CommandLineWords, EmptySourceWordEndsQuietly) {
-  JobRig rig;
-  rig.platform.SetArguments({"", "out.lst"});
-  EXPECT_EQ(rig.Run(""), 0);
-  EXPECT_EQ(rig.files.CallCount(), 0);
-  EXPECT_EQ(rig.platform.StandardOutput().find("Enter"), std::string::npos);
+  EXPECT_FALSE(folder_.Exists("new.lst"));
+  EXPECT_EQ(folder_.Read("old.lst"), "keep");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The names of a run: the command tail, the answers and their refusal, line
-// editing on the screen, the 255-character limit, and Ctrl-C.
+// The names of a run: the answers and their refusal, line editing on the
+// screen, the 255-character limit, and Ctrl-C.
 #include "job/dialogue.h"
 
 #include <gtest/gtest.h>
@@ -12,18 +12,6 @@
 
 namespace tav::test {
 namespace {
-
-TEST(Dialogue, CommandTail) {
-  struct Case {
-    std::string tail;
-    std::string name;
-  };
-  for (const Case& c : {Case{" prog", "PROG"}, Case{" prog.bas  ", "PROG.BAS  "}, Case{"", ""}, Case{"   ", ""},
-                        Case{" ..\\prog", "..\\PROG"}, Case{"\tprog", "\tPROG"}, Case{" a\rb", "A"},
-                        Case{std::string(" a\0b", 4), "A"}, Case{" \xe4x", "\xe4X"}}) {
-    EXPECT_EQ(SourceNameFromTail(c.tail), c.name) << testing::PrintToString(c.tail);
-  }
-}
 
 TEST(Dialogue, AnswerValues) {
   struct Case {
@@ -85,16 +73,6 @@ TEST(Dialogue, BlanksAroundAnUnquotedNameAndTheDefaultDestination) {
   rig.platform.AddFile("C:\\WORK\\PROG.BAS", "a\r\n");
   EXPECT_EQ(rig.Run("  prog  \r\r"), 0);
   EXPECT_EQ(rig.platform.PrinterBytes(1).substr(0, 10), "\r\n\r\n  a\r\n\f");
-}
-
-TEST(Dialogue, CommandTailListsToLpt1WithoutPrompts) {
-  JobRig rig;
-  rig.platform.InstallPrinter(1);
-  rig.platform.AddFile("C:\\WORK\\PROG.BAS", "a\r\n");
-  rig.platform.SetArguments({"prog"});
-  EXPECT_EQ(rig.Run(""), 0);
-  EXPECT_EQ(rig.platform.StandardOutput().find("Enter"), std::string::npos);
-  EXPECT_NE(rig.platform.PrinterBytes(1).find(std::string(29, ' ') + "PROG.bas\r\n"), std::string::npos);
 }
 
 // Typing at the keyboard, on the screen.

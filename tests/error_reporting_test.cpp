@@ -32,7 +32,7 @@ TEST(ErrorReporting, EveryCodesLineStatusAndDefaultText) {
     EXPECT_EQ(c.code, ErrorCode{static_cast<std::uint16_t>(c.status)});
     JobRig rig;
     ErrorTrap trap(rig.console, rig.channels);
-    EXPECT_EQ(trap.ReportError(c.code), c.status);
+    EXPECT_EQ(trap.ReportError(Failure(c.code, Operation::Open)), c.status);
     EXPECT_EQ(rig.platform.StandardOutput(), std::string(c.line) + "\r\n\a");
     EXPECT_EQ(DefaultMessage(c.code), c.default_text);
   }
@@ -108,14 +108,6 @@ TEST(ErrorReporting, MessageStandsUnderTheProgressLine) {
   std::string printed = rig.platform.PrinterBytes(1);
   EXPECT_EQ(printed.substr(printed.size() - 14), "  line 68\r\n  l");
   EXPECT_EQ(rig.platform.OpenFileCount(), 0);
-}
-
-TEST(ErrorReporting, MessageAfterTheBannerWhenTheNameCameFromTheTail) {
-  JobRig rig;
-  rig.platform.SetStandardOutputRedirected(false);
-  rig.platform.SetArguments({"nosuch"});
-  EXPECT_EQ(rig.Run(""), 53);
-  EXPECT_EQ(rig.platform.Screen().RowText(7), "File not found");
 }
 
 TEST(ErrorReporting, PrinterConditionsMidListing) {

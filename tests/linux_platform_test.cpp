@@ -26,7 +26,6 @@
 #include "platform/linux/names/host_folder.h"
 #include "platform/linux/names/host_paths.h"
 #include "platform/linux/console/linux_console.h"
-#include "platform/linux/process/linux_process.h"
 #include "platform/linux/devices/serial_setup.h"
 #include "pseudo_terminal.h"
 #include "support/deep_folder.h"
@@ -710,17 +709,6 @@ TEST_F(LinuxPlatformTest, SerialPortCountsAndReadsWaitingBytes) {
   EXPECT_EQ(file->Write("ok\r", 3, written), Condition::Ok);
   EXPECT_EQ(line.ReceivedAtLeast(3), "ok\r");
   EXPECT_EQ(file->Close(), Condition::Ok);
-}
-
-// --- Process ----------------------------------------------------------------
-
-TEST(LinuxProcessTest, ArgumentsAreArgvAfterTheProgramsName) {
-  char program[] = "tavelorn";
-  char source[] = "my prog.bas";
-  char empty[] = "";
-  char* argv[] = {program, source, empty, nullptr};
-  EXPECT_EQ(LinuxProcess(1, argv).Arguments(), std::vector<std::string>{});
-  EXPECT_EQ(LinuxProcess(3, argv).Arguments(), (std::vector<std::string>{"my prog.bas", ""}));
 }
 
 TEST_F(LinuxPlatformTest, DrivesAreTheHostRootAlone) {

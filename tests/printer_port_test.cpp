@@ -36,16 +36,19 @@ std::string Pattern(std::size_t length) {
 }
 
 // As main does, with the test's device folder: `tavelorn prog` run in
-// folder/work, standard input at its end, the console text into a file.
+// folder/work, standard input at its end, standard output and error into
+// files.
 [[noreturn]] void RunJobAsChild(const TempFolder& folder) {
   int input = open("/dev/null", O_RDONLY);
-  int output = open(folder.Path("console.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (input < 0 || output < 0 || dup2(input, 0) < 0 || dup2(output, 1) < 0) _exit(126);
+  int output = open(folder.Path("output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int errors = open(folder.Path("errors.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (input < 0 || output < 0 || errors < 0 || dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(errors, 2) < 0) {
+    _exit(126);
+  }
   if (chdir(folder.Path("work").c_str()) != 0) _exit(126);
-  char program[] = "tavelorn";
-  char source[] = "prog";
-  char* argv[] = {program, source, nullptr};
-  _exit(RunOnLinux(folder.Path("dev"), 2, argv));
+  ListingRequest request;
+  request.sources = {"prog"};
+  _exit(RunOnLinux(folder.Path("dev"), request));
 }
 
 // What the printer received until the child ended, or until the time
@@ -99,12 +102,10 @@ TEST(PrinterPort, CommandTailListsToTheFirstPort) {
   const std::string expected = "\r\n\r\n" + Body("a") + Body(line155.substr(0, 76)) + L(" " + line155.substr(76)) +
                                L("") + Body(line300.substr(0, 76)) + L(" " + line300.substr(76, 79)) +
                                L(line300.substr(155, 80)) + L(line300.substr(235)) + FormFeed() +
-                               IndexHead("PROG.bas");
+                               IndexHead("prog.bas");
   EXPECT_EQ(printed, expected);
-  std::string console = folder.Read("console.txt");
-  EXPECT_EQ(console.find("Enter"), std::string::npos);
-  EXPECT_NE(console.find("printing line # 3 \r\n"), std::string::npos);
-  EXPECT_EQ(console.find('\a'), std::string::npos);
+  EXPECT_EQ(folder.Read("output.txt"), "");
+  EXPECT_EQ(folder.Read("errors.txt"), "");
 }
 
 // The job in the test's own process on the Linux platform, its files

@@ -34,14 +34,17 @@ namespace {
 constexpr const char* kPdfDriver = "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.ppd";
 
 // The bytes printer port 1 receives for the source, as the in-memory
-// platform's port takes them: given the answers, or the command tail when
-// there are none.
+// platform's port takes them: given the answers, or for the command line
+// `tavelorn prog` when there are none.
 std::string PortBytes(const std::string& answers) {
   JobRig rig;
   rig.platform.InstallPrinter(1);
   rig.platform.AddFile("C:\\WORK\\PROG.BAS", PrintingSource());
-  if (answers.empty()) rig.platform.SetArguments({"prog"});
-  rig.Run(answers);
+  if (answers.empty()) {
+    rig.RunWords({"prog"});
+  } else {
+    rig.Run(answers);
+  }
   return rig.platform.PrinterBytes(1);
 }
 
@@ -280,16 +283,15 @@ TEST_F(SpoolerListingTest, CancelledJobStopsTheRun) {
 }
 
 // As main does, with a device folder of the test's own: `tavelorn prog` in
-// folder, standard input at its end, the console text into a file.
+// folder, standard input at its end, standard error into a file.
 [[noreturn]] void ListOnPortOne(const TempFolder& folder, const std::string& device_folder) {
   int input = open("/dev/null", O_RDONLY);
-  int output = open(folder.Path("console.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (input < 0 || output < 0 || dup2(input, 0) < 0 || dup2(output, 1) < 0) _exit(126);
+  int errors = open(folder.Path("errors.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (input < 0 || errors < 0 || dup2(input, 0) < 0 || dup2(errors, 2) < 0) _exit(126);
   if (chdir(folder.path().c_str()) != 0) _exit(126);
-  char program[] = "tavelorn";
-  char source[] = "prog";
-  char* argv[] = {program, source, nullptr};
-  _exit(RunOnLinux(device_folder, 2, argv));
+  ListingRequest request;
+  request.sources = {"prog"};
+  _exit(RunOnLinux(device_folder, request));
 }
 
 TEST_F(SpoolerPrintingTest, DeviceFileWinsOverAQueue) {
@@ -306,7 +308,7 @@ TEST_F(SpoolerPrintingTest, DeviceFileWinsOverAQueue) {
   std::string printed = port.ReceivedAtLeast(expected.size());
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << folder_.Read("console.txt");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << folder_.Read("errors.txt");
   EXPECT_TRUE(printed == expected) << "printed " << printed.size() << " of " << expected.size() << " bytes";
   EXPECT_TRUE(scheduler_->Jobs("LPT1").empty());
 }

@@ -655,9 +655,7 @@ TEST_F(KeyboardModeTest, FatalSignalRestoresTheTerminalFirst) {
   if (chdir(folder.path().c_str()) != 0 || dup2(console_fd, STDIN_FILENO) < 0 || dup2(console_fd, STDOUT_FILENO) < 0) {
     _exit(126);
   }
-  char program[] = "tavelorn";
-  char* argv[] = {program, nullptr};
-  _exit(RunOnLinux(folder.Path("dev"), 1, argv));
+  _exit(RunOnLinux(folder.Path("dev")));
 }
 
 // Kills the child it holds, unless the test has waited for it.

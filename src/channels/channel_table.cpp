@@ -62,28 +62,88 @@ void RequireScreen(ConsoleIo& console) {
 
 ChannelTable::ChannelTable(FileSystem& files, ConsoleIo& console) : files_(files), console_(console) {}
 
-void ChannelTable::OpenChannel(const std::string& name, int channel, OpenMode mode,
-                               const std::optional<std::string>& given, const PrintRequest& print) {
+void ChannelTable::OpenChannel(const std::string& name, int channel, OpenMode mode, NameOrigin origin,
+                               TextRules rules, const PrintRequest& print) {
   if (channel < 0 || channel > kMaxChannel || name.empty()) RaiseError(ErrorCode::BadFileNameOrNumber, Operation::Open);
-  const bool standard_stream = NamesStandardStream(given);
-  const DeviceName* device = standard_stream ? nullptr : FindDeviceName(name);
-  DosFileName normalized;
-  if (device == nullptr && !standard_stream) {
-    normalized = given ? NormalizeGivenName(name, *given, files_) : NormalizePath(name, files_);
-  }
+  const NamedThing named = Classify(name, mode, origin);
   if (channel == 0) RaiseError(ErrorCode::BadFileNameOrNumber, Operation::Open);
   if (channels_[channel]) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
+  channels_[channel] = OpenNamed(name, named, mode, rules, print);
+}
+
+std::size_t ChannelTable::OpenWaiting(const std::string& name, OpenMode mode, NameOrigin origin, TextRules rules) {
+  if (name.empty()) RaiseError(ErrorCode::BadFileNameOrNumber, Operation::Open);
+  std::unique_ptr<Channel> opened = OpenNamed(name, Classify(name, mode, origin), mode, rules, {});
   try {
-    if (standard_stream) {
-      channels_[channel] = OpenStandardStream(mode);
-    } else if (device != nullptr) {
-      channels_[channel] = (this->*device->open)(device->port, std::string_view(name).substr(5), mode, print);
-    } else {
-      channels_[channel] = OpenFileSystemName(normalized, mode, print);
-    }
+    waiting_.push_back(std::move(opened));
   } catch (const std::bad_alloc&) {
     RaiseError(ErrorCode::OutOfMemory, Operation::Open);
   }
+  return waiting_.size() - 1;
+}
+
+void ChannelTable::MoveWaiting(std::size_t waiting, int channel) {
+  if (channel < 1 || channel > kMaxChannel || waiting >= waiting_.size() || !waiting_[waiting]) {
+    RaiseError(ErrorCode::BadFileNameOrNumber, Operation::Open);
+  }
+  if (channels_[channel]) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
+  channels_[channel] = std::move(waiting_[waiting]);
+}
+
+void ChannelTable::CheckStreamNotRead(StandardStream stream) const {
+  if (IdentityOpen(files_.StandardStreamIdentity(stream), OpenMode::Output)) {
+    RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
+  }
+}
+
+// A command-line word is a host path, "-" a standard stream; a
+// destination whose last part is a folder's cannot be written.
+ChannelTable::NamedThing ChannelTable::Classify(const std::string& name, OpenMode mode, NameOrigin origin) {
+  NamedThing named;
+  if (origin == NameOrigin::CommandLine && name == kStandardStreamName) {
+    named.standard_stream = true;
+    return named;
+  }
+  named.device = FindDeviceName(name);
+  if (named.device != nullptr) return named;
+  if (origin == NameOrigin::Prompt) {
+    named.file = NormalizePath(name, files_);
+    return named;
+  }
+  if (mode == OpenMode::Output && name.ends_with('/')) RaiseError(ErrorCode::BadFileName, Operation::Open);
+  named.file = HostPathName(name, files_);
+  return named;
+}
+
+std::unique_ptr<Channel> ChannelTable::OpenNamed(const std::string& name, const NamedThing& named, OpenMode mode,
+                                                 TextRules rules, const PrintRequest& print) try {
+  if (named.standard_stream) return OpenStandardStream(mode, rules);
+  if (named.device != nullptr) {
+    return (this->*named.device->open)(named.device->port, std::string_view(name).substr(5), mode, print);
+  }
+  return OpenFileSystemName(named.file, mode, rules, print);
+} catch (const std::bad_alloc&) {
+  RaiseError(ErrorCode::OutOfMemory, Operation::Open);
+}
+
+template <typename Visit>
+void ChannelTable::ForEachOpen(Visit visit) const {
+  for (const auto& open : channels_) {
+    if (open) visit(*open);
+  }
+  for (const auto& open : waiting_) {
+    if (open) visit(*open);
+  }
+}
+
+bool ChannelTable::NamesPrinterPort(const std::string& name) {
+  const DeviceName* device = FindDeviceName(name);
+  return device != nullptr && device->open == &ChannelTable::OpenPrinter;
+}
+
+bool ChannelTable::NamesScreen(const std::string& name) {
+  const DeviceName* device = FindDeviceName(name);
+  return device != nullptr && (device->open == &ChannelTable::OpenScreen || device->open == &ChannelTable::OpenConsole);
 }
 
 // The nine device names, each with the opening of its device.
@@ -150,9 +210,9 @@ std::unique_ptr<Channel> ChannelTable::OpenPrinter(int port, std::string_view op
 std::unique_ptr<Channel> ChannelTable::OpenSerial(int port, std::string_view options, OpenMode mode,
                                                   const PrintRequest&) {
   SerialSettings settings = ParseSerialOptions(options);
-  for (const auto& open : channels_) {
-    if (open && open->HoldsSerialPort(port)) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
-  }
+  ForEachOpen([&](const Channel& open) {
+    if (open.HoldsSerialPort(port)) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
+  });
   std::unique_ptr<File> file;
   Condition condition = files_.OpenSerial(port, settings, file);
   if (condition != Condition::Ok) {
@@ -162,28 +222,23 @@ std::unique_ptr<Channel> ChannelTable::OpenSerial(int port, std::string_view opt
 }
 
 void ChannelTable::CheckPathNotOpen(const std::string& path, OpenMode mode) const {
-  for (const auto& open : channels_) {
-    if (open && open->Path() == path && Conflicts(mode, open->mode())) {
-      RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
-    }
-  }
+  ForEachOpen([&](const Channel& open) {
+    if (open.Path() == path && Conflicts(mode, open.mode())) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
+  });
 }
 
 bool ChannelTable::IdentityOpen(const std::optional<FileId>& identity, OpenMode mode) const {
-  if (!identity) return false;
-  for (const auto& open : channels_) {
-    if (open && open->Identity() == identity && Conflicts(mode, open->mode())) return true;
+  bool found = false;
+  if (identity) {
+    ForEachOpen([&](const Channel& open) { found = found || (open.Identity() == identity && Conflicts(mode, open.mode())); });
   }
-  return false;
+  return found;
 }
 
 std::unique_ptr<File> ChannelTable::OpenForInput(const DosFileName& name) {
   std::unique_ptr<File> file;
   Condition condition = files_.OpenForReading(name, file);
-  if (condition != Condition::Ok) {
-    ChannelUse use = name.host_path.empty() ? ChannelUse::OpenInput : ChannelUse::OpenGivenInput;
-    RaiseForCondition(condition, use, false, Operation::Open);
-  }
+  if (condition != Condition::Ok) RaiseForCondition(condition, ChannelUse::OpenInput, false, Operation::Open);
   return file;
 }
 
@@ -205,7 +260,7 @@ std::unique_ptr<File> ChannelTable::OpenForOutput(const DosFileName& name, const
 // A character device is a system device in raw mode; anything else is a
 // disk file. Either way a second name of a file already open (a link, say)
 // is refused as the same path would be.
-std::unique_ptr<Channel> ChannelTable::OpenFileSystemName(const DosFileName& name, OpenMode mode,
+std::unique_ptr<Channel> ChannelTable::OpenFileSystemName(const DosFileName& name, OpenMode mode, TextRules rules,
                                                           const PrintRequest& print) {
   CheckPathNotOpen(name.dos_path, mode);
   bool existed = false;
@@ -218,8 +273,8 @@ std::unique_ptr<Channel> ChannelTable::OpenFileSystemName(const DosFileName& nam
   if (IdentityOpen(identity, mode)) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
   const std::string& path = name.dos_path;
   if (mode == OpenMode::Input) {
-    if (is_device) return std::make_unique<DeviceInput>(std::move(file), files_.BlockSize(), path, identity);
-    return std::make_unique<DiskFileInput>(std::move(file), files_.BlockSize(), path, identity);
+    if (is_device) return std::make_unique<DeviceInput>(std::move(file), files_.BlockSize(), path, identity, rules);
+    return std::make_unique<DiskFileInput>(std::move(file), files_.BlockSize(), path, identity, rules);
   }
   if (is_device) return std::make_unique<DeviceOutput>(std::move(file), files_.BlockSize(), path, identity);
   return std::make_unique<DiskFileOutput>(std::move(file), files_.BlockSize(), path, identity, existed);
@@ -228,8 +283,8 @@ std::unique_ptr<Channel> ChannelTable::OpenFileSystemName(const DosFileName& nam
 // Standard input is read as CON is; standard output is written as a new
 // disk file is, whatever it is, so that it gets the very bytes a listing
 // file would: gathered in blocks, its bytes 26 kept.
-std::unique_ptr<Channel> ChannelTable::OpenStandardStream(OpenMode mode) {
-  if (mode == OpenMode::Input) return OpenFileSystemName({"CON", std::string(kStandardStreamName)}, mode, {});
+std::unique_ptr<Channel> ChannelTable::OpenStandardStream(OpenMode mode, TextRules rules) {
+  if (mode == OpenMode::Input) return OpenFileSystemName({"CON", std::string(kStandardStreamName)}, mode, rules, {});
   std::unique_ptr<File> file;
   Condition condition = files_.OpenStandardOutput(file);
   if (condition != Condition::Ok) RaiseForCondition(condition, ChannelUse::OpenOutput, false, Operation::Open);

@@ -2,13 +2,16 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "channels/channel.h"
 #include "channels/printer_port.h"
+#include "channels/text_rules.h"
 #include "platform/console_io.h"
 #include "platform/file_system.h"
 
@@ -16,15 +19,24 @@ namespace tav {
 
 constexpr int kMaxChannel = 255;
 
-// The name that, given on the command line, stands for a standard stream:
-// standard input as the source, standard output as the destination. Typed
-// at a prompt, or as part of a longer name, it is a file name as any other.
+// The word that, on the command line, stands for a standard stream:
+// standard input as a source, standard output as the destination. Typed at
+// a prompt, or as part of a longer name, it is a file name as any other.
 constexpr std::string_view kStandardStreamName = "-";
 
-// Whether a name from the command line stands for a standard stream.
-inline bool NamesStandardStream(const std::optional<std::string>& given) {
-  return given && *given == kStandardStreamName;
-}
+// Where a name comes from, which decides what it names.
+enum class NameOrigin : std::uint8_t {
+  // An answer at a prompt: a device name with its colon, or a DOS name,
+  // normalised to 8.3 on drive C:, a reserved name (CON, LPT1.TXT) being
+  // the device.
+  Prompt,
+  // A word of the command line: a device name with its colon, "-" a
+  // standard stream, anything else a host path, resolved as the host
+  // resolves it (the DOS fallbacks for an entry missing as spelled: another
+  // letter case, the short alias). Reserved names are plain files, and a
+  // destination that ends in '/' names a folder: a bad file name.
+  CommandLine,
+};
 
 class ChannelTable {
  public:
@@ -32,15 +44,25 @@ class ChannelTable {
 
   // Opens a device name (KYBD:, SCRN:, CONS:, COM1:, COM2:, LPT1: to LPT3:,
   // PIPE:, any letter case, options after the colon) or a file-system name
-  // on the channel. On failure no channel record remains. A name from the
-  // command line comes with the text the shell gave for it, the host path
-  // of a file-system name that the DOS rules refuse (see
-  // NormalizeGivenName); a source that it does not find is a bad name (64)
-  // still. A name given as "-" opens a standard stream. A printer port
-  // (LPT1: to LPT3:, or one of the reserved names PRN and LPT1 to LPT3)
-  // opens with print's title and sheet; its port and mode are the name's.
-  void OpenChannel(const std::string& name, int channel, OpenMode mode,
-                   const std::optional<std::string>& given = std::nullopt, const PrintRequest& print = {});
+  // on the channel. On failure no channel record remains. A source is read
+  // by the rules given. A printer port (LPT1: to LPT3:, or at a prompt one
+  // of the reserved names PRN and LPT1 to LPT3) opens with print's title,
+  // sheet and queue; its port and mode are the name's.
+  void OpenChannel(const std::string& name, int channel, OpenMode mode, NameOrigin origin = NameOrigin::Prompt,
+                   TextRules rules = {}, const PrintRequest& print = {});
+  // Opens a name as OpenChannel does, for later: the channel waits outside
+  // the numbered ones, as many as there are, until MoveWaiting puts it on
+  // a number, and counts as open meanwhile for the test that a file is not
+  // written while it is read. Gives the waiting channel's place.
+  std::size_t OpenWaiting(const std::string& name, OpenMode mode, NameOrigin origin, TextRules rules = {});
+  // Puts a waiting channel on a channel number that is not open; raises 52
+  // for a number outside 1 to 255 or a channel no longer waiting, 55 for a
+  // number that is open.
+  void MoveWaiting(std::size_t waiting, int channel);
+  // Raises 55 (File already open) when standard output or standard error
+  // writes into a file that a channel reads, so that a run never writes
+  // into its own source.
+  void CheckStreamNotRead(StandardStream stream) const;
   // Whether the end of the channel's data has been met.
   bool AtEnd(int channel);
   // The line is valid until the next read on any channel.
@@ -66,6 +88,14 @@ class ChannelTable {
 
   PrinterState& Printer(int port) { return printers_[port - 1]; }
 
+  // Whether a name is a device name (KYBD:, SCRN:, LPT1:BIN, ...).
+  static bool NamesDevice(const std::string& name) { return FindDeviceName(name) != nullptr; }
+  // Whether a name is a printer port's device name (LPT1: to LPT3:, with or
+  // without options).
+  static bool NamesPrinterPort(const std::string& name);
+  // Whether a name is SCRN: or CONS:, whose bytes go to the screen.
+  static bool NamesScreen(const std::string& name);
+
  private:
   // A device name and the opening of its device; port is the number of a
   // serial or printer port.
@@ -78,6 +108,20 @@ class ChannelTable {
   // The device a name names, or nothing for a file-system name.
   static const DeviceName* FindDeviceName(const std::string& name);
 
+  // What a name stands for: a standard stream, a device, or a file-system
+  // name.
+  struct NamedThing {
+    bool standard_stream = false;
+    const DeviceName* device = nullptr;
+    DosFileName file;
+  };
+  NamedThing Classify(const std::string& name, OpenMode mode, NameOrigin origin);
+  std::unique_ptr<Channel> OpenNamed(const std::string& name, const NamedThing& named, OpenMode mode,
+                                     TextRules rules, const PrintRequest& print);
+  // Calls visit with every channel open, numbered or waiting.
+  template <typename Visit>
+  void ForEachOpen(Visit visit) const;
+
   Channel& OpenedChannel(int channel, Operation operation);
   std::unique_ptr<Channel> OpenKeyboard(int port, std::string_view options, OpenMode mode, const PrintRequest& print);
   std::unique_ptr<Channel> OpenScreen(int port, std::string_view options, OpenMode mode, const PrintRequest& print);
@@ -85,8 +129,9 @@ class ChannelTable {
   std::unique_ptr<Channel> OpenSerial(int port, std::string_view options, OpenMode mode, const PrintRequest& print);
   std::unique_ptr<Channel> OpenPrinter(int port, std::string_view options, OpenMode mode, const PrintRequest& print);
   std::unique_ptr<Channel> OpenPipe(int port, std::string_view options, OpenMode mode, const PrintRequest& print);
-  std::unique_ptr<Channel> OpenFileSystemName(const DosFileName& name, OpenMode mode, const PrintRequest& print);
-  std::unique_ptr<Channel> OpenStandardStream(OpenMode mode);
+  std::unique_ptr<Channel> OpenFileSystemName(const DosFileName& name, OpenMode mode, TextRules rules,
+                                              const PrintRequest& print);
+  std::unique_ptr<Channel> OpenStandardStream(OpenMode mode, TextRules rules);
   void CheckPathNotOpen(const std::string& path, OpenMode mode) const;
   bool IdentityOpen(const std::optional<FileId>& identity, OpenMode mode) const;
   std::unique_ptr<File> OpenForInput(const DosFileName& name);
@@ -95,6 +140,7 @@ class ChannelTable {
   FileSystem& files_;
   ConsoleIo& console_;
   std::array<std::unique_ptr<Channel>, kMaxChannel + 1> channels_;
+  std::vector<std::unique_ptr<Channel>> waiting_;
   std::array<PrinterState, 3> printers_;
 };
 

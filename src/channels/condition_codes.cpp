@@ -53,9 +53,6 @@ ErrorCode CodeForCondition(Condition condition, ChannelUse use, bool character_d
   if (std::optional<ErrorCode> code = CriticalCode(condition, character_device)) return *code;
   switch (use) {
     case ChannelUse::OpenInput: return OpenInputCode(condition);
-    case ChannelUse::OpenGivenInput:
-      return condition == Condition::FileNotFound || condition == Condition::PathNotFound ? ErrorCode::BadFileName
-                                                                                           : OpenInputCode(condition);
     case ChannelUse::OpenOutput: return OpenOutputCode(condition);
     case ChannelUse::ReadData:
     case ChannelUse::WriteData:
@@ -75,7 +72,9 @@ ErrorCode CodeForCondition(Condition condition, ChannelUse use, bool character_d
 
 void RaiseForCondition(Condition condition, ChannelUse use, bool character_device, Operation operation) {
   if (condition == Condition::Interrupted) throw BreakDuringListing{};
-  RaiseError(CodeForCondition(condition, use, character_device), operation);
+  const ErrorCode code = CodeForCondition(condition, use, character_device);
+  if (condition == Condition::ReaderGone) RaiseReaderGone(code, operation);
+  RaiseError(code, operation);
 }
 
 }  // namespace tav

@@ -12,7 +12,6 @@ namespace tav {
 
 enum class ChannelUse : std::uint8_t {
   OpenInput,
-  OpenGivenInput,  // a host path as given, whose entry is missing: still the bad name it was
   OpenOutput,  // opening an existing file or creating a new one
   OpenDevice,
   ReadData,

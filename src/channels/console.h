@@ -1,19 +1,16 @@
 // The console as the listing job sees it: text on the screen, the beep, the
-// keyboard, standard input and output, the break key and the command line.
+// keyboard, standard input and output, and the break key.
 #pragma once
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/console_io.h"
-#include "platform/process.h"
 
 namespace tav {
 
 class Console {
  public:
-  Console(ConsoleIo& io, Process& process) : io_(io), process_(process) {}
+  explicit Console(ConsoleIo& io) : io_(io) {}
 
   // Text at the cursor; the cursor stays on the row.
   void Write(std::string_view text) { io_.ScreenWrite(text.data(), text.size()); }
@@ -42,11 +39,9 @@ class Console {
   bool BreakMayBeRequested() const { return io_.BreakMayBeRequested(); }
   int BreakExitStatus() { return io_.BreakExitStatus(); }
   void Pause() { io_.Pause(); }
-  std::vector<std::string> Arguments() { return process_.Arguments(); }
 
  private:
   ConsoleIo& io_;
-  Process& process_;
 };
 
 }  // namespace tav

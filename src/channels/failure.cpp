@@ -5,4 +5,6 @@ namespace tav {
 
 void RaiseError(ErrorCode code, Operation operation) { throw Failure(code, operation); }
 
+void RaiseReaderGone(ErrorCode code, Operation operation) { throw Failure(code, operation, true); }
+
 }  // namespace tav

@@ -25,16 +25,22 @@ enum class Operation : std::uint16_t {
 };
 
 struct Failure : std::exception {
-  Failure(ErrorCode error_code, Operation failed_operation)
-      : code(error_code), operation(failed_operation) {}
+  Failure(ErrorCode error_code, Operation failed_operation, bool gone = false)
+      : code(error_code), operation(failed_operation), reader_gone(gone) {}
   const char* what() const noexcept override { return "Tavelorn failure"; }
 
   ErrorCode code;
   Operation operation;
+  // The write went into a pipe whose reader had closed it: a failure like
+  // any other where the program's answers are typed, the quiet end of a
+  // tool whose output a pager or `head` no longer wants on a command line.
+  bool reader_gone;
 };
 
 // Raises the failure; never returns to the operation that failed.
 [[noreturn]] void RaiseError(ErrorCode code, Operation operation);
+// Raises the failure of a write whose reader has gone.
+[[noreturn]] void RaiseReaderGone(ErrorCode code, Operation operation);
 
 // What a channel operation raises when the break key ended it: a wait for a
 // device, or a read of a device whose data has no end. It is no failure and

@@ -3,6 +3,8 @@
 // A CR ends a line and takes a following LF with it; a lone LF stays in the
 // line, and so does a CR right after it; NUL bytes are dropped. On a disk
 // file the first byte 26 is the end of the data and is never returned.
+// Where LF may end lines, the first CR or LF decides: after an LF, every LF
+// ends a line too. A tab that expands becomes blanks in the line gathered.
 //
 // The bytes between those that matter (CR, LF, NUL, 26) are passed over
 // sixteen at a time, by marks kept for each block of 64 bytes of the buffer
@@ -23,17 +25,35 @@ namespace {
 // passed over one at a time.
 constexpr auto kMattersInLine = [](ByteChunk bytes) { return bytes <= kEndOfFileMark; };
 
+constexpr std::uint32_t Bit(unsigned char byte) { return std::uint32_t{1} << byte; }
+
+std::uint32_t UncommonBytes(const TextRules& rules) {
+  const std::uint32_t always = Bit(0) | Bit(kLineFeed) | Bit(kEndOfFileMark);
+  return rules.tab_stops > 0 ? always | Bit(kTab) : always;
+}
+
 }  // namespace
 
-FileInput::FileInput(std::unique_ptr<File> file, std::string path, std::optional<FileId> identity, Reading reading)
+FileInput::FileInput(std::unique_ptr<File> file, std::string path, std::optional<FileId> identity, Reading reading,
+                     TextRules rules)
     : FileSystemChannel(OpenMode::Input, std::move(file), reading.character_device, std::move(path), identity),
       ends_at_byte_26_(reading.ends_at_byte_26),
       read_size_(reading.buffer_size),
-      buffer_(std::make_unique_for_overwrite<char[]>(BlockMarks::StorageFor(read_size_))) {}
+      common_lines_(!rules.line_feed_ends_lines),
+      line_ends_decided_(!rules.line_feed_ends_lines),
+      tab_stops_(static_cast<std::size_t>(rules.tab_stops)),
+      uncommon_bytes_(UncommonBytes(rules)) {}
+
+void FileInput::DecideLineEnds(bool line_feed_ends) {
+  line_ends_decided_ = true;
+  line_feed_ends_ = line_feed_ends;
+  common_lines_ = !end_met_;
+}
 
 // The buffer is never cleared but for the bytes from the end of a read to
 // the end of its last block, which the marks take in.
 bool FileInput::Refill() {
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(BlockMarks::StorageFor(read_size_));
   const std::size_t got = ReadSome(buffer_.get(), read_size_);
   std::memset(buffer_.get() + got, 0, BlockMarks::StorageFor(got) - got);
   marks_.Forget();
@@ -44,7 +64,7 @@ bool FileInput::Refill() {
 
 bool FileInput::AtEnd() {
   if (!HaveByte()) return true;
-  if (buffer_[position_] == kEndOfFileMark && ends_at_byte_26_) end_met_ = true;
+  if (buffer_[position_] == kEndOfFileMark && ends_at_byte_26_) MeetEnd();
   return end_met_;
 }
 
@@ -52,7 +72,7 @@ bool FileInput::HaveByte() {
   if (end_met_) return false;
   if (position_ < count_) return true;
   if (Refill()) return true;
-  end_met_ = true;
+  MeetEnd();
   return false;
 }
 
@@ -63,6 +83,12 @@ void FileInput::CheckRoomFor(std::size_t more) const {
 void FileInput::Gather(std::size_t start, std::size_t stop) {
   CheckRoomFor(stop - start);
   gathered_.append(buffer_.get() + start, stop - start);
+}
+
+void FileInput::GatherTab() {
+  const std::size_t blanks = tab_stops_ - gathered_.size() % tab_stops_;
+  CheckRoomFor(blanks);
+  gathered_.append(blanks, ' ');
 }
 
 std::string_view FileInput::LineUpTo(std::size_t start, std::size_t stop) {
@@ -76,20 +102,30 @@ std::string_view FileInput::LineUpTo(std::size_t start, std::size_t stop) {
 
 // Nearly every line of a source ends this way, so it is taken in one pass
 // over its bytes, with none of the bookkeeping of pieces that TakeLine does.
+// An LF that ends a line is met only where LF ends lines, and its test only
+// among the uncommon bytes, so that a CR LF source pays nothing for it.
 inline bool FileInput::TakeLineInBuffer(std::string_view& line) {
-  if (end_met_) return false;
+  if (!common_lines_) return false;
   const std::string_view held(buffer_.get(), count_);
   const std::size_t start = position_;
   std::size_t end = start;
+  std::size_t next = 0;
   for (;; ++end) {
     end = marks_.Next(held, end, kMattersInLine);
     if (end + 1 >= held.size()) return false;  // the line or its LF may go on in the next block
     const char byte = held[end];
-    if (byte == kCarriageReturn) break;
-    if (byte == kLineFeed || byte == 0 || byte == kEndOfFileMark) return false;
+    if (byte == kCarriageReturn) {
+      next = held[end + 1] == kLineFeed ? end + 2 : end + 1;
+      break;
+    }
+    if ((uncommon_bytes_ >> byte) & 1) {
+      if (byte != kLineFeed || !line_feed_ends_) return false;
+      next = end + 1;
+      break;
+    }
   }
   if (end - start > kMaxTextLength) return false;
-  position_ = held[end + 1] == kLineFeed ? end + 2 : end + 1;
+  position_ = next;
   line = std::string_view(held.data() + start, end - start);
   return true;
 }
@@ -113,11 +149,12 @@ std::string_view FileInput::TakeLine() try {
     }
     const char byte = buffer_[stop];
     if (byte == kEndOfFileMark && ends_at_byte_26_) {
-      end_met_ = true;  // the 26 stays unread, and so does all after it
+      MeetEnd();  // the 26 stays unread, and so does all after it
       return LineUpTo(start, stop);
     }
     ++position_;
     if (byte == kCarriageReturn && !after_line_feed) {
+      if (!line_ends_decided_) DecideLineEnds(false);
       if (position_ < count_) {
         if (buffer_[position_] == kLineFeed) ++position_;
         return LineUpTo(start, stop);
@@ -126,8 +163,13 @@ std::string_view FileInput::TakeLine() try {
       if (HaveByte() && buffer_[position_] == kLineFeed) ++position_;
       return gathered_;
     }
-    if (byte == 0) {
+    if (byte == kLineFeed && (line_feed_ends_ || !line_ends_decided_)) {
+      if (!line_ends_decided_) DecideLineEnds(true);
+      return LineUpTo(start, stop);
+    }
+    if (byte == 0 || (byte == kTab && tab_stops_ > 0)) {
       Gather(start, stop);
+      if (byte == kTab) GatherTab();
       start = position_;
       continue;
     }

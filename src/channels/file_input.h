@@ -1,12 +1,14 @@
 // Reading a disk file or a system device line by line.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "channels/file_system_channel.h"
+#include "channels/text_rules.h"
 #include "text/byte_scan.h"
 
 namespace tav {
@@ -18,7 +20,8 @@ class FileInput : public FileSystemChannel {
   // Final, so that the line reading calls them directly.
   bool AtEnd() final;
   // A line that lies whole in the buffer is a view into it; only a line
-  // that spans buffers, or holds a NUL, is gathered in a string of its own.
+  // that spans buffers, holds a NUL or has its tabs expanded is gathered in
+  // a string of its own.
   std::string_view ReadLine() final;
   std::optional<std::string_view> NextLine() final;
 
@@ -28,16 +31,25 @@ class FileInput : public FileSystemChannel {
     bool ends_at_byte_26;  // the first byte 26 ends the data; otherwise it is data
     bool character_device;
   };
-  FileInput(std::unique_ptr<File> file, std::string path, std::optional<FileId> identity, Reading reading);
+  FileInput(std::unique_ptr<File> file, std::string path, std::optional<FileId> identity, Reading reading,
+            TextRules rules);
 
  private:
+  // The end of the data is met: nothing more is read.
+  void MeetEnd() {
+    end_met_ = true;
+    common_lines_ = false;
+  }
+  // The first CR or LF of the data has come: whether LF ends lines.
+  void DecideLineEnds(bool line_feed_ends);
   // Whether a byte is waiting in the buffer, reading the next block when
   // the buffer is used up; false once the end of the data is met.
   bool HaveByte();
   bool Refill();
   // The common line, ended by a CR with the byte after it in the buffer
-  // and nothing before it that the rules act on: taken as a view of the
-  // buffer, false (with nothing taken) for any other.
+  // (or, where LF ends lines, by an LF) and nothing before it that the
+  // rules act on: taken as a view of the buffer, false (with nothing
+  // taken) for any other.
   bool TakeLineInBuffer(std::string_view& line);
   // Reads the line that starts at the waiting byte, by every rule.
   std::string_view TakeLine();
@@ -46,14 +58,27 @@ class FileInput : public FileSystemChannel {
   // Raises 5 when the line so far and more bytes exceed the longest text.
   void CheckRoomFor(std::size_t more) const;
   void Gather(std::size_t start, std::size_t stop);
+  // The blanks of a tab at the end of the line gathered so far.
+  void GatherTab();
 
   bool ends_at_byte_26_;
   std::size_t read_size_;
-  std::unique_ptr<char[]> buffer_;  // read_size_ bytes, in whole blocks for marks_
-  BlockMarks marks_;                // of the bytes that matter in the buffer
+  // read_size_ bytes, in whole blocks for marks_; allocated at the first
+  // read, so that a source opened ahead of its turn holds no buffer.
+  std::unique_ptr<char[]> buffer_;
+  BlockMarks marks_;  // of the bytes that matter in the buffer
   std::size_t position_ = 0;
   std::size_t count_ = 0;
   bool end_met_ = false;
+  // Whether the common line may be taken as a view: not once the end is
+  // met, nor before the first line end has decided what an LF does.
+  bool common_lines_;
+  bool line_ends_decided_;
+  bool line_feed_ends_ = false;
+  std::size_t tab_stops_;
+  // The bytes among those that matter (all up to 26) that the common line
+  // must not hold, one bit each: NUL, 26, LF, and a tab that expands.
+  std::uint32_t uncommon_bytes_;
   std::string gathered_;
 };
 
@@ -61,8 +86,9 @@ class FileInput : public FileSystemChannel {
 // at its first byte 26.
 class DiskFileInput final : public FileInput {
  public:
-  DiskFileInput(std::unique_ptr<File> file, std::size_t block_size, std::string path, std::optional<FileId> identity)
-      : FileInput(std::move(file), std::move(path), identity, {block_size, true, false}) {}
+  DiskFileInput(std::unique_ptr<File> file, std::size_t block_size, std::string path, std::optional<FileId> identity,
+                TextRules rules = {})
+      : FileInput(std::move(file), std::move(path), identity, {block_size, true, false}, rules) {}
 };
 
 // A system device (a pipe, a FIFO, the console) reads what one read gives,
@@ -70,8 +96,9 @@ class DiskFileInput final : public FileInput {
 // data ends only when a read gives no more.
 class DeviceInput final : public FileInput {
  public:
-  DeviceInput(std::unique_ptr<File> file, std::size_t block_size, std::string path, std::optional<FileId> identity)
-      : FileInput(std::move(file), std::move(path), identity, {block_size, false, true}) {}
+  DeviceInput(std::unique_ptr<File> file, std::size_t block_size, std::string path, std::optional<FileId> identity,
+              TextRules rules = {})
+      : FileInput(std::move(file), std::move(path), identity, {block_size, false, true}, rules) {}
 };
 
 }  // namespace tav

@@ -90,6 +90,8 @@ std::vector<std::string> CurrentDirectoryComponents(char drive, FileSystem& file
   return SplitComponents(directory, kDosPathSeparators);
 }
 
+}  // namespace
+
 // "." and empty parts say nothing; ".." stays, as the host walks it.
 DosFileName HostPathName(const std::string& given, FileSystem& files) {
   constexpr std::string_view kHostSeparator = "/";
@@ -103,6 +105,8 @@ DosFileName HostPathName(const std::string& given, FileSystem& files) {
   std::size_t counted_length = 0;
   return {JoinPath(drive, stack, counted_length), last, {}, given};
 }
+
+namespace {
 
 std::string LastTypedComponent(std::string_view typed) {
   std::size_t i = typed.size();
@@ -137,15 +141,6 @@ DosFileName NormalizePath(const std::string& name, FileSystem& files) {
   DosFileName result{JoinPath(drive, stack, counted_length), LastTypedComponent(typed), stack.typed};
   if (counted_length > kMaxPathLength) BadName();
   return result;
-}
-
-DosFileName NormalizeGivenName(const std::string& name, const std::string& given, FileSystem& files) {
-  try {
-    return NormalizePath(name, files);
-  } catch (const Failure& failure) {
-    if (failure.code != ErrorCode::BadFileName) throw;
-  }
-  return HostPathName(given, files);
 }
 
 }  // namespace tav

@@ -17,12 +17,11 @@ namespace tav {
 // the folders of the path that came from the name, as typed.
 DosFileName NormalizePath(const std::string& name, FileSystem& files);
 
-// A name from the command line, with the text the shell gave for it: the
-// DOS rules come first, and what they take means what it always does; a
-// name they refuse as a bad file name (64) is the host path as given, which
-// names the host entry it spells. Its DOS path is the current drive and
-// directory for a relative path, then its parts as given, so that two names
-// of one host path compare equal.
-DosFileName NormalizeGivenName(const std::string& name, const std::string& given, FileSystem& files);
+// A host path as the command line gives it, which names the host entry it
+// spells. Its DOS path is the current drive and directory for a relative
+// path, then its parts as given ("." left out, ".." kept, as the host walks
+// it), so that two names of one host path compare equal. Raises 68 when
+// the current directory cannot be read.
+DosFileName HostPathName(const std::string& path, FileSystem& files);
 
 }  // namespace tav

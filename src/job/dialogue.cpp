@@ -1,5 +1,4 @@
-// The names of a run: the command tail, and the two prompts with their
-// answers.
+// The names of a run: the two prompts and their answers.
 #include "job/dialogue.h"
 
 #include "channels/blanks.h"
@@ -12,18 +11,6 @@ namespace {
 bool OnlyBlanks(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 }  // namespace
-
-std::string SourceNameFromTail(std::string_view tail) {
-  std::size_t start = tail.find_first_not_of(' ');
-  if (start == std::string_view::npos) return {};
-  tail.remove_prefix(start);
-  std::size_t end = tail.find_first_of(std::string_view("\0\r", 2));
-  std::string name(tail.substr(0, end));
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return name;
-}
 
 std::optional<std::string> ParseAnswer(std::string_view answer) {
   std::size_t start = answer.find_first_not_of(' ');

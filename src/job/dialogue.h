@@ -1,5 +1,4 @@
-// The names of a run: the command tail, and the two prompts with their
-// answers.
+// The names of a run: the two prompts and their answers.
 #pragma once
 
 #include <optional>
@@ -16,10 +15,6 @@ constexpr std::size_t kMaxAnswerLength = 255;
 // with this right after the text typed so far.
 struct BreakDuringAnswer {};
 constexpr const char* kBreakText = "*Break*";
-
-// The command tail as a name: leading blanks dropped, the rest up to the
-// first NUL or CR, a to z raised to upper case.
-std::string SourceNameFromTail(std::string_view tail);
 
 // The value of an answer, or nothing when the answer must be refused
 // (anything but blanks after the value: a comma without quotes, text after a

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "channels/number_text.h"
+#include "job/job_state.h"
 
 namespace tav {
 namespace {
@@ -76,6 +77,15 @@ std::string ErrorMessage(ErrorCode code) {
 
 std::string DefaultMessage(ErrorCode code) { return TextsOf(code).default_text; }
 
+void WriteFailureLine(Console& console, std::string_view name, ErrorCode code) {
+  std::string line = "tavelorn: ";
+  line += name;
+  line += ": ";
+  line += ErrorMessage(code);
+  line += '\n';
+  console.StandardErrorWrite(line);
+}
+
 void WaitForAnyKey(Console& console) {
   if (console.InputRedirected() || console.OutputRedirected()) return;
   console.StandardOutputWrite("\r\nHit any key to return to system");
@@ -86,15 +96,33 @@ void WaitForAnyKey(Console& console) {
   console.StandardOutputWrite("\r\n");
 }
 
-int ErrorTrap::ReportError(ErrorCode code) {
-  console_.WriteLine(ErrorMessage(code));
-  console_.Beep();
-  return EndRun(CodeNumber(code));
+const std::string& ErrorTrap::ConcernOf(const Failure& failure) const {
+  return failure.operation == Operation::Print ? channel_names_[kListingChannel] : concerned_;
+}
+
+int ErrorTrap::StatusOf(const Failure& failure) const {
+  return face_ == RunFace::CommandLine && failure.reader_gone ? kExitReaderGone : CodeNumber(failure.code);
+}
+
+void ErrorTrap::Report(const Failure& failure) {
+  if (face_ == RunFace::Dialogue) {
+    console_.WriteLine(ErrorMessage(failure.code));
+    console_.Beep();
+  } else if (!failure.reader_gone) {
+    WriteFailureLine(console_, ConcernOf(failure), failure.code);
+  }
+}
+
+int ErrorTrap::ReportError(const Failure& failure) {
+  Report(failure);
+  return EndRun(StatusOf(failure));
 }
 
 int ErrorTrap::EndRun(int status) {
   step_ = RunStep::Ending;
-  if (CloseRemainingChannels()) return status;
+  int close_status = kExitSuccess;
+  if (CloseRemainingChannels(close_status)) return status;
+  if (face_ == RunFace::CommandLine) return status != kExitSuccess ? status : close_status;
   WaitForAnyKey(console_);
   return kExitDefaultReport;
 }
@@ -108,13 +136,19 @@ void ErrorTrap::WriteDefaultReport(const Failure& failure) {
   console_.StandardOutputWrite(report);
 }
 
-bool ErrorTrap::CloseRemainingChannels() {
+bool ErrorTrap::CloseRemainingChannels(int& status) {
   bool all_closed = true;
   for (int channel = channels_.FirstOpenChannel(); channel != 0; channel = channels_.FirstOpenChannel()) {
     try {
       channels_.CloseChannel(channel);
     } catch (const Failure& failure) {
-      WriteDefaultReport(failure);
+      if (face_ == RunFace::Dialogue) {
+        WriteDefaultReport(failure);
+      } else if (!failure.reader_gone) {
+        const auto index = static_cast<std::size_t>(channel);
+        WriteFailureLine(console_, index < channel_names_.size() ? channel_names_[index] : concerned_, failure.code);
+      }
+      if (all_closed) status = StatusOf(failure);
       all_closed = false;
     }
   }

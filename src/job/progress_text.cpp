@@ -12,7 +12,6 @@ namespace {
 
 constexpr std::string_view kProgressText = "printing line #";
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::size_t kFirstDigit = kProgressText.size() + 1;  // after the sign
 constexpr std::size_t kPlainDigits = 7;                         // from eight on, the exponent form
 constexpr std::uint32_t kFirstExponentCount = 10000000;
 // Up to here, adding 1 to a count of single precision gives the next whole
@@ -26,8 +25,10 @@ bool IsFormedHere(float count) { return count >= 0 && count < kFormedLimit && co
 
 }  // namespace
 
-ProgressText::ProgressText() {
-  std::memcpy(text_.data(), kProgressText.data(), kProgressText.size());
+ProgressText::ProgressText(std::string_view label)
+    : text_(label.size() + kCapacity, '\0'), count_start_(label.size() + kProgressText.size()) {
+  std::memcpy(text_.data(), label.data(), label.size());
+  std::memcpy(text_.data() + label.size(), kProgressText.data(), kProgressText.size());
   ShowCount(0);
   NoteNextStep();
 }
@@ -57,7 +58,7 @@ void ProgressText::CountUp() {
     return;
   }
   const std::size_t end = LastDigit() + 1;  // the trailing blank
-  for (std::size_t i = end; i-- > kFirstDigit;) {
+  for (std::size_t i = end; i-- > count_start_ + 1;) {  // the digits after the sign
     if (text_[i] != '9') {
       ++text_[i];
       return;
@@ -118,9 +119,9 @@ void ProgressText::ShowExponentForm() {
 }
 
 void ProgressText::PlaceItem(std::string_view item) {
-  std::memcpy(text_.data() + kProgressText.size(), item.data(), item.size());
-  std::memcpy(text_.data() + kProgressText.size() + item.size(), kLineEnd.data(), kLineEnd.size());
-  size_ = kProgressText.size() + item.size() + kLineEnd.size();
+  std::memcpy(text_.data() + count_start_, item.data(), item.size());
+  std::memcpy(text_.data() + count_start_ + item.size(), kLineEnd.data(), kLineEnd.size());
+  size_ = count_start_ + item.size() + kLineEnd.size();
 }
 
 }  // namespace tav

@@ -1,5 +1,6 @@
 // The progress line: "printing line #" and the line count as a number item
-// (a blank, the digits, a blank), with the line end, CR LF.
+// (a blank, the digits, a blank), with the line end, CR LF; on a command
+// line with the source's name and ": " in front.
 //
 // It changes once per source line, so the count's digits are counted up in
 // place; the common step, one more in the plain form with only the last
@@ -11,17 +12,18 @@
 // text is always the number item's, byte for byte.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 
 namespace tav {
 
 class ProgressText {
  public:
-  ProgressText();
+  // The label stands before "printing line #", as it is.
+  explicit ProgressText(std::string_view label = {});
 
   // The progress line for line_count, ending in CR LF; valid until the next
   // call.
@@ -35,6 +37,7 @@ class ProgressText {
   }
 
  private:
+  // Room for the text, the count and the line end after the label.
   static constexpr std::size_t kCapacity = 48;
 
   static constexpr float kNoStep = std::numeric_limits<float>::quiet_NaN();  // equal to no count
@@ -59,7 +62,8 @@ class ProgressText {
   // The number item from the sign on, then CR LF.
   void PlaceItem(std::string_view item);
 
-  std::array<char, kCapacity> text_;
+  std::string text_;         // the label and kCapacity bytes
+  std::size_t count_start_;  // where the number item starts
   std::size_t size_ = 0;
   std::uint32_t whole_ = 0;           // in exponent form, the count
   std::uint32_t shown_mantissa_ = 0;  // in exponent form, its seven digits the text shows

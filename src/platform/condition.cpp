@@ -22,6 +22,7 @@ const char* ConditionName(Condition condition) {
     case Condition::InvalidHandle: return "InvalidHandle";
     case Condition::NameTooLong: return "NameTooLong";
     case Condition::GeneralFailure: return "GeneralFailure";
+    case Condition::ReaderGone: return "ReaderGone";
     case Condition::Interrupted: return "Interrupted";
   }
   return "?";

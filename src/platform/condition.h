@@ -28,6 +28,7 @@ enum class Condition : std::uint8_t {
   InvalidHandle,     // the handle is not open (a standard stream the program was started without)
   NameTooLong,       // a name, or a part of a path, longer than the host takes
   GeneralFailure,    // any other device or disk failure
+  ReaderGone,        // a write into a pipe whose reader has closed it (a pager quit, `| head` done)
   Interrupted,       // the break key ended a wait, or a read that had no end: no failure
 };
 

@@ -43,6 +43,9 @@ struct FileId {
   bool operator==(const FileId&) const = default;
 };
 
+// The two streams the program writes to besides the files it opens.
+enum class StandardStream : std::uint8_t { Output, Error };
+
 // Line settings of a serial port, already checked by the channel layer.
 struct SerialSettings {
   long speed = 300;
@@ -146,6 +149,10 @@ class FileSystem {
   // sides of a run. A standard output that is not open for writing is a
   // handle that is not open.
   virtual Condition OpenStandardOutput(std::unique_ptr<File>& file) = 0;
+  // The host identity of the file that standard output or standard error
+  // writes into, where that is a regular file (">> prog.bas"), so that a
+  // run can refuse to write into a file it reads.
+  virtual std::optional<FileId> StandardStreamIdentity(StandardStream stream) = 0;
 
   // --- Printer ports ---------------------------------------------------------
   // Opens the request's printer port for writing. The reserved names of the

@@ -51,6 +51,9 @@ class ForwardingFileSystem : public FileSystem {
   }
   std::size_t BlockSize() override { return target_.BlockSize(); }
   Condition OpenStandardOutput(std::unique_ptr<File>& file) override { return target_.OpenStandardOutput(file); }
+  std::optional<FileId> StandardStreamIdentity(StandardStream stream) override {
+    return target_.StandardStreamIdentity(stream);
+  }
   Condition OpenPrinter(const PrintRequest& request, std::unique_ptr<File>& file) override {
     return target_.OpenPrinter(request, file);
   }

@@ -1,10 +1,15 @@
 // A whole run of the listing job on the in-memory platform, for tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
+#include <vector>
 
 #include "channels/channel_table.h"
 #include "channels/console.h"
+#include "command_line.h"
+#include "job/command_line_run.h"
 #include "job/job_driver.h"
 #include "support/faulty_file_system.h"
 #include "support/memory_platform.h"
@@ -18,7 +23,7 @@ namespace tav::test {
 struct JobRig {
   MemoryPlatform platform;
   FaultyFileSystem files{platform};
-  Console console{platform, platform};
+  Console console{platform};
   ChannelTable channels{files, platform};
 
   JobRig() {
@@ -30,6 +35,15 @@ struct JobRig {
   int Run(const std::string& answers) {
     platform.SetInput(answers);
     return RunListingJob(console, channels);
+  }
+
+  // The run that the words of a command line ask for, which must ask for a
+  // listing; standard input holds input.
+  int RunWords(const std::vector<std::string>& words, const std::string& input = "") {
+    const CommandLine line = ParseCommandLine(words);
+    EXPECT_EQ(line.kind, CommandLine::Kind::Listing) << line.problem;
+    platform.SetInput(input);
+    return RunCommandLine(console, channels, line.request);
   }
 
   // Lists the source lines (CR LF after each) from C:\WORK\PROG.BAS to

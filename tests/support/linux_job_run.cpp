@@ -19,7 +19,7 @@ LinuxJobRun RunJobOnLinux(LinuxConsole& host_console, const std::string& device_
   LinuxFileSystem linux_files(device_folder, host_console);
   FaultyFileSystem files(linux_files);
   if (plan) plan(files);
-  Console console(console_io, console_io);
+  Console console(console_io);
   ChannelTable channels(files, console_io);
   const int status = RunListingJob(console, channels);
   return {status, console_io.StandardOutput(), files.CallLog()};

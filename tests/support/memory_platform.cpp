@@ -214,8 +214,10 @@ bool NamesPrinter(const std::string& key) {
   return device && (*device == "PRN" || device->starts_with("LPT"));
 }
 
-bool MemoryPlatform::NamesDevice(const std::string& key) const {
-  return ReservedName(key) || devices_.contains(key);
+// A host path from the command line names the host entry it spells,
+// whatever it is called.
+bool MemoryPlatform::NamesDevice(const DosFileName& name, const std::string& key) const {
+  return (name.host_path.empty() && ReservedName(key)) || devices_.contains(key);
 }
 
 // --- Platform: drives and directories ----------------------------------------
@@ -349,8 +351,8 @@ class MemoryPlatform::OpenedDevice final : public OpenedFile {
 
 Condition MemoryPlatform::OpenForReading(const DosFileName& name, std::unique_ptr<File>& file) {
   std::string key = PathKey(name.dos_path);
-  if (NamesPrinter(key)) return Condition::AccessDenied;
-  if (NamesDevice(key)) return OpenDevice(DeviceKey(key), true, false, file);
+  if (name.host_path.empty() && NamesPrinter(key)) return Condition::AccessDenied;
+  if (NamesDevice(name, key)) return OpenDevice(DeviceKey(key), true, false, file);
   if (std::shared_ptr<MemoryFile> found = FileAt(key)) {
     Condition condition = CheckOpenable(*found, false);
     if (condition == Condition::Ok) file = std::make_unique<OpenedDiskFile>(*this, found, false);
@@ -363,8 +365,8 @@ Condition MemoryPlatform::OpenForReading(const DosFileName& name, std::unique_pt
 Condition MemoryPlatform::OpenForWriting(const DosFileName& name, std::unique_ptr<File>& file, bool& existed) {
   existed = true;
   std::string key = PathKey(name.dos_path);
-  if (NamesPrinter(key)) return Condition::AccessDenied;
-  if (NamesDevice(key)) return OpenDevice(DeviceKey(key), false, true, file);
+  if (name.host_path.empty() && NamesPrinter(key)) return Condition::AccessDenied;
+  if (NamesDevice(name, key)) return OpenDevice(DeviceKey(key), false, true, file);
   if (directories_.contains(key)) return Condition::AccessDenied;
   std::shared_ptr<MemoryFile> found = FileAt(key);
   if (found) {
@@ -384,6 +386,18 @@ Condition MemoryPlatform::OpenForWriting(const DosFileName& name, std::unique_pt
 Condition MemoryPlatform::OpenStandardOutput(std::unique_ptr<File>& file) {
   file = std::make_unique<OpenedDevice>(*this, standard_output_file_, false, true);
   return Condition::Ok;
+}
+
+void MemoryPlatform::SetStandardStreamFile(StandardStream stream, const std::string& path) {
+  if (std::shared_ptr<MemoryFile> file = ExistingFile(path, "SetStandardStreamFile")) {
+    standard_stream_files_[stream] = file->id;
+  }
+}
+
+std::optional<FileId> MemoryPlatform::StandardStreamIdentity(StandardStream stream) {
+  auto found = standard_stream_files_.find(stream);
+  if (found == standard_stream_files_.end()) return std::nullopt;
+  return FileId{1, found->second};
 }
 
 Condition MemoryPlatform::OpenPrinter(const PrintRequest& request, std::unique_ptr<File>& file) {

@@ -6,9 +6,10 @@
 // "C:\WORK\PROG.BAS", in any letter case, with '\' or '/'. Adding a file or a
 // directory adds the directories above it, and its drive. A reserved device
 // name (CON, PRN, AUX, NUL, LPT1 to LPT3, COM1 to COM4) as the last component
-// names the device in any directory; PRN is LPT1 and AUX is COM1, and the
-// printers' names open through OpenPrinter alone. A reserved name that no
-// test added opens as UnitUnknown. Its own small name rules
+// names the device in any directory, unless the name is a host path from the
+// command line; PRN is LPT1 and AUX is COM1, and the printers' names open
+// through OpenPrinter alone. A reserved name that no test added opens as
+// UnitUnknown. Its own small name rules
 // stand beside the program's, so that a fault in those is not mirrored here.
 #pragma once
 
@@ -25,7 +26,6 @@
 
 #include "platform/console_io.h"
 #include "platform/file_system.h"
-#include "platform/process.h"
 #include "support/screen_model.h"
 
 namespace tav::test {
@@ -37,7 +37,7 @@ struct CharacterDeviceOptions {
   std::size_t max_read = 0;       // the most bytes one read gives, as a pipe's reads do; 0: all asked
 };
 
-class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
+class MemoryPlatform : public FileSystem, public ConsoleIo {
  public:
   MemoryPlatform();
 
@@ -75,6 +75,8 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   // Every byte written to standard output opened as a file (a listing whose
   // destination is "-"), apart from the console's.
   std::string StandardOutputFileBytes() const { return standard_output_file_->output; }
+  // The stream writes into the file at path, as after ">> path".
+  void SetStandardStreamFile(StandardStream stream, const std::string& path);
 
   // --- Character devices ---------------------------------------------------
   // name: a reserved name ("NUL") or a path ("C:\DEV\TTY").
@@ -128,7 +130,6 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   // What a break ends the run with from now on (130 at first, as Ctrl-C).
   void SetBreakExitStatus(int status) { break_exit_status_ = status; }
   int PauseCount() const { return pauses_; }
-  void SetArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
 
   // The files opened and not yet closed or dropped.
   int OpenFileCount() const { return open_files_; }
@@ -145,11 +146,12 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   // host's size.
   std::size_t BlockSize() override { return block_size_; }
   Condition OpenStandardOutput(std::unique_ptr<File>& file) override;
+  std::optional<FileId> StandardStreamIdentity(StandardStream stream) override;
   Condition OpenPrinter(const PrintRequest& request, std::unique_ptr<File>& file) override;
   std::uint16_t PrinterPortAddress(int port) override;
   Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<File>& file) override;
 
-  // --- ConsoleIo and Process ------------------------------------------------
+  // --- ConsoleIo -------------------------------------------------------------
   void ScreenWrite(const char* data, std::size_t size) override;
   void ShowProgressLine(const char* line, std::size_t size) override;
   int ScreenWidth() override { return screen_.Columns(); }
@@ -165,7 +167,6 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   bool BreakRequested() override;
   int BreakExitStatus() override { return break_exit_status_; }
   void Pause() override { ++pauses_; }
-  std::vector<std::string> Arguments() override { return arguments_; }
 
  private:
   struct MemoryFile {
@@ -192,7 +193,7 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   std::shared_ptr<MemoryFile> FileAt(const std::string& path) const;
   std::shared_ptr<MemoryFile> ExistingFile(const std::string& path, const char* purpose) const;
   std::shared_ptr<MemoryDevice> DeviceAt(const std::string& name) const;
-  bool NamesDevice(const std::string& key) const;
+  bool NamesDevice(const DosFileName& name, const std::string& key) const;
   bool ParentExists(const std::string& key) const;
   Condition OpenDevice(const std::string& key, bool readable, bool writable, std::unique_ptr<File>& file);
   Condition CheckOpenable(const MemoryFile& file, bool writing) const;
@@ -213,6 +214,7 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   std::size_t block_size_ = 512;
   std::map<std::string, std::shared_ptr<MemoryDevice>> devices_;
   std::shared_ptr<MemoryDevice> standard_output_file_ = std::make_shared<MemoryDevice>();
+  std::map<StandardStream, std::uint64_t> standard_stream_files_;
   std::map<int, std::uint16_t> printer_addresses_;
   int open_files_ = 0;
   std::optional<PrintRequest> last_print_request_;
@@ -231,7 +233,6 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public Process {
   int break_exit_status_ = 130;
   int break_checks_ = 0;
   int pauses_ = 0;
-  std::vector<std::string> arguments_;
 };
 
 }  // namespace tav::test

@@ -32,7 +32,7 @@ LinuxConsole* volatile current_console = nullptr;
 LinuxConsole::LinuxConsole(int keyboard_fd, int screen_fd, int error_fd, ScreenForm form)
     : ConsoleIo(break_note::pressed),
       keyboard_(keyboard_fd),
-      screen_(OpenScreen(screen_fd, form)),
+      screen_(OpenScreen(screen_fd, form, error_fd)),
       errors_(error_fd),
       errors_held_(screen_->IsTerminal() && isatty(error_fd) == 1),
       screen_open_(OpenFor(screen_fd, true)),
@@ -87,7 +87,7 @@ void LinuxConsole::NoteWindowChange() {
 void LinuxConsole::StandardErrorWrite(const char* data, std::size_t size) {
   errors_.Append(data, size);
   if (errors_held_) return;
-  screen_->Flush();
+  screen_->MakeWayForErrors();
   errors_.WriteOut();
 }
 

@@ -32,7 +32,7 @@ class LinuxConsole : public ConsoleIo {
   // out, on a terminal the cursor below all it wrote, and what standard
   // error holds after it) however the program ends: here, at exit, or on a
   // fatal signal.
-  LinuxConsole(int keyboard_fd, int screen_fd, int error_fd, ScreenForm form = ScreenForm::Fitted);
+  LinuxConsole(int keyboard_fd, int screen_fd, int error_fd, ScreenForm form = ScreenForm::Dialogue);
   ~LinuxConsole() override;
   LinuxConsole(const LinuxConsole&) = delete;
   LinuxConsole& operator=(const LinuxConsole&) = delete;

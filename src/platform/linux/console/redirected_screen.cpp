@@ -12,8 +12,7 @@ constexpr int kRows = 25;
 
 }  // namespace
 
-RedirectedScreen::RedirectedScreen(int fd, bool shows_status_lines)
-    : out_(fd), cursor_(kColumns, kRows), shows_status_lines_(shows_status_lines) {}
+RedirectedScreen::RedirectedScreen(int fd) : out_(fd), cursor_(kColumns, kRows) {}
 
 void RedirectedScreen::SettleStatusLine() {
   cursor_.AfterStatusLine(status_line_size_ - kStatusLineEnd);

@@ -3,8 +3,7 @@
 // The bytes go out as they are, each CR and each LF of the screen's text as
 // CR LF; cursor moves that have no byte write nothing. The column is kept as
 // on the PC console's 80 columns, for what asks where the cursor stands.
-// Every status line goes out as it is, its line end with it, unless the
-// screen is told to leave them out.
+// Every status line goes out as it is, its line end with it.
 #pragma once
 
 #include "platform/linux/console/gathered_output.h"
@@ -16,7 +15,7 @@ namespace tav {
 class RedirectedScreen final : public ScreenOutput {
  public:
   // fd stays open and owned by the caller.
-  explicit RedirectedScreen(int fd, bool shows_status_lines = true);
+  explicit RedirectedScreen(int fd);
   ~RedirectedScreen() override { Finish(); }
   RedirectedScreen(const RedirectedScreen&) = delete;
   RedirectedScreen& operator=(const RedirectedScreen&) = delete;
@@ -26,13 +25,14 @@ class RedirectedScreen final : public ScreenOutput {
   // the cursor is put where the line leaves it (column 1 of row 2) only
   // when something else comes.
   void ShowProgressLine(const char* line, std::size_t size) override {
-    if (shows_status_lines_) out_.Append(line, size);
+    out_.Append(line, size);
     status_line_size_ = size;
   }
   void DirectWrite(const char* data, std::size_t size) override { out_.Append(data, size); }
   void RawWrite(const char* data, std::size_t size) override { out_.Append(data, size); }
   void FollowEcho(const char*, std::size_t) override {}
   void Flush() override { out_.WriteOut(); }
+  void MakeWayForErrors() override { Flush(); }
   void ShowHeldBack() override {}
   void Finish() override { out_.WriteOut(); }
   bool PrepareForStop() override { return true; }
@@ -52,7 +52,6 @@ class RedirectedScreen final : public ScreenOutput {
 
   GatheredOutput out_;
   ScreenCursor cursor_;
-  const bool shows_status_lines_;
   // The size of the status line shown since the cursor last moved, or
   // kNoStatusLine.
   std::size_t status_line_size_ = kNoStatusLine;

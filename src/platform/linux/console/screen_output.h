@@ -36,6 +36,10 @@ class ScreenOutput {
   // cursor and cells follow them, as if written raw, but nothing is sent.
   virtual void FollowEcho(const char* data, std::size_t size) = 0;
   virtual void Flush() = 0;
+  // Before bytes go to standard error, which may show on the same terminal:
+  // what is gathered goes out first, and a progress line shown there is
+  // taken away, so that the bytes stand on a row of their own.
+  virtual void MakeWayForErrors() = 0;
   // Before the program waits for something else: a terminal is shown what
   // is held back, unless one of the screen's own calls is under way (it
   // waits for room itself). Redirected output stays gathered.
@@ -64,15 +68,22 @@ class ScreenOutput {
   virtual int Column() const = 0;
 };
 
-// How a screen shows the console. Fitted to its descriptor: a terminal
-// screen on a terminal, a redirected one elsewhere. Lines: the redirected
-// form without its status lines, also on a terminal, for a terminal that
-// shows the listing too: the two then only ever add lines, and neither
-// moves the cursor over the other's text.
-enum class ScreenForm { Fitted, Lines };
+// How a screen shows the console, chosen once, when the console opens.
+enum class ScreenForm {
+  // The PC console's screen fitted to its descriptor: a terminal screen on a
+  // terminal, a redirected one elsewhere.
+  Dialogue,
+  // A command-line run's (CommandLineScreen): the dialogue's screen for
+  // what is sent to SCRN: or CONS:, the progress line on the error
+  // descriptor, a terminal.
+  CommandLine,
+  // The same without a progress line.
+  QuietCommandLine,
+};
 
-// The screen on fd, which stays open and owned by the caller.
-std::unique_ptr<ScreenOutput> OpenScreen(int fd, ScreenForm form = ScreenForm::Fitted);
+// The screen on fd; a command line's progress line on error_fd. Both stay
+// open and owned by the caller.
+std::unique_ptr<ScreenOutput> OpenScreen(int fd, ScreenForm form = ScreenForm::Dialogue, int error_fd = -1);
 
 // Bytes that a screen shows as they are: printable ASCII.
 inline bool IsPlainPrintable(unsigned char byte) { return byte >= 32 && byte < 127; }

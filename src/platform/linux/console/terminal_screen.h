@@ -62,6 +62,7 @@ class TerminalScreen final : public ScreenOutput {
   void RawWrite(const char* data, std::size_t size) override;
   void FollowEcho(const char* data, std::size_t size) override;
   void Flush() override;
+  void MakeWayForErrors() override { Flush(); }
   void ShowHeldBack() override;
   void Finish() override;
   bool PrepareForStop() override;

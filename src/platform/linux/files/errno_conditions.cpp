@@ -25,6 +25,7 @@ Condition ConditionForErrno(int error, HostStep step) {
     case EAGAIN:
     case ETIMEDOUT: return Condition::NotReady;
     case EBADF: return Condition::InvalidHandle;
+    case EPIPE: return Condition::ReaderGone;
     case EINTR: return Condition::Interrupted;  // only a break gives up on a call that EINTR cut short
     case ENOSPC:
     case EDQUOT:

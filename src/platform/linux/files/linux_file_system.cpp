@@ -149,6 +149,10 @@ Condition LinuxFileSystem::OpenStandardOutput(std::unique_ptr<File>& file) {
   return OpenStandardOutputFile(standard_output_.fd(), console_, file);
 }
 
+std::optional<FileId> LinuxFileSystem::StandardStreamIdentity(StandardStream stream) {
+  return RegularFileIdentity(stream == StandardStream::Output ? standard_output_.fd() : STDERR_FILENO);
+}
+
 // --- Printer ports -----------------------------------------------------------
 
 // The port's device file if there is one, else its spooler destination.

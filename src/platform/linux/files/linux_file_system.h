@@ -40,6 +40,7 @@ class LinuxFileSystem : public FileSystem {
   // The process's standard output as it was when this was made, with the
   // console's screen written out before each write.
   Condition OpenStandardOutput(std::unique_ptr<File>& file) override;
+  std::optional<FileId> StandardStreamIdentity(StandardStream stream) override;
 
   Condition OpenPrinter(const PrintRequest& request, std::unique_ptr<File>& file) override;
   std::uint16_t PrinterPortAddress(int port) override;

@@ -19,8 +19,7 @@ namespace {
 constexpr std::string_view kHostSeparators = "/";
 
 // How well a host name fits a DOS name, best first. Only the first three
-// stand for a name that is written, and only the first two for a host path
-// as given.
+// stand for a name that is written, or for a part of a host path as given.
 enum class MatchRank : std::uint8_t { Spelled, OtherCase, Alias, Folded, None };
 
 MatchRank WidestMatch(EntryUse use) { return use == EntryUse::Reading ? MatchRank::Folded : MatchRank::Alias; }
@@ -240,9 +239,16 @@ Condition WalkFolders(const DosFileName& name, const std::vector<std::string>& f
   return condition == Condition::FileNotFound ? Condition::PathNotFound : condition;
 }
 
-// Each part of a host path as given is the entry of that very name, else
-// one equal to it but for letter case; "." and ".." are the host's own. A
-// path that ends in '/' names a folder, so its last part keeps the '/'.
+// The entry of a folder that a part of a host path names: the entry of that
+// very name, else the first in byte order of those equal to it but for
+// letter case, else the one it is the short alias of.
+Condition FindGivenEntry(const HostFolder& folder, const std::string& part, std::string& host_name) {
+  return FindHostEntry(folder, part, part, MatchRank::Alias, host_name);
+}
+
+// Each part of a host path as given names its entry as FindGivenEntry
+// finds it; "." and ".." are the host's own. A path that ends in '/' names
+// a folder, so its last part keeps the '/'.
 Condition LocateGivenHostPath(const std::string& host_path, HostLocation& location, std::string& host_name) {
   std::vector<std::string> parts = SplitComponents(host_path, kHostSeparators);
   if (parts.empty()) return Condition::AccessDenied;  // the root folder itself
@@ -252,12 +258,12 @@ Condition LocateGivenHostPath(const std::string& host_path, HostLocation& locati
   for (std::size_t i = 0; condition == Condition::Ok && i < parts.size(); ++i) {
     std::string folder_name = parts[i];
     if (folder_name != "." && folder_name != "..") {
-      condition = FindHostEntry(location.folder, "", parts[i], MatchRank::OtherCase, folder_name);
+      condition = FindGivenEntry(location.folder, parts[i], folder_name);
     }
     if (condition == Condition::Ok) condition = location.folder.Enter(folder_name);
   }
   if (condition != Condition::Ok) return condition == Condition::FileNotFound ? Condition::PathNotFound : condition;
-  return FindHostEntry(location.folder, "", location.spelling, MatchRank::OtherCase, host_name);
+  return FindGivenEntry(location.folder, location.spelling, host_name);
 }
 
 }  // namespace

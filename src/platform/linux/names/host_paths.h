@@ -54,8 +54,8 @@ struct HostLocation {
 // order of those equal but for case, then the one the name is the alias of,
 // then the first in byte order of those that only fold to it. A host path
 // as given is walked part by part instead, each the entry of that very name,
-// else the first in byte order of those equal to it but for case, for
-// reading and writing alike. In a folder that cannot be listed only the
+// else the first in byte order of those equal to it but for case, else the
+// one it is the short alias of, for reading and writing alike. In a folder that cannot be listed only the
 // typed spelling, all upper case and all lower case are tried. PathNotFound
 // when a folder on the way is missing or is no folder, AccessDenied for the
 // root folder itself, FileNotFound when only the entry is missing (location
