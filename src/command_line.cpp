@@ -65,10 +65,10 @@ While standard error is a terminal, it shows the line being printed;
 nothing but a listing sent there goes to standard output. A failure is one
 line on standard error, "tavelorn: NAME: MESSAGE".
 
-Exit status: 0 after every listing; after a failure its code (53 File not
-found, 61 Disk full, 68 Device unavailble, ...); 2 for a wrong command
-line; 130 after Ctrl-C, 143 after SIGTERM, 129 after SIGHUP; 141 when the
-reader of standard output has gone (| head).
+Exit status: 0 after every listing; after a failure its code
+(53 File not found, 61 Disk full, 68 Device unavailble, ...); 2 for a
+wrong command line; 130 after Ctrl-C, 143 after SIGTERM, 129 after
+SIGHUP; 141 when the reader of standard output has gone (| head).
 )";
 
 constexpr std::string_view kTryHelp = "Try 'tavelorn --help' for more information.\n";

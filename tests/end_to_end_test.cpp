@@ -1,6 +1,7 @@
 // The built program on real files: answers on standard input from a pipe,
 // console text into a file, the listing on disk, the errors Linux really
-// produces, and sources that push the reader to its limits.
+// produces, and sources that push the reader to its limits; and the command
+// line of a Linux tool, with its messages on standard error.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
@@ -16,6 +17,7 @@
 #include "job/job_driver.h"
 #include "support/binary_run.h"
 #include "support/deep_folder.h"
+#include "support/fifo_source.h"
 #include "support/listing_bytes.h"
 #include "support/reported_errors.h"
 #include "support/temp_folder.h"
@@ -51,6 +53,30 @@ bool OnlyCrLfLineEnds(const std::string& output) {
     if (output[i] == '\n' && (i == 0 || output[i - 1] != '\r')) return false;
   }
   return true;
+}
+
+// The command line's words, run in the folder with input on standard input.
+ProgramRun RunWords(const TempFolder& folder, const std::vector<std::string>& words, const std::string& input = "") {
+  ProgramRun run = RunProgram(TAVELORN_BINARY, words, folder.path(), input);
+  EXPECT_FALSE(run.timed_out) << ::testing::PrintToString(words);
+  return run;
+}
+
+// Standard error without the note of a build without CUPS support on why a
+// printer port without a device has no printer.
+std::string WithoutBuildsNote(const std::string& errors) {
+  const std::size_t end = errors.find('\n') + 1;
+  return errors.substr(0, end).ends_with("built without CUPS support\n") ? errors.substr(end) : errors;
+}
+
+// A command line's run that a failure ended: the code as its exit status,
+// nothing on standard output, and one line on standard error with the name
+// the failure concerns and the code's message.
+void ExpectFailedOn(const ProgramRun& run, ErrorCode code, const std::string& name, const std::string& what) {
+  const ReportedError reported = Reported(code);
+  EXPECT_EQ(run.exit_status, reported.status) << what;
+  EXPECT_EQ(run.output, "") << what;
+  EXPECT_EQ(WithoutBuildsNote(run.errors), "tavelorn: " + name + ": " + std::string(reported.line) + "\n") << what;
 }
 
 // A run that a failure ended: the code as its exit status, the code's message
@@ -91,25 +117,28 @@ TEST_F(EndToEndTest, ThreeLinesToADiskFile) {
   EXPECT_EQ(Beeps(run.output), 0);
 }
 
-TEST_F(EndToEndTest, CommandTailFindsTheSourceInAnyCaseAndWantsThePrinter) {
+// A source word found in another letter case with .bas added, listed on
+// LPT1:, which this machine does not have: no prompt, no banner, one line
+// on standard error.
+TEST_F(EndToEndTest, SourceWordFindsTheSourceInAnyCaseAndWantsThePrinter) {
   if (MachineHasAPrinterPort()) GTEST_SKIP() << "this machine has a printer port";
   folder_.Write("PROG.bas", kThreeLines);
-  ProgramRun run = RunIn(folder_, "", {"prog"});
-  EXPECT_EQ(run.output.find("Enter"), std::string::npos);
-  ExpectEndedWith(run, ErrorCode::DeviceUnavailable, "command tail");
+  ExpectFailedOn(RunWords(folder_, {"prog"}), ErrorCode::DeviceUnavailable, "LPT1", "the default printer");
 }
 
-// Two words name the source and the destination: no prompt, the listing in
-// a new file under the name as typed, titled with the source as typed; the
-// source itself as the destination is refused and left as it was.
-TEST_F(EndToEndTest, TwoWordsListTheSourceOnTheDestination) {
+// -o names the destination: the listing in a new file under the name as
+// typed, titled with the source as typed, with nothing on standard output
+// or standard error; the source itself as the destination, by another
+// spelling, is refused and left as it was.
+TEST_F(EndToEndTest, OutputOptionListsTheSourceOnTheDestination) {
   folder_.Write("prog.bas", kThreeLines);
-  ProgramRun run = RunIn(folder_, "", {"prog.bas", "Prog.Lst"});
+  const ProgramRun run = RunWords(folder_, {"-o", "Prog.Lst", "prog.bas"});
   EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(run.output.find("Enter"), std::string::npos);
-  EXPECT_NE(run.output.find("printing line # 3 \r\n"), std::string::npos);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors, "");
   EXPECT_EQ(folder_.Read("Prog.Lst"), ShortLinesListing({"a", "b", "c"}, "prog.bas"));
-  ExpectEndedWith(RunIn(folder_, "", {"prog", "PROG.BAS"}), ErrorCode::FileAlreadyOpen, "the source as destination");
+  ExpectFailedOn(RunWords(folder_, {"-o", "PROG.BAS", "prog"}), ErrorCode::FileAlreadyOpen, "PROG.BAS",
+                 "the source as destination");
   EXPECT_EQ(folder_.Read("prog.bas"), kThreeLines);
 }
 
@@ -201,7 +230,7 @@ TEST_F(EndToEndTest, DanglingLinkAsDestinationCreatesItsTarget) {
   folder_.Write("prog.bas", kThreeLines);
   fs::create_directory(folder_.Path("lists"));
   fs::create_symlink("lists/target.lst", folder_.Path("out.lst"));
-  EXPECT_EQ(RunIn(folder_, "", {"prog", "out.lst"}).exit_status, 0);
+  EXPECT_EQ(RunIn(folder_, "", {"-o", "out.lst", "prog"}).exit_status, 0);
   EXPECT_TRUE(fs::is_symlink(folder_.Path("out.lst")));
   EXPECT_EQ(folder_.Read("lists/target.lst"), ShortLinesListing({"a", "b", "c"}, "prog.bas"));
 }
@@ -237,41 +266,65 @@ TEST_F(EndToEndTest, NullDeviceTakesTheListing) {
 
 // --- Host names from the command line ------------------------------------------------
 
-// The names DOS refuses are the host entries they spell: a long source into
-// a new file with blanks in its name, the listing titled with the source as
-// typed.
+// Words are host paths: a long source into a new file with blanks in its
+// name, the listing titled with the source as typed; names that DOS takes
+// for devices are the files of those names; in a folder named as given,
+// or in another letter case, or by its alias; a destination whose folder
+// is missing is not found.
 TEST_F(EndToEndTest, HostNamesAsTheShellGivesThem) {
   folder_.Write("my_long_program.bas", kThreeLines);
-  ProgramRun run = RunIn(folder_, "", {"my_long_program.bas", "My Listing.txt"});
-  EXPECT_EQ(run.exit_status, 0) << run.output;
+  ProgramRun run = RunIn(folder_, "", {"-o", "My Listing.txt", "my_long_program.bas"});
+  EXPECT_EQ(run.exit_status, 0) << run.errors;
   EXPECT_EQ(folder_.Read("My Listing.txt"), ShortLinesListing({"a", "b", "c"}, "my_long_program.bas"));
   EXPECT_EQ(EntryCount(folder_), 2u);
 
-  // A host name that reads like a DOS device is the file of that name.
+  struct Case {
+    std::string source;
+    std::string destination;
+    std::string written;  // the host file that must hold the listing
+  };
   folder_.Write("con.tar.gz", "con\r\n");
-  EXPECT_EQ(RunIn(folder_, "", {"con.tar.gz", "prn.out.txt"}).exit_status, 0);
-  EXPECT_EQ(folder_.Read("prn.out.txt"), ShortLinesListing({"con"}, "con.tar.gz"));
-
-  // In a folder named as given, or in another letter case; a destination
-  // whose folder is missing is not found.
+  folder_.Write("CON", "con\r\n");
   fs::create_directory(folder_.Path("Long Folder"));
-  EXPECT_EQ(RunIn(folder_, "", {"my_long_program", "long folder/Out File.txt"}).exit_status, 0);
-  EXPECT_EQ(folder_.Read("Long Folder/Out File.txt"), ShortLinesListing({"a", "b", "c"}, "my_long_program.bas"));
-  ExpectEndedWith(RunIn(folder_, "", {"my_long_program.bas", "no folder/Out File.txt"}), ErrorCode::PathNotFound,
-                  "a missing folder");
+  for (const Case& c : std::vector<Case>{{"con.tar.gz", "prn.out.txt", "prn.out.txt"},
+                                         {"CON", "aux.lst", "aux.lst"},
+                                         {"CON", "nul", "nul"},
+                                         {"con.tar.gz", "lpt1.txt", "lpt1.txt"},
+                                         {"con.tar.gz", "long folder/Out File.txt", "Long Folder/Out File.txt"},
+                                         {"con.tar.gz", "LONGFO~1/com1", "Long Folder/com1"}}) {
+    EXPECT_EQ(RunIn(folder_, "", {"-o", c.destination, c.source}).exit_status, 0) << c.destination;
+    EXPECT_EQ(folder_.Read(c.written), ShortLinesListing({"con"}, c.source)) << c.destination;
+  }
+  ExpectFailedOn(RunWords(folder_, {"-o", "no folder/Out File.txt", "my_long_program.bas"}), ErrorCode::PathNotFound,
+                 "no folder/Out File.txt", "a missing folder");
 }
 
-// As the source, the entry of exactly the name given wins, then the first in
-// byte order of those equal to it but for letter case; a destination that
-// exists in another letter case is that file.
-TEST_F(EndToEndTest, HostNameSpelledAsGivenThenInAnotherCase) {
+// The entry of exactly the name given wins, then the first in byte order
+// of those equal to it but for letter case, then the one it is the alias
+// of, then the same with .bas added; a destination that exists in another
+// letter case is that file.
+TEST_F(EndToEndTest, HostNameSpelledAsGivenThenInAnotherCaseThenWithBas) {
   folder_.Write("Long_Name.bas", "upper\r\n");
   folder_.Write("long_name.BAS", "lower\r\n");
+  folder_.Write("other_program.bas", "alias\r\n");
+  folder_.Write("prog", "no point\r\n");
+  folder_.Write("PROG.BAS", "with a point\r\n");
   folder_.Write("my listing.TXT", "old");
-  EXPECT_EQ(RunIn(folder_, "", {"long_name.BAS", "My Listing.txt"}).exit_status, 0);
-  EXPECT_EQ(folder_.Read("my listing.TXT"), ShortLinesListing({"lower"}, "long_name.BAS"));
-  EXPECT_EQ(RunIn(folder_, "", {"LONG_NAME.bas", "My Listing.txt"}).exit_status, 0);
-  EXPECT_EQ(folder_.Read("my listing.TXT"), ShortLinesListing({"upper"}, "LONG_NAME.bas"));
+  struct Case {
+    std::string source;
+    std::string line;
+    std::string title;
+  };
+  for (const Case& c : std::vector<Case>{{"long_name.BAS", "lower", "long_name.BAS"},
+                                         {"LONG_NAME.bas", "upper", "LONG_NAME.bas"},
+                                         {"long_name", "upper", "long_name.bas"},
+                                         {"OTHER_~1.BAS", "alias", "OTHER_~1.BAS"},
+                                         {"other_~1", "alias", "other_~1.bas"},
+                                         {"prog", "no point", "prog"},
+                                         {"./Prog.bas", "with a point", "./Prog.bas"}}) {
+    EXPECT_EQ(RunIn(folder_, "", {"-o", "My Listing.txt", c.source}).exit_status, 0) << c.source;
+    EXPECT_EQ(folder_.Read("my listing.TXT"), ShortLinesListing({c.line}, c.title)) << c.source;
+  }
   EXPECT_FALSE(folder_.Exists("My Listing.txt"));
 }
 
@@ -279,114 +332,118 @@ TEST_F(EndToEndTest, HostNameSpelledAsGivenThenInAnotherCase) {
 // spelled another way, is refused as the destination and left as it was.
 TEST_F(EndToEndTest, SourceUnderAnotherNameIsNoDestination) {
   folder_.Write("my_long_program.bas", kThreeLines);
+  fs::create_symlink("my_long_program.bas", folder_.Path("link.lst"));
   const std::string up_and_back = "../" + fs::path(folder_.path()).filename().string() + "/my_long_program.bas";
-  for (const std::string& destination : std::vector<std::string>{"MY_LON~1.BAS", "./my_long_program.bas", up_and_back}) {
-    ExpectEndedWith(RunIn(folder_, "", {"my_long_program.bas", destination}), ErrorCode::FileAlreadyOpen, destination);
+  for (const std::string& destination :
+       std::vector<std::string>{"MY_LON~1.BAS", "./my_long_program.bas", up_and_back, "link.lst"}) {
+    ExpectFailedOn(RunWords(folder_, {"-o", destination, "my_long_program.bas"}), ErrorCode::FileAlreadyOpen,
+                   destination, destination);
     EXPECT_EQ(folder_.Read("my_long_program.bas"), kThreeLines) << destination;
   }
 }
 
-// A command line the DOS rules refuse, with no host entry behind it, gives
-// the bytes it always gave; one word that names a host entry lists it on
-// LPT1:, also when it is longer than a command tail.
-TEST_F(EndToEndTest, OneWordHostNames) {
-  if (MachineHasAPrinterPort()) GTEST_SKIP() << "this machine has a printer port";
-  const std::string refused = "\r\n\r\n\r\n\r\n" + std::string(kBanner) + "\r\n\r\nBad file name\r\n\a";
-  for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
-           {"my_long_program.bas"}, {"a,b"}, {"LPT4:"}, {"x.y.z"}, {"long", "name", "of.three.words"}}) {
-    ProgramRun run = RunIn(folder_, "", words);
-    EXPECT_EQ(run.exit_status, 64) << words[0];
-    EXPECT_EQ(run.output, refused) << words[0];
+// A source that is not there is not found under its name as typed, and a
+// path resolves as the host resolves it: a missing folder followed by ".."
+// is a path not found. Nothing is listed.
+TEST_F(EndToEndTest, MissingSourcesAreNamedAsTyped) {
+  fs::create_directory(folder_.Path("sub"));
+  folder_.Write("x.bas", kThreeLines);
+  struct Case {
+    std::string word;
+    ErrorCode code;
+  };
+  for (const Case& c : std::vector<Case>{{"my_long_program.bas", ErrorCode::FileNotFound},
+                                         {"a,b", ErrorCode::FileNotFound},
+                                         {"LPT4:", ErrorCode::FileNotFound},
+                                         {"x.y.z", ErrorCode::FileNotFound},
+                                         {"nosuch/../x.bas", ErrorCode::PathNotFound},
+                                         {"sub", ErrorCode::PathFileAccessError}}) {
+    ExpectFailedOn(RunWords(folder_, {"-o", "out.lst", c.word}), c.code, c.word, c.word);
   }
-  folder_.Write("my_long_program.bas", kThreeLines);
-  std::string deep = "a_folder_with_a_long_name";
-  for (int i = 0; i < 5; ++i) deep += "/a_folder_with_a_long_name";
-  fs::create_directories(folder_.Path(deep));
-  folder_.Write(deep + "/Prog.Bas", kThreeLines);
-  for (const std::string& word : std::vector<std::string>{"my_long_program.bas", "my_long_program", deep + "/Prog.Bas"}) {
-    ExpectEndedWith(RunIn(folder_, "", {word}), ErrorCode::DeviceUnavailable, word);  // found, and LPT1: is not
-  }
+  EXPECT_EQ(RunIn(folder_, "", {"-o", "out.lst", "sub/../x.bas"}).exit_status, 0);
+  EXPECT_EQ(folder_.Read("out.lst"), ShortLinesListing({"a", "b", "c"}, "sub/../x.bas"));
 }
 
 // --- Standard input and output -------------------------------------------------------
 
-// The run as its console shows it when the console text went to standard
-// error.
-ProgramRun ConsoleOnStandardError(ProgramRun run) {
-  run.output = run.errors;
-  return run;
-}
-
-// "-" is standard input as the source, read as CON is (a byte 26 is data),
+// "-" is standard input as a source, read as CON is (a byte 26 is data),
 // and standard output as the destination, which gets the very bytes that a
-// listing file gets; the console text goes to standard error, as it goes to
-// standard output beside a listing file.
+// listing file gets; nothing else is written on either.
 TEST_F(EndToEndTest, DashIsStandardInputAndStandardOutput) {
   const std::string source = "a\r\nb\x1a" "c\r\nSUB One\r\n";
   folder_.Write("prog.bas", source);
   struct Case {
     std::vector<std::string> words;
-    std::string into_a_file;  // the source of the same run into a listing file
+    std::vector<std::string> into_a_file;  // the same run into a listing file
     std::string listing;
   };
   const std::vector<Case> cases = {
-      {{"-", "-"}, "-",
+      {{"-o", "-", "-"}, {"-o", "ref.lst", "-"},
        Opening() + Body("a") + Body("b\x1a" "c") + Fillers(59) + PageBreak(1) + Body("SUB One") + FormFeed() +
            IndexHead("-") + IndexLine(2, "SUB One")},
-      {{"prog.bas", "-"}, "prog.bas", ShortLinesListing({"a", "b"}, "prog.bas")},
+      {{"prog.bas", "-o-"}, {"prog.bas", "-oref.lst"}, ShortLinesListing({"a", "b"}, "prog.bas")},
   };
   for (const Case& c : cases) {
-    const ProgramRun into_a_file = RunIn(folder_, source, {c.into_a_file, "ref.lst"});
-    ASSERT_EQ(into_a_file.exit_status, 0) << c.words[0];
-    ProgramRun run = RunProgram(TAVELORN_BINARY, c.words, folder_.path(), source);
+    ASSERT_EQ(RunIn(folder_, source, c.into_a_file).exit_status, 0) << c.words[0];
+    const ProgramRun run = RunWords(folder_, c.words, source);
     EXPECT_EQ(run.exit_status, 0) << c.words[0];
     EXPECT_EQ(run.output, c.listing) << c.words[0];
     EXPECT_EQ(run.output, folder_.Read("ref.lst")) << c.words[0];
-    EXPECT_EQ(run.errors, into_a_file.output) << c.words[0];
+    EXPECT_EQ(run.errors, "") << c.words[0];
   }
 }
 
-// "-" is a standard stream only as a whole word on the command line: alone
-// it is standard input listed on LPT1: (no -.bas is looked for), while a
-// file named -.bas is listed when its name is typed at the prompt or given
-// as ./-.bas.
+// "-" is a standard stream only as a whole word: alone it is standard
+// input listed on LPT1: (no -.bas is looked for), while a file named -.bas
+// is listed when its name is typed at the prompt or given after "--" or
+// as ./-.bas; "--" makes a word that starts with "-" a source.
 TEST_F(EndToEndTest, DashIsAStreamOnlyAsAWordOfTheCommandLine) {
   if (!MachineHasAPrinterPort()) {
-    ExpectEndedWith(RunIn(folder_, kThreeLines, {"-"}), ErrorCode::DeviceUnavailable, "- alone");
+    ExpectFailedOn(RunWords(folder_, {"-"}, kThreeLines), ErrorCode::DeviceUnavailable, "LPT1", "- alone");
   }
   folder_.Write("-.bas", kThreeLines);
+  folder_.Write("-x.bas", kThreeLines);
   struct Case {
     std::string answers;
     std::vector<std::string> words;
     std::string title;
   };
-  for (const Case& c : {Case{"-\nout.lst\n", {}, "-.bas"}, Case{"", {"./-.bas", "out.lst"}, "./-.bas"}}) {
+  for (const Case& c : {Case{"-\nout.lst\n", {}, "-.bas"}, Case{"", {"-oout.lst", "./-.bas"}, "./-.bas"},
+                        Case{"", {"-oout.lst", "--", "-.bas"}, "-.bas"},
+                        Case{"", {"-o", "out.lst", "--", "-x.bas"}, "-x.bas"}}) {
     EXPECT_EQ(RunIn(folder_, c.answers, c.words).exit_status, 0) << c.title;
     EXPECT_EQ(folder_.Read("out.lst"), ShortLinesListing({"a", "b", "c"}, c.title)) << c.title;
   }
 }
 
-// The standard streams fail as files would, with the message on standard
-// error: the source appended to, or standard input's file named as the
-// destination (for "-" and for CON alike), is refused and left as it was; a
-// standard output that fills is a full disk, a closed one a file number that
-// is not open, and one whose reader leaves ends the run as a pipe named as
-// the destination does, with what it read the start of the listing.
+// The standard streams fail as files would, with one line on standard
+// error: standard output or standard error that writes into the source,
+// and standard input's file named as the destination, are refused before
+// anything is written, the source left as it was (standard error that is
+// the source gets no message either); a standard output that fills is a
+// full disk and a closed one a file number that is not open. A reader of
+// standard output that
+// leaves ends the run quietly, as SIGPIPE ends a tool, with what it read
+// the start of the listing.
 TEST_F(EndToEndTest, StandardStreamsFailAsFilesWould) {
   const std::vector<std::string> lines = NumberedLines(20000);
   struct Case {
     std::string what;
     std::string script;  // run by bash with the program as $0
-    ErrorCode code;
+    int status;
+    std::string errors;
   };
   const std::vector<Case> cases = {
-      {"the source appended to", "exec \"$0\" prog.bas - >> prog.bas", ErrorCode::FileAlreadyOpen},
-      {"standard input's file as destination", "exec \"$0\" - prog.bas < prog.bas >&2", ErrorCode::FileAlreadyOpen},
-      {"CON's file as destination", "exec \"$0\" CON prog.bas < prog.bas >&2", ErrorCode::FileAlreadyOpen},
-      {"a device that fills", "exec \"$0\" prog.bas - > /dev/full", ErrorCode::DiskFull},
-      {"closed", "exec \"$0\" prog.bas - >&-", ErrorCode::BadFileNameOrNumber},
-      {"a reader that leaves", "\"$0\" big.bas - | head -c 100 > head.out; exit \"${PIPESTATUS[0]}\"",
-       ErrorCode::DeviceIoError},
+      {"standard output appends to the source", "exec \"$0\" -o - prog.bas >> prog.bas", 55,
+       "tavelorn: standard output: File already open\n"},
+      {"standard output appends to the source, into a file", "exec \"$0\" -o out.lst prog.bas >> prog.bas", 55,
+       "tavelorn: standard output: File already open\n"},
+      {"standard error appends to the source", "exec \"$0\" -o out.lst prog.bas 2>> prog.bas", 55, ""},
+      {"standard input's file as destination", "exec \"$0\" -o prog.bas - < prog.bas", 55,
+       "tavelorn: prog.bas: File already open\n"},
+      {"a device that fills", "exec \"$0\" -o - prog.bas > /dev/full", 61, "tavelorn: standard output: Disk full\n"},
+      {"closed", "exec \"$0\" -o - prog.bas >&-", 52, "tavelorn: standard output: Bad file name\n"},
+      {"a reader that leaves", "\"$0\" -o - big.bas | head -c 100 > head.out; exit \"${PIPESTATUS[0]}\"", 141, ""},
   };
   for (const Case& c : cases) {
     TempFolder folder;
@@ -395,8 +452,10 @@ TEST_F(EndToEndTest, StandardStreamsFailAsFilesWould) {
     folder.Write("big.bas", SourceOf(lines));
     const ProgramRun run = RunProgram("bash", {"-c", c.script, TAVELORN_BINARY}, folder.path(), "");
     EXPECT_FALSE(run.timed_out) << c.what;
-    ExpectEndedWith(ConsoleOnStandardError(run), c.code, c.what);
+    EXPECT_EQ(run.exit_status, c.status) << c.what;
+    EXPECT_EQ(run.errors, c.errors) << c.what;
     EXPECT_EQ(folder.Read("prog.bas"), kThreeLines) << c.what;
+    EXPECT_FALSE(folder.Exists("out.lst")) << c.what;
     if (folder.Exists("head.out")) {
       EXPECT_EQ(folder.Read("head.out"), ShortLinesListing(lines, "big.bas").substr(0, 100));
     }
@@ -408,7 +467,7 @@ TEST_F(EndToEndTest, StandardStreamsFailAsFilesWould) {
 // nothing: for the answers, as the source, as CON, SCRN: or CONS: written;
 // the file it would have been is not created. The numbers of the closed streams are
 // taken by no file the run opens, so a listing holds nothing but itself
-// even when every stream is closed and a note is written for the source.
+// even when every stream is closed.
 TEST(EndToEndStreams, ClosedStandardStreamsAreFileNumbersThatAreNotOpen) {
   struct Case {
     std::string what;
@@ -419,14 +478,14 @@ TEST(EndToEndStreams, ClosedStandardStreamsAreFileNumbersThatAreNotOpen) {
   const std::string kNone = "<missing>";
   const std::vector<Case> cases = {
       {"standard input, for the answers", "exec \"$0\" <&-", 52, kNone},
-      {"standard input, as the source", "exec \"$0\" - out.lst <&-", 52, kNone},
+      {"standard input, as the source", "exec \"$0\" -o out.lst - <&-", 52, kNone},
       {"standard output, as CON", "printf 'prog\\nCON\\n' | \"$0\" >&-", 52, kNone},
       {"standard output, as SCRN:", "printf 'prog\\nSCRN:\\n' | \"$0\" >&-", 52, kNone},
       {"standard output, as CONS:", "printf 'prog\\nCONS:\\n' | \"$0\" >&-", 52, kNone},
       {"standard output, for the console alone", "printf 'prog\\nout.lst\\n' | \"$0\" >&-", 0,
        ShortLinesListing({"a", "b", "c"}, "prog.bas")},
-      {"every stream, with a note for the source", "exec \"$0\" lf.bas out.lst <&- >&- 2>&-", 0,
-       ShortLinesListing({"a\nb\n"}, "lf.bas")},
+      {"every stream, on the command line", "exec \"$0\" -o out.lst lf.bas <&- >&- 2>&-", 0,
+       ShortLinesListing({"a", "b"}, "lf.bas")},
   };
   for (const Case& c : cases) {
     TempFolder folder;
@@ -437,7 +496,11 @@ TEST(EndToEndStreams, ClosedStandardStreamsAreFileNumbersThatAreNotOpen) {
     EXPECT_FALSE(run.timed_out) << c.what;
     EXPECT_EQ(run.exit_status, c.status) << c.what;
     if (c.status != 0 && c.script.find(">&-") == std::string::npos) {
-      ExpectEndedWith(run, ErrorCode::BadFileNameOrNumber, c.what);
+      if (c.script.find(" -o ") != std::string::npos) {  // a command line's message is on standard error
+        EXPECT_EQ(run.errors, "tavelorn: standard input: Bad file name\n") << c.what;
+      } else {
+        ExpectEndedWith(run, ErrorCode::BadFileNameOrNumber, c.what);
+      }
     }
     EXPECT_EQ(folder.Read("out.lst"), c.listing) << c.what;
   }
@@ -594,27 +657,18 @@ TEST(EndToEndSources, UnusualBytesEndWithoutACrash) {
   }
 }
 
-// A file with LF line ends is listed as one long line, with the console
-// text of any one-line source, and standard error says why; an LF after the
-// first line says nothing.
-TEST(EndToEndSources, LineFeedEndsAreToldOnStandardError) {
-  const std::string told =
-      "tavelorn: prog.bas: lines end at CR or CR LF, not LF alone; run unix2dos on it\n";
+// In the dialogue an LF is data: a file with LF line ends is listed as one
+// long line, and standard error says nothing.
+TEST(EndToEndSources, LineFeedsAreDataInTheDialogue) {
   struct Case {
     std::string source;
     std::string body;  // the listing between the opening line and the form feed
-    std::string errors;
   };
   const std::vector<Case> cases = {
-      {"a\nb\nc\n", Body("a\nb\nc\n"), told},
-      {"\n", Body("\n"), told},
-      {"a\r\nb\nc\r\n", Body("a") + Body("b\nc"), ""},
-      {"a\rb\n", Body("a") + Body("b\n"), ""},
+      {"a\nb\nc\n", Body("a\nb\nc\n")},
+      {"a\r\nb\nc\r\n", Body("a") + Body("b\nc")},
+      {"a\rb\n", Body("a") + Body("b\n")},
   };
-  TempFolder reference;
-  ASSERT_TRUE(reference.ok());
-  reference.Write("prog.bas", "x\r\n");
-  const std::string one_line_console = RunIn(reference, "prog\nout.lst\n").output;
   for (const Case& c : cases) {
     const std::string what = ::testing::PrintToString(c.source);
     TempFolder folder;
@@ -622,12 +676,122 @@ TEST(EndToEndSources, LineFeedEndsAreToldOnStandardError) {
     folder.Write("prog.bas", c.source);
     ProgramRun run = RunProgram(TAVELORN_BINARY, {}, folder.path(), "prog\nout.lst\n");
     EXPECT_EQ(run.exit_status, 0) << what;
-    EXPECT_EQ(run.errors, c.errors) << what;
+    EXPECT_EQ(run.errors, "") << what;
     EXPECT_EQ(folder.Read("out.lst"), Opening() + c.body + FormFeed() + IndexHead("prog.bas")) << what;
-    if (!c.errors.empty()) {
-      EXPECT_EQ(run.output, one_line_console) << what;
-    }
   }
+}
+
+// The text with every LF that has no CR right before it turned into CR LF,
+// as unix2dos makes it.
+std::string WithCrLfEnds(const std::string& text) {
+  std::string converted;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) converted += '\r';
+    converted += text[i];
+  }
+  return converted;
+}
+
+// The listing with its index page titled with title instead.
+std::string Retitled(const std::string& listing, const std::string& title) {
+  const std::size_t heading = listing.rfind("\r\n\r\nSubroutine Index Listing\r\n");
+  const std::size_t start = listing.rfind("\r\n", heading - 1) + 2;
+  return listing.substr(0, start) + std::string(29, ' ') + title + listing.substr(heading);
+}
+
+// The listing the dialogue makes of a source under the name prog.bas.
+std::string DialogueListing(const std::string& source) {
+  TempFolder folder;
+  folder.Write("prog.bas", source);
+  EXPECT_EQ(RunIn(folder, "prog.bas\nout.lst\n").exit_status, 0);
+  return folder.Read("out.lst");
+}
+
+// On the command line a source whose first line-end byte is an LF lists as
+// the same file with CR LF line ends does, in the dialogue, from a file or
+// standard input, also past the first block that the reader takes in and
+// past 32 KB, where the dialogue's one long line is too long; a source
+// whose first line-end byte is a CR lists as the dialogue lists it, its
+// later LFs data.
+TEST(EndToEndSources, LineFeedEndsOnTheCommandLine) {
+  std::string lines;
+  for (int i = 0; i < 12000; ++i) lines += "line " + std::to_string(i) + "\n";
+  const std::string mixed = "SUB After\n" + std::string(300, 'x') + "\na\rb\nc\r\nd\n\r\ne\n\nlast";
+  const std::string first_line_past_a_block = std::string(70000, '\0') + "a\nb\r\nc";
+  struct Case {
+    std::string what;
+    std::string source;
+    std::string as_listed;  // the source whose dialogue listing it must be
+  };
+  const std::vector<Case> cases = {
+      {"LF line ends", lines + mixed, WithCrLfEnds(lines + mixed)},
+      {"the first line end past a block", first_line_past_a_block, WithCrLfEnds(first_line_past_a_block)},
+      {"one empty line", "\n", "\r\n"},
+      {"CR LF first", "a\r\nb\nc\r\n", "a\r\nb\nc\r\n"},
+      {"CR first", "a\rb\nc", "a\rb\nc"},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.ok());
+    folder.Write("prog.bas", c.source);
+    const std::string expected = DialogueListing(c.as_listed);
+    ASSERT_EQ(RunIn(folder, "", {"-o", "out.lst", "prog.bas"}).exit_status, 0) << c.what;
+    EXPECT_TRUE(folder.Read("out.lst") == expected) << c.what;
+    const ProgramRun piped = RunProgram("sh", {"-c", "cat prog.bas | exec \"$0\" -o - -", TAVELORN_BINARY},
+                                        folder.path(), "");
+    EXPECT_EQ(piped.exit_status, 0) << c.what;
+    EXPECT_TRUE(piped.output == Retitled(expected, "-")) << c.what;
+  }
+}
+
+// Every line of a listing, without its CR LF, that is longer than width.
+std::vector<std::string> LinesWiderThan(const std::string& listing, std::size_t width) {
+  std::vector<std::string> wide;
+  for (std::size_t start = 0, end = 0; (end = listing.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    if (end - start > width) wide.push_back(listing.substr(start, end - start));
+  }
+  return wide;
+}
+
+// On the command line a tab moves to the next multiple of 8 columns, as
+// expand does, before the line is measured and cut at 76: a source indented
+// with tabs prints no line past 80 columns, and its index shows the
+// expanded line. --tabs sets the stops, --tabs=0 keeps tabs as they are,
+// as the dialogue always does.
+TEST(EndToEndSources, TabsExpandOnTheCommandLine) {
+  std::string source = "\tSUB Draw\t(x%, y%)\t' draws the ships\r\n";
+  for (int i = 0; i < 200; ++i) {
+    source += std::string(1 + i % 6, '\t') + "IF x% > " + std::to_string(i) + " THEN\tPRINT \"ship\"\t\t' tab\tmarks\r\n";
+  }
+  source += "\t\t\tEND SUB\r\n";
+  TempFolder folder;
+  ASSERT_TRUE(folder.ok());
+  folder.Write("prog.bas", source);
+  struct Case {
+    std::vector<std::string> options;
+    std::string stops;  // as expand takes them; "0": none
+  };
+  for (const Case& c : std::vector<Case>{{{}, "8"}, {{"--tabs=4"}, "4"}, {{"--tabs", "0"}, "0"}}) {
+    std::vector<std::string> words = c.options;
+    words.insert(words.end(), {"-o", "out.lst", "prog.bas"});
+    ASSERT_EQ(RunIn(folder, "", words).exit_status, 0) << c.stops;
+    const std::string listing = folder.Read("out.lst");
+    if (c.stops == "0") {
+      EXPECT_TRUE(listing == DialogueListing(source));
+      continue;
+    }
+    ASSERT_EQ(RunProgram("sh", {"-c", "expand -t \"$0\" prog.bas > expanded.bas", c.stops}, folder.path(), "")
+                  .exit_status,
+              0);
+    EXPECT_TRUE(listing == DialogueListing(folder.Read("expanded.bas"))) << c.stops;
+    EXPECT_EQ(LinesWiderThan(listing, 80), std::vector<std::string>{}) << c.stops;
+    EXPECT_EQ(listing.find('\t'), std::string::npos) << c.stops;
+  }
+  // Printed as the dialogue lists it, with the tabs the printer expands,
+  // lines run past 80 columns.
+  folder.Write("tabs.lst", DialogueListing(source));
+  ASSERT_EQ(RunProgram("sh", {"-c", "expand tabs.lst > printed.lst"}, folder.path(), "").exit_status, 0);
+  EXPECT_FALSE(LinesWiderThan(folder.Read("printed.lst"), 80).empty());
 }
 
 // The pane's rows without their trailing blanks, once one of them reads
@@ -644,26 +808,29 @@ std::vector<std::string> RowsUpTo(TmuxSession& session, const std::string& last)
   return rows;
 }
 
-// On a terminal the note waits for the end of the run, so that it stands
-// below everything the screen showed, just above the shell's next line.
-TEST(EndToEndTerminal, LineFeedNoteStandsBelowTheScreen) {
+#ifdef TAVELORN_WITHOUT_CUPS_BINARY
+// On a terminal a note on standard error waits for the end of the dialogue,
+// so that it stands below everything the screen showed, just above the
+// shell's next line.
+TEST(EndToEndTerminal, NoteStandsBelowTheScreen) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
+  if (MachineHasAPrinterPort()) GTEST_SKIP() << "this machine has a printer port";
   TempFolder folder;
   ASSERT_TRUE(folder.ok());
-  folder.Write("prog.bas", "a\nb\n");
-  folder.Write("pane.sh", "printf 'prog\\nout.lst\\n' | '" TAVELORN_BINARY "'\necho ended\nexec sleep 600\n");
+  folder.Write("prog.bas", "a\r\n");
+  folder.Write("pane.sh", "printf 'prog\\n\\n' | '" TAVELORN_WITHOUT_CUPS_BINARY "'\necho ended\nexec sleep 600\n");
   TmuxSession session(folder.path(), "pane.sh");
   ASSERT_TRUE(session.ok());
   const std::vector<std::string> rows = RowsUpTo(session, "ended");
-  ASSERT_GE(rows.size(), 3u);
-  EXPECT_EQ(rows[rows.size() - 2], "tavelorn: prog.bas: lines end at CR or CR LF, not LF alone; run unix2dos on it");
-  EXPECT_EQ(rows[rows.size() - 3], "Enter the name of the output port (LPT1:)? out.lst");
-  EXPECT_EQ(rows[0], "printing line # 1");
+  ASSERT_GE(rows.size(), 4u);
+  EXPECT_EQ(rows[rows.size() - 3] + rows[rows.size() - 2],  // wider than the pane
+            "tavelorn: LPT1: has no printer device, and tavelorn was built without CUPS support");
+  EXPECT_EQ(rows[rows.size() - 4], "Device unavailble");
 }
+#endif
 
-// With the listing shown on the terminal, the console's text there is
-// plain lines without the progress line, so that nothing is drawn over the
-// listing: the banner, then the listing, line after line, and the
+// With the listing on the terminal, nothing else is written there: no
+// banner and no progress line, the listing line after line, and the
 // terminal's settings as they were.
 TEST(EndToEndTerminal, ListingOnTheTerminalIsNeverDrawnOver) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
@@ -671,34 +838,44 @@ TEST(EndToEndTerminal, ListingOnTheTerminalIsNeverDrawnOver) {
     TempFolder folder;
     ASSERT_TRUE(folder.ok());
     folder.Write("prog.bas", kThreeLines);
-    folder.Write("pane.sh", "stty -g > before\n'" TAVELORN_BINARY "' " + source +
-                                " - < prog.bas\nended=$?\nstty -g > after\necho ended $ended\nexec sleep 600\n");
+    folder.Write("pane.sh", "stty -g > before\n'" TAVELORN_BINARY "' -o - " + source +
+                                " < prog.bas\nended=$?\nstty -g > after\necho ended $ended\nexec sleep 600\n");
     TmuxSession session(folder.path(), "pane.sh");
     ASSERT_TRUE(session.ok());
     const std::vector<std::string> expected = {
-        "", "", "", "", kBanner, "", "", "  a", "  b", "  c", "", "", std::string(29, ' ') + source, "",
-        "Subroutine Index Listing", "", "ended 0"};
+        "", "  a", "  b", "  c", "", "", std::string(29, ' ') + source, "", "Subroutine Index Listing", "", "ended 0"};
     EXPECT_EQ(RowsUpTo(session, "ended 0"), expected) << source;
     EXPECT_EQ(folder.Read("after"), folder.Read("before")) << source;
   }
 }
 
-// With the listing on standard output and standard error on the terminal,
-// the console is drawn there as it is on standard output: the progress line
-// on row 1.
-TEST(EndToEndTerminal, ConsoleOnStandardErrorIsDrawnAsEver) {
+// While standard error is a terminal it shows the line being printed, in
+// place, also while the source keeps the run waiting; nothing of it is left
+// when the run ends, so that the shell's next line stands where it stood,
+// and a failure's line stands on a row of its own.
+TEST(EndToEndTerminal, ProgressLineOnStandardErrorIsErasedAtTheEnd) {
   if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed";
   TempFolder folder;
   ASSERT_TRUE(folder.ok());
-  folder.Write("prog.bas", kThreeLines);
-  folder.Write("pane.sh", "'" TAVELORN_BINARY "' prog.bas - > out.lst\necho ended $?\nexec sleep 600\n");
+  FifoSource first(folder, "slow.bas");
+  FifoSource second(folder, "slow2.bas");
+  ASSERT_TRUE(first.ok() && second.ok());
+  folder.Write("pane.sh", "'" TAVELORN_BINARY "' -o out.lst slow.bas\necho ended $?\n'" TAVELORN_BINARY
+                          "' -o out2.lst slow2\necho ended $?\nexec sleep 600\n");
   TmuxSession session(folder.path(), "pane.sh");
   ASSERT_TRUE(session.ok());
-  const std::vector<std::string> rows = RowsUpTo(session, "ended 0");
-  ASSERT_FALSE(rows.empty());
-  EXPECT_EQ(rows[0], "printing line # 3");
-  EXPECT_NE(std::find(rows.begin(), rows.end(), kBanner), rows.end());
-  EXPECT_EQ(folder.Read("out.lst"), ShortLinesListing({"a", "b", "c"}, "prog.bas"));
+  ASSERT_TRUE(first.Feed("a\nb\nc\n"));
+  EXPECT_EQ(RowsUpTo(session, "slow.bas: printing line # 3"), std::vector<std::string>{"slow.bas: printing line # 3"});
+  first.Close();
+  EXPECT_EQ(RowsUpTo(session, "ended 0"), std::vector<std::string>{"ended 0"});
+  EXPECT_EQ(folder.Read("out.lst"), ShortLinesListing({"a", "b", "c"}, "slow.bas"));
+
+  ASSERT_TRUE(second.Feed("a\nb\n"));
+  EXPECT_EQ(RowsUpTo(session, "slow2.bas: printing line # 2"),
+            (std::vector<std::string>{"ended 0", "slow2.bas: printing line # 2"}));
+  ASSERT_TRUE(second.Feed(std::string(40000, 'x') + "\n"));  // a line too long for a text
+  EXPECT_EQ(RowsUpTo(session, "ended 5"),
+            (std::vector<std::string>{"ended 0", "tavelorn: slow2.bas: Error # 5  has occured", "ended 5"}));
 }
 
 // An answer keeps 255 characters; each one past them beeps and is dropped.

@@ -283,13 +283,15 @@ TEST_F(HostFaultTest, BreakEndsTheWaitForTheConsole) {
 // moment. A destination that takes nothing more (a FIFO nobody reads) ends
 // the wait after a second, long before the device's patience, and holds
 // what it took, which stops inside that line. So it is for a FIFO named as
-// the destination and for one that is standard output, "-".
+// the destination at the dialogue's prompt and for one that is standard
+// output on the command line ("-o -"), whose run writes no progress line:
+// there the listing itself tells which line it ends in.
 class BreakDuringAWriteTest : public HostFaultTest, public ::testing::WithParamInterface<bool> {
  protected:
   bool ToStandardOutput() const { return GetParam(); }
   std::unique_ptr<StartedProgram> StartListingIntoTheFifo() {
     if (!ToStandardOutput()) return Start("big.bas\nout.fifo\n");
-    return std::make_unique<StartedProgram>("sh", std::vector<std::string>{"-c", "exec \"$0\" big.bas - > out.fifo",
+    return std::make_unique<StartedProgram>("sh", std::vector<std::string>{"-c", "exec \"$0\" -o - big.bas > out.fifo",
                                                                            TAVELORN_BINARY},
                                             folder_.path(), "");
   }
@@ -317,10 +319,16 @@ class BreakDuringAWriteTest : public HostFaultTest, public ::testing::WithParamI
     close(reader);
     ProgramRun run = program->Finish();
     EXPECT_EQ(run.exit_status, 130) << "killed by " << run.killed_by;
-    const std::string& console = ToStandardOutput() ? run.errors : run.output;
-    const std::string counted = console.substr(console.rfind("printing line # ") + 16);
-    last_line_ = std::stoi(counted);
+    EXPECT_EQ(run.errors, "");
+    last_line_ = ToStandardOutput() ? LastLineListed() : LastLineCounted(run.output);
   }
+  // The count of the last progress line on the console.
+  static int LastLineCounted(const std::string& console) {
+    return std::stoi(console.substr(console.rfind("printing line # ") + 16));
+  }
+  // Where no progress line is written (standard error is no terminal), the
+  // last line the listing holds, whole or not.
+  int LastLineListed() const { return std::stoi(listed_.substr(listed_.rfind("  line ") + 7)); }
   // Where the listing of a source line begins.
   std::size_t StartOfLine(int number) const {
     return whole_.find(Body("line " + std::to_string(number)));

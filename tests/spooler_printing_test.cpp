@@ -82,22 +82,30 @@ TEST_F(SpoolerPrintingTest, BinThroughARawQueueDeliversThePortsBytes) {
   EXPECT_EQ(scheduler_->Jobs("LPT1").at(0).title, "prog.bas");
 }
 
-// The command-line form prints on the default destination, one sheet to a
-// listing page.
-TEST_F(SpoolerPrintingTest, CommandLineFormPrintsEachPageOnASheetOfTheDefaultDestination) {
+// The command line prints on the default destination, one sheet to a
+// listing page, each source a job of its own named after the source as
+// typed, with .bas where it was added; nothing is written on standard
+// output or standard error.
+TEST_F(SpoolerPrintingTest, CommandLinePrintsEachSourceAsAJobOnTheDefaultDestination) {
   ASSERT_EQ(scheduler_->AddQueue("office", printer_.port(), kPdfDriver, {"PageSize=Letter"}), "");
   ASSERT_EQ(scheduler_->Run("lpadmin", {"-d", "office"}), "");
-  ProgramRun run = Run("", {"prog"});
-  EXPECT_EQ(run.exit_status, 0) << run.output;
-  std::vector<std::string> jobs = printer_.WaitForJobs(1);
-  ASSERT_EQ(jobs.size(), 1u);
+  folder_.Write("Other.bas", "PRINT 2\r\n");
+  ProgramRun run = Run("", {"prog", "Other.bas"});
+  EXPECT_EQ(run.exit_status, 0) << run.errors;
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors, "");
+  std::vector<std::string> jobs = printer_.WaitForJobs(2);
+  ASSERT_EQ(jobs.size(), 2u);
   folder_.Write("listing.pdf", jobs[0]);
   ProgramRun info = RunProgram("pdfinfo", {"listing.pdf"}, folder_.path(), "");
   ASSERT_EQ(info.exit_status, 0) << info.errors;
   const std::string listing = PortBytes("");
   const long pages = std::count(listing.begin(), listing.end(), '\f') + 1;
   EXPECT_NE(info.output.find("Pages:           " + std::to_string(pages) + "\n"), std::string::npos) << info.output;
-  EXPECT_EQ(scheduler_->Jobs("office").at(0).title, "PROG.bas");
+  const std::vector<QueueJob> queued = scheduler_->Jobs("office");
+  ASSERT_EQ(queued.size(), 2u);
+  EXPECT_EQ(queued[0].title, "prog.bas");
+  EXPECT_EQ(queued[1].title, "Other.bas");
 }
 
 // Port 2 prints on a queue named LPT2 in any case, never on the default;
@@ -175,7 +183,7 @@ TEST_F(SpoolerPrintingTest, NoPasswordIsAskedForOnATerminal) {
   };
   ASSERT_TRUE(WaitUntil([&] { return folder_.Exists("status.txt"); }, std::chrono::seconds(30))) << screen();
   EXPECT_EQ(folder_.Read("status.txt"), "70\n");
-  EXPECT_NE(screen().find("\nPermission denied\n"), std::string::npos) << screen();
+  EXPECT_NE(screen().find("tavelorn: LPT1: Permission denied\n"), std::string::npos) << screen();
   EXPECT_EQ(screen().find("assword"), std::string::npos) << screen();
 }
 
@@ -279,7 +287,7 @@ TEST_F(SpoolerListingTest, CancelledJobStopsTheRun) {
   EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(3)) << "the cancel was not seen";
   ProgramRun run = program_->Finish();
   EXPECT_EQ(run.exit_status, 25);
-  EXPECT_TRUE(run.output.ends_with("Device fault\r\n\a")) << run.output;
+  EXPECT_EQ(run.errors, "tavelorn: LPT1: Device fault\n");
 }
 
 // As main does, with a device folder of the test's own: `tavelorn prog` in
@@ -380,13 +388,15 @@ class SpoolerLibraryTest : public ::testing::Test {
     folder_.Write("prog.bas", "PRINT 1\r\n");
   }
 
-  // One line on standard error, and the port is one without a printer.
+  // A line on standard error that says why, and the port is one without a
+  // printer.
   static void ExpectPortWithoutPrinter(const ProgramRun& run, const std::string& why) {
     EXPECT_EQ(run.exit_status, 68);
-    EXPECT_TRUE(run.output.ends_with("Device unavailble\r\n\a")) << run.output;
-    EXPECT_TRUE(run.errors.starts_with("tavelorn: ") && run.errors.ends_with("\n")) << run.errors;
-    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
-    EXPECT_NE(run.errors.find(why), std::string::npos) << run.errors;
+    EXPECT_EQ(run.output, "");
+    const std::string message = "tavelorn: LPT1: Device unavailble\n";
+    EXPECT_TRUE(run.errors.starts_with("tavelorn: ") && run.errors.ends_with("\n" + message)) << run.errors;
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 2) << run.errors;
+    EXPECT_NE(run.errors.substr(0, run.errors.size() - message.size()).find(why), std::string::npos) << run.errors;
   }
 
   TempFolder folder_;

@@ -25,6 +25,7 @@ namespace {
 constexpr const char* kDefaultDestination = "LPT1:";
 constexpr const char* kDefaultExtension = ".bas";
 constexpr const char* kRawOption = "BIN";
+constexpr const char* kStandardInputName = "standard input";
 constexpr const char* kStandardOutputName = "standard output";
 
 // A source waiting for its turn, with the name its listing is titled with.
@@ -41,9 +42,11 @@ struct Destination {
   bool job_per_source;
 };
 
-// A device name that has nothing after its colon is shown without it
-// ("tavelorn: LPT1: Device unavailble").
-std::string ShownName(const std::string& name) {
+// The name failures and the progress line show: "-" as the stream it
+// stands for, and a device name that has nothing after its colon without
+// it ("tavelorn: LPT1: Device unavailble").
+std::string ShownName(const std::string& name, OpenMode mode) {
+  if (name == kStandardStreamName) return mode == OpenMode::Input ? kStandardInputName : kStandardOutputName;
   if (name.ends_with(':') && ChannelTable::NamesDevice(name)) return name.substr(0, name.size() - 1);
   return name;
 }
@@ -58,7 +61,7 @@ bool MayTakeExtension(const std::string& word) {
 // The source by its name as typed, else, where it has no point, with
 // ".bas" added; a source found neither way concerns the name as typed.
 OpenSource OpenWaitingSource(ChannelTable& channels, ErrorTrap& trap, const std::string& word, TextRules rules) {
-  trap.Concern(ShownName(word));
+  trap.Concern(ShownName(word, OpenMode::Input));
   try {
     return {word, channels.OpenWaiting(word, OpenMode::Input, NameOrigin::CommandLine, rules)};
   } catch (const Failure& failure) {
@@ -102,7 +105,7 @@ std::string WithRawOption(const std::string& port) {
 Destination DestinationOf(const ListingRequest& request) {
   const std::string typed = request.destination.empty() ? kDefaultDestination : request.destination;
   const bool printer = ChannelTable::NamesPrinterPort(typed);
-  return {printer && request.raw ? WithRawOption(typed) : typed, ShownName(typed), printer};
+  return {printer && request.raw ? WithRawOption(typed) : typed, ShownName(typed, OpenMode::Output), printer};
 }
 
 // A print job is titled with the source's name.
@@ -123,7 +126,7 @@ void CloseChannel(ChannelTable& channels, ErrorTrap& trap, int channel, const st
 // Lists one source that waits for its turn; false when a break stopped it.
 bool ListSource(Console& console, ChannelTable& channels, ErrorTrap& trap, const OpenSource& source,
                 const Destination& destination) {
-  const std::string shown = ShownName(source.title);
+  const std::string shown = ShownName(source.title, OpenMode::Input);
   trap.NameChannel(kSourceChannel, shown);
   channels.MoveWaiting(source.waiting, kSourceChannel);
   if (destination.job_per_source) OpenDestination(channels, trap, destination, source.title);
