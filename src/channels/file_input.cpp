@@ -25,13 +25,6 @@ namespace {
 // passed over one at a time.
 constexpr auto kMattersInLine = [](ByteChunk bytes) { return bytes <= kEndOfFileMark; };
 
-constexpr std::uint32_t Bit(unsigned char byte) { return std::uint32_t{1} << byte; }
-
-std::uint32_t UncommonBytes(const TextRules& rules) {
-  const std::uint32_t always = Bit(0) | Bit(kLineFeed) | Bit(kEndOfFileMark);
-  return rules.tab_stops > 0 ? always | Bit(kTab) : always;
-}
-
 }  // namespace
 
 FileInput::FileInput(std::unique_ptr<File> file, std::string path, std::optional<FileId> identity, Reading reading,
@@ -39,15 +32,21 @@ FileInput::FileInput(std::unique_ptr<File> file, std::string path, std::optional
     : FileSystemChannel(OpenMode::Input, std::move(file), reading.character_device, std::move(path), identity),
       ends_at_byte_26_(reading.ends_at_byte_26),
       read_size_(reading.buffer_size),
-      common_lines_(!rules.line_feed_ends_lines),
+      common_lines_(CommonLines::None),
       line_ends_decided_(!rules.line_feed_ends_lines),
-      tab_stops_(static_cast<std::size_t>(rules.tab_stops)),
-      uncommon_bytes_(UncommonBytes(rules)) {}
+      tab_stops_(static_cast<std::size_t>(rules.tab_stops)) {
+  if (line_ends_decided_) DecideLineEnds(false);
+}
 
 void FileInput::DecideLineEnds(bool line_feed_ends) {
   line_ends_decided_ = true;
   line_feed_ends_ = line_feed_ends;
-  common_lines_ = !end_met_;
+  if (end_met_) return;
+  if (line_feed_ends) {
+    common_lines_ = tab_stops_ > 0 ? CommonLines::LineFeedEndsExpandingTabs : CommonLines::LineFeedEnds;
+  } else {
+    common_lines_ = tab_stops_ > 0 ? CommonLines::DosExpandingTabs : CommonLines::Dos;
+  }
 }
 
 // The buffer is never cleared but for the bytes from the end of a read to
@@ -102,32 +101,46 @@ std::string_view FileInput::LineUpTo(std::size_t start, std::size_t stop) {
 
 // Nearly every line of a source ends this way, so it is taken in one pass
 // over its bytes, with none of the bookkeeping of pieces that TakeLine does.
-// An LF that ends a line is met only where LF ends lines, and its test only
-// among the uncommon bytes, so that a CR LF source pays nothing for it.
+// Each way the common line ends has a pass of its own, so that the DOS
+// rules' pays nothing for the others.
+template <bool kLineFeedEnds, bool kTabsExpand>
 inline bool FileInput::TakeLineInBuffer(std::string_view& line) {
-  if (!common_lines_) return false;
   const std::string_view held(buffer_.get(), count_);
   const std::size_t start = position_;
   std::size_t end = start;
-  std::size_t next = 0;
   for (;; ++end) {
     end = marks_.Next(held, end, kMattersInLine);
     if (end + 1 >= held.size()) return false;  // the line or its LF may go on in the next block
     const char byte = held[end];
-    if (byte == kCarriageReturn) {
-      next = held[end + 1] == kLineFeed ? end + 2 : end + 1;
-      break;
+    if (byte == kCarriageReturn) break;
+    if (kLineFeedEnds && byte == kLineFeed) {
+      if (end - start > kMaxTextLength) return false;
+      position_ = end + 1;
+      line = std::string_view(held.data() + start, end - start);
+      return true;
     }
-    if ((uncommon_bytes_ >> byte) & 1) {
-      if (byte != kLineFeed || !line_feed_ends_) return false;
-      next = end + 1;
-      break;
-    }
+    if (byte == kLineFeed || byte == 0 || byte == kEndOfFileMark || (kTabsExpand && byte == kTab)) return false;
   }
   if (end - start > kMaxTextLength) return false;
-  position_ = next;
+  position_ = held[end + 1] == kLineFeed ? end + 2 : end + 1;
   line = std::string_view(held.data() + start, end - start);
   return true;
+}
+
+// Any other pass than the DOS rules' is a call away, so that it takes no
+// registers from that one.
+std::optional<std::string_view> FileInput::TakeCommandLineCommonLine() {
+  std::string_view line;
+  bool taken = false;
+  switch (common_lines_) {
+    case CommonLines::Dos:
+    case CommonLines::None: break;
+    case CommonLines::DosExpandingTabs: taken = TakeLineInBuffer<false, true>(line); break;
+    case CommonLines::LineFeedEnds: taken = TakeLineInBuffer<true, false>(line); break;
+    case CommonLines::LineFeedEndsExpandingTabs: taken = TakeLineInBuffer<true, true>(line); break;
+  }
+  if (!taken) return std::nullopt;
+  return line;
 }
 
 // The line is the bytes from start up to the byte that matters next, and so
@@ -185,8 +198,12 @@ std::string_view FileInput::ReadLine() {
 }
 
 std::optional<std::string_view> FileInput::NextLine() {
-  std::string_view line;
-  if (TakeLineInBuffer(line)) return line;
+  if (common_lines_ == CommonLines::Dos) [[likely]] {
+    std::string_view line;
+    if (TakeLineInBuffer<false, false>(line)) return line;
+  } else if (std::optional<std::string_view> line = TakeCommandLineCommonLine()) {
+    return line;
+  }
   if (AtEnd()) return std::nullopt;
   return TakeLine();
 }

@@ -35,10 +35,17 @@ class FileInput : public FileSystemChannel {
             TextRules rules);
 
  private:
+  // How the common line ends, and what it must not hold: by the DOS rules,
+  // a CR, the line without NUL, 26 or LF; a tab too where tabs expand; an
+  // LF too where LF ends lines. None: every line is read by TakeLine, once
+  // the end is met, and before the first CR or LF has decided what an LF
+  // does.
+  enum class CommonLines : std::uint8_t { Dos, None, DosExpandingTabs, LineFeedEnds, LineFeedEndsExpandingTabs };
+
   // The end of the data is met: nothing more is read.
   void MeetEnd() {
     end_met_ = true;
-    common_lines_ = false;
+    common_lines_ = CommonLines::None;
   }
   // The first CR or LF of the data has come: whether LF ends lines.
   void DecideLineEnds(bool line_feed_ends);
@@ -50,7 +57,10 @@ class FileInput : public FileSystemChannel {
   // (or, where LF ends lines, by an LF) and nothing before it that the
   // rules act on: taken as a view of the buffer, false (with nothing
   // taken) for any other.
+  template <bool kLineFeedEnds, bool kTabsExpand>
   bool TakeLineInBuffer(std::string_view& line);
+  // The common line by the other rules than the DOS rules alone.
+  [[gnu::noinline]] std::optional<std::string_view> TakeCommandLineCommonLine();
   // Reads the line that starts at the waiting byte, by every rule.
   std::string_view TakeLine();
   // The line so far: what is gathered, then the bytes from start to stop.
@@ -70,15 +80,10 @@ class FileInput : public FileSystemChannel {
   std::size_t position_ = 0;
   std::size_t count_ = 0;
   bool end_met_ = false;
-  // Whether the common line may be taken as a view: not once the end is
-  // met, nor before the first line end has decided what an LF does.
-  bool common_lines_;
+  CommonLines common_lines_;
   bool line_ends_decided_;
   bool line_feed_ends_ = false;
   std::size_t tab_stops_;
-  // The bytes among those that matter (all up to 26) that the common line
-  // must not hold, one bit each: NUL, 26, LF, and a tab that expands.
-  std::uint32_t uncommon_bytes_;
   std::string gathered_;
 };
 
