@@ -1,6 +1,7 @@
 // Reading a source line by line: line ends, NUL bytes, the byte 26, the end
 // test, the length limit, on disk files and on system devices, by the end
-// test and the read as two calls and as one.
+// test and the read as two calls and as one; and by the rules of a source
+// named on the command line, LF line ends and tabs.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -20,11 +21,12 @@ struct Reader {
   MemoryPlatform platform;
   FaultyFileSystem files{platform};
   ChannelTable channels{files, platform};
+  TextRules rules;
 
   Reader() { platform.SetCurrentDirectory("WORK"); }
 
   Reading ReadAll(const std::string& name, ReadingWay way) {
-    channels.OpenChannel(name, 1, OpenMode::Input);
+    channels.OpenChannel(name, 1, OpenMode::Input, NameOrigin::Prompt, rules);
     Reading reading = ReadToEnd(channels, 1, way);
     channels.CloseChannel(1);
     return reading;
@@ -152,6 +154,73 @@ TEST(FileReading, ReadingAtTheHostBlockSize) {
   texts.push_back(std::string(kBlock - 1, '\n') + "\r\n");
   for (std::string& text : RandomTexts(8, 2 * kBlock)) texts.push_back(std::move(text));
   ExpectTheByteRules(texts, kBlock, false);
+}
+
+// The command line's rules as a reference reads them: where the first CR
+// or LF of the data is an LF, the text with every LF that has no CR right
+// before it made CR LF, read by the byte rules; each line then with its
+// tabs expanded, a line that grows too long failing there as a long line.
+Reading ByTheCommandLinesRules(const std::string& text, bool disk_file, std::size_t tab_stops) {
+  const std::size_t end_of_data = disk_file ? text.find('\x1a') : std::string::npos;
+  const std::size_t first_end = text.substr(0, end_of_data).find_first_of("\r\n");
+  std::string read = text;
+  if (first_end != std::string::npos && text[first_end] == '\n') {
+    read.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) read += '\r';
+      read += text[i];
+    }
+  }
+  Reading reading = LinesByTheByteRules(read, disk_file);
+  if (tab_stops == 0) return reading;
+  for (std::size_t k = 0; k < reading.lines.size(); ++k) {
+    std::string expanded;
+    for (char c : reading.lines[k]) {
+      if (c == '\t') {
+        expanded.append(tab_stops - expanded.size() % tab_stops, ' ');
+      } else {
+        expanded += c;
+      }
+    }
+    if (expanded.size() > kMaxTextLength) {
+      reading.lines.resize(k);
+      return Reading{reading.lines, ErrorCode::IllegalFunctionCall, Operation::ReadLine};
+    }
+    reading.lines[k] = expanded;
+  }
+  return reading;
+}
+
+// By the command line's rules, a text reads as the reference reads it, with
+// blocks and device reads of the sizes the byte rules are tried with, and
+// at any tab stops: the line ends decided by a first LF or CR that may lie
+// past the first block, after NUL bytes, or nowhere before a byte 26.
+TEST(FileReading, CommandLineRulesAcrossBlocks) {
+  std::vector<std::string> texts = {
+      std::string(511, 'x') + "\nB\r\nC\nD",  std::string(511, 'x') + "\r\nB\nC",
+      std::string(600, '\0') + "\nB\rC\n",    std::string(510, 'x') + "\n\rB\n",
+      std::string(700, 'x') + "\x1a" "\nB\n",   "\t\tx\ty\n" + std::string(32760, 'x') + "\tz\n",
+      "a\tb\r\n\t\n",                         "a\r\nb\n\t\rc\r\n",
+  };
+  for (std::string& text : RandomTexts(300, 1500)) texts.push_back(std::move(text));
+  for (std::size_t tab_stops : {std::size_t{0}, std::size_t{8}, std::size_t{3}}) {
+    for (const std::string& text : texts) {
+      for (ReadingWay way : kWays) {
+        Reader file;
+        file.platform.SetBlockSize(512);
+        file.rules = {true, static_cast<int>(tab_stops)};
+        ASSERT_EQ(file.ReadFile(text, way), ByTheCommandLinesRules(text, true, tab_stops))
+            << tab_stops << ": " << testing::PrintToString(text);
+        for (std::size_t max_read : {std::size_t{1}, std::size_t{0}}) {
+          Reader device;
+          device.platform.SetBlockSize(100);
+          device.rules = file.rules;
+          ASSERT_EQ(device.ReadDevice(text, way, max_read), ByTheCommandLinesRules(text, false, tab_stops))
+              << tab_stops << ", reads of " << max_read << ": " << testing::PrintToString(text);
+        }
+      }
+    }
+  }
 }
 
 TEST(FileReading, AtEndStaysTrueAndReadingPastTheEndIs62) {

@@ -180,10 +180,16 @@ std::string_view FileInput::TakeLine() try {
       if (!line_ends_decided_) DecideLineEnds(true);
       return LineUpTo(start, stop);
     }
-    if (byte == 0 || (byte == kTab && tab_stops_ > 0)) {
+    if (byte == 0) {
       Gather(start, stop);
-      if (byte == kTab) GatherTab();
       start = position_;
+      continue;
+    }
+    if (byte == kTab && tab_stops_ > 0) {
+      Gather(start, stop);
+      GatherTab();
+      start = position_;
+      after_line_feed = false;
       continue;
     }
     after_line_feed = byte == kLineFeed;  // an LF, a CR after it, a device's 26 or another code stays
