@@ -55,6 +55,9 @@ class ChannelTable {
   // a number, and counts as open meanwhile for the test that a file is not
   // written while it is read. Gives the waiting channel's place.
   std::size_t OpenWaiting(const std::string& name, OpenMode mode, NameOrigin origin, TextRules rules = {});
+  // Releases every channel that waits; they are only read, so that nothing
+  // is lost when the release meets a failure, and none is reported.
+  void DropWaiting() { waiting_.clear(); }
   // Puts a waiting channel on a channel number that is not open; raises 52
   // for a number outside 1 to 255 or a channel no longer waiting, 55 for a
   // number that is open.

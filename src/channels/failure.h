@@ -41,6 +41,9 @@ struct Failure : std::exception {
 [[noreturn]] void RaiseError(ErrorCode code, Operation operation);
 // Raises the failure of a write whose reader has gone.
 [[noreturn]] void RaiseReaderGone(ErrorCode code, Operation operation);
+// Raises a failure again as one of the operation that met it (a close
+// whose last write failed).
+[[noreturn]] void RaiseAgain(const Failure& failure, Operation operation);
 
 // What a channel operation raises when the break key ended it: a wait for a
 // device, or a read of a device whose data has no end. It is no failure and

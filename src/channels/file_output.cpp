@@ -128,7 +128,7 @@ void FileOutput::Close() {
     WriteOutBuffer();
     if (!device_) Check(file().SeekToEnd(), ChannelUse::CloseData, Operation::Close);
   } catch (const Failure& failure) {
-    if (Released()) RaiseError(failure.code, Operation::Close);  // the short write closed it
+    if (Released()) RaiseAgain(failure, Operation::Close);  // the short write closed it
     failed = failure;
   }
   try {
@@ -136,7 +136,7 @@ void FileOutput::Close() {
   } catch (const Failure& failure) {
     if (!failed) failed = failure;
   }
-  if (failed) RaiseError(failed->code, Operation::Close);
+  if (failed) RaiseAgain(*failed, Operation::Close);
 }
 
 }  // namespace tav

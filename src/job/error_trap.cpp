@@ -120,6 +120,7 @@ int ErrorTrap::ReportError(const Failure& failure) {
 
 int ErrorTrap::EndRun(int status) {
   step_ = RunStep::Ending;
+  channels_.DropWaiting();
   int close_status = kExitSuccess;
   if (CloseRemainingChannels(close_status)) return status;
   if (face_ == RunFace::CommandLine) return status != kExitSuccess ? status : close_status;

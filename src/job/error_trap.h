@@ -80,7 +80,7 @@ class ErrorTrap {
   // (a command line reports every source that cannot be opened).
   void Report(const Failure& failure);
   // The one end of every run: every channel still open is closed, its
-  // buffered output written out. In the dialogue a close that fails gets
+  // buffered output written out, and every channel that waits released. In the dialogue a close that fails gets
   // the default report (the remaining channels are still closed), then the
   // key wait, and the exit status is 255; on a command line it is reported
   // as any failure, and the status stays the one given unless that was 0.
