@@ -142,6 +142,27 @@ TEST_F(EndToEndTest, OutputOptionListsTheSourceOnTheDestination) {
   EXPECT_EQ(folder_.Read("prog.bas"), kThreeLines);
 }
 
+// Several sources: onto a file the listings follow one another, each the
+// listing of that source alone; with one that cannot be opened nothing is
+// listed; on LPT1:, which this machine lacks, one failure is reported and
+// no source is touched, however many there are.
+TEST_F(EndToEndTest, SeveralSourcesOnTheCommandLine) {
+  folder_.Write("A.BAS", kThreeLines);
+  folder_.Write("B.BAS", "SUB B\r\nx\r\n");
+  ASSERT_EQ(RunIn(folder_, "", {"-o", "a.lst", "A.BAS"}).exit_status, 0);
+  ASSERT_EQ(RunIn(folder_, "", {"-o", "b.lst", "B.BAS"}).exit_status, 0);
+  ASSERT_EQ(RunIn(folder_, "", {"-o", "out.txt", "A.BAS", "B.BAS"}).exit_status, 0);
+  EXPECT_EQ(folder_.Read("out.txt"), folder_.Read("a.lst") + folder_.Read("b.lst"));
+  ExpectFailedOn(RunWords(folder_, {"-o", "none.txt", "A.BAS", "nosuch.bas", "B.BAS"}), ErrorCode::FileNotFound,
+                 "nosuch.bas", "a missing source");
+  EXPECT_FALSE(folder_.Exists("none.txt"));
+  if (!MachineHasAPrinterPort()) {
+    ExpectFailedOn(RunWords(folder_, {"A.BAS", "B.BAS"}), ErrorCode::DeviceUnavailable, "LPT1", "no printer");
+  }
+  EXPECT_EQ(folder_.Read("A.BAS"), kThreeLines);
+  EXPECT_EQ(folder_.Read("B.BAS"), "SUB B\r\nx\r\n");
+}
+
 TEST_F(EndToEndTest, ExistingDestinationHoldsExactlyTheNewListing) {
   folder_.Write("prog.bas", kThreeLines);
   folder_.Write("out.lst", std::string(10000, '#'));
