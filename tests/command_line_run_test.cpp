@@ -64,7 +64,7 @@ TEST(CommandLineRun, ListingsFollowOneAnother) {
   EXPECT_EQ(printer.RunWords({"A.BAS", "b.bas"}), 0);
   EXPECT_EQ(std::count(printer.files.CallLog().begin(), printer.files.CallLog().end(), "OpenPrinter"), 2);
   EXPECT_TRUE(printer.platform.PrinterBytes(1).ends_with(IndexHead("b.bas") + IndexLine(2, "SUB B")));
-  EXPECT_EQ(printer.platform.PrintTitle(), "b.bas");
+  EXPECT_EQ(printer.platform.LastPrintRequest()->title, "b.bas");
 }
 
 // Every source is opened before any is listed: each that fails is
