@@ -67,6 +67,28 @@ TEST(CommandLineRun, ListingsFollowOneAnother) {
   EXPECT_EQ(printer.platform.LastPrintRequest()->title, "b.bas");
 }
 
+// -d names a queue that the first printer port prints on instead of its
+// own printer, each source a job on it; -r sends the port's bytes raw.
+TEST(CommandLineRun, QueueByName) {
+  for (bool raw : {false, true}) {
+    SourcesRig rig;
+    rig.platform.InstallPrinter(1);
+    std::vector<std::string> words = {"-d", "Office", "A.BAS", "b.bas"};
+    if (raw) words.insert(words.begin(), "-r");
+    EXPECT_EQ(rig.RunWords(words), 0) << raw;
+    EXPECT_EQ(std::count(rig.files.CallLog().begin(), rig.files.CallLog().end(), "OpenPrinter"), 2) << raw;
+    const std::optional<PrintRequest>& print = rig.platform.LastPrintRequest();
+    ASSERT_TRUE(print.has_value());
+    EXPECT_EQ(print->queue, "Office");
+    EXPECT_EQ(print->port, 1);
+    EXPECT_EQ(print->raw, raw);
+    EXPECT_EQ(print->title, "b.bas");
+  }
+  SourcesRig missing;
+  EXPECT_EQ(missing.RunWords({"-d", "Office", "A.BAS"}), 68);
+  EXPECT_EQ(missing.platform.StandardError(), "tavelorn: Office: Device unavailble\n");
+}
+
 // Every source is opened before any is listed: each that fails is
 // reported, in order, under the name as typed, and then nothing is listed,
 // the destination neither created nor opened; the exit status is the first

@@ -1,5 +1,6 @@
-// A whole listing job on the Linux platform with the command tail, so the
-// listing goes to lpt1:, whose device is a pseudo-terminal: every byte that
+// A whole listing job on the Linux platform with the command line
+// `tavelorn prog`, so the listing goes to LPT1:, whose device is a
+// pseudo-terminal: every byte that
 // reaches the printer is compared, with the port's break after the 80th
 // printable byte of a line; and the writes the printer gets, one for each
 // statement, and what it holds when one is cut short.

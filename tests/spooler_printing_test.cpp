@@ -82,6 +82,29 @@ TEST_F(SpoolerPrintingTest, BinThroughARawQueueDeliversThePortsBytes) {
   EXPECT_EQ(scheduler_->Jobs("LPT1").at(0).title, "prog.bas");
 }
 
+// -d (or -P) names the queue, in any letter case, which takes the listing
+// as LPT1:'s queue takes it, also when LPT1 has one of its own; with -r the
+// port's bytes go raw, as LPT1:BIN sends them. A queue that is not there is
+// one line on standard error that names it.
+TEST_F(SpoolerPrintingTest, QueueByName) {
+  ASSERT_EQ(scheduler_->AddQueue("LPT1", printer_.port()), "");
+  ASSERT_EQ(scheduler_->AddQueue("Office", printer_.port()), "");
+  ProgramRun run = Run("", {"-r", "-d", "office", "prog"});
+  EXPECT_EQ(run.exit_status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  std::vector<std::string> jobs = printer_.WaitForJobs(1);
+  ASSERT_EQ(jobs.size(), 1u);
+  const std::string expected = PortBytes("prog\rlpt1:bin\r");
+  EXPECT_TRUE(jobs[0] == expected) << "delivered " << jobs[0].size() << " of " << expected.size() << " bytes";
+  ASSERT_EQ(scheduler_->Jobs("Office").size(), 1u);
+  EXPECT_EQ(scheduler_->Jobs("Office").at(0).title, "prog.bas");
+  EXPECT_TRUE(scheduler_->Jobs("LPT1").empty());
+
+  run = Run("", {"-P", "nosuch", "prog"});
+  EXPECT_EQ(run.exit_status, 68);
+  EXPECT_EQ(run.errors, "tavelorn: nosuch: Device unavailble\n");
+}
+
 // The command line prints on the default destination, one sheet to a
 // listing page, each source a job of its own named after the source as
 // typed, with .bas where it was added; nothing is written on standard

@@ -34,12 +34,14 @@ struct OpenSource {
   std::size_t waiting;
 };
 
-// The destination: the name it is opened by, the name failures show, and
-// whether each listing is a print job of its own.
+// The destination: the name it is opened by, the name failures show,
+// whether each listing is a print job of its own, and the queue a printer
+// port prints on instead of its own printer.
 struct Destination {
   std::string name;
   std::string shown;
   bool job_per_source;
+  std::string queue = {};
 };
 
 // The name failures and the progress line show: "-" as the stream it
@@ -102,7 +104,12 @@ std::string WithRawOption(const std::string& port) {
   return port.substr(0, colon + 1) + kRawOption;
 }
 
+// A queue named on the command line prints as the first printer port
+// prints on its queue.
 Destination DestinationOf(const ListingRequest& request) {
+  if (!request.queue.empty()) {
+    return {request.raw ? WithRawOption(kDefaultDestination) : kDefaultDestination, request.queue, true, request.queue};
+  }
   const std::string typed = request.destination.empty() ? kDefaultDestination : request.destination;
   const bool printer = ChannelTable::NamesPrinterPort(typed);
   return {printer && request.raw ? WithRawOption(typed) : typed, ShownName(typed, OpenMode::Output), printer};
@@ -113,7 +120,7 @@ void OpenDestination(ChannelTable& channels, ErrorTrap& trap, const Destination&
                      const std::string& title) {
   trap.EnterStep(RunStep::Opening);
   trap.Concern(destination.shown);
-  const PrintRequest print{.title = title, .sheet = kListingSheet};
+  const PrintRequest print{.title = title, .sheet = kListingSheet, .queue = destination.queue};
   channels.OpenChannel(destination.name, kListingChannel, OpenMode::Output, NameOrigin::CommandLine, {}, print);
 }
 

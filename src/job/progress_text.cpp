@@ -25,10 +25,9 @@ bool IsFormedHere(float count) { return count >= 0 && count < kFormedLimit && co
 
 }  // namespace
 
-ProgressText::ProgressText(std::string_view label)
-    : text_(label.size() + kCapacity, '\0'), count_start_(label.size() + kProgressText.size()) {
-  std::memcpy(text_.data(), label.data(), label.size());
-  std::memcpy(text_.data() + label.size(), kProgressText.data(), kProgressText.size());
+ProgressText::ProgressText(std::string_view label) : text_(label), count_start_(label.size() + kProgressText.size()) {
+  text_ += kProgressText;
+  text_.resize(label.size() + kCapacity);
   ShowCount(0);
   NoteNextStep();
 }

@@ -71,6 +71,9 @@ struct PrintRequest {
   bool raw = false;   // the bytes go to the printer unchanged; otherwise text
   std::string title;  // names the job in the queue (the source's name)
   PrintSheet sheet;   // what a page of text takes
+  // A spooler queue by its name, which takes the port's bytes in place of
+  // the port's own printer; empty for the port's.
+  std::string queue = {};
 };
 
 // An open file or device: a disk file, a character device, a printer port,

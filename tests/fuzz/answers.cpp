@@ -1,15 +1,18 @@
-// Fuzz target: answers to the prompts, the command tail, and whole runs of
-// the listing job.
+// Fuzz target: answers to the prompts, the words of a command line, and
+// whole runs of the listing job.
 //
 // The bytes before the first NUL (all of them when there is none) are parsed
-// as an answer and as a command tail, and are the redirected input of a run
-// that lists C:\WORK\PROG.BAS: the bytes after that NUL, or a small program.
-// A run ends with status 0, 130 or 255, or with the code of the one
-// message it wrote, whatever its answers and its source.
+// as an answer and, split at each LF, as the words of a command line, and
+// are the redirected input of a run that lists C:\WORK\PROG.BAS: the bytes
+// after that NUL, or a small program. A run ends with status 0, 130 or 255,
+// or with the code of the one message it wrote, whatever its answers and
+// its source.
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "command_line.h"
 #include "fuzz_check.h"
 #include "job/dialogue.h"
 #include "job/error_trap.h"
@@ -40,13 +43,24 @@ void CheckAnswer(std::string_view answer) {
   if (plain) Check(*value == TrimBlanks(answer), "a plain answer loses only its outer blanks");
 }
 
-void CheckTail(std::string_view tail) {
-  std::string name = tav::SourceNameFromTail(tail);
-  Check(name.size() <= tail.size(), "a name is part of its tail");
-  Check(name.empty() || name.front() != ' ', "a name has no leading blank");
-  Check(name.find_first_of(std::string_view("\0\r", 2)) == std::string::npos, "a name ends at NUL or CR");
-  Check(std::none_of(name.begin(), name.end(), [](char c) { return c >= 'a' && c <= 'z'; }),
-        "a name is upper case");
+// The words are a listing's sources and its options' values, a usage error
+// that says what is wrong, an answer, or, without a word, the dialogue.
+void CheckCommandLine(std::string_view text) {
+  std::vector<std::string> words;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    words.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  const tav::CommandLine line = tav::ParseCommandLine(words);
+  using Kind = tav::CommandLine::Kind;
+  Check((line.kind == Kind::Dialogue) == words.empty(), "the dialogue is a command line without a word");
+  Check((line.kind == Kind::UsageError) == !line.problem.empty(), "a usage error, and only one, says what is wrong");
+  if (line.kind != Kind::Listing) return;
+  Check(!line.request.sources.empty(), "a listing has a source");
+  for (const std::string& source : line.request.sources) {
+    Check(std::find(words.begin(), words.end(), source) != words.end(), "a source is one of the words");
+  }
 }
 
 }  // namespace
@@ -56,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t nul = bytes.find('\0');
   std::string answers = bytes.substr(0, nul);
   CheckAnswer(answers);
-  CheckTail(answers);
+  CheckCommandLine(answers);
 
   tav::test::JobRig rig;
   rig.platform.InstallPrinter(1);

@@ -155,9 +155,11 @@ std::optional<FileId> LinuxFileSystem::StandardStreamIdentity(StandardStream str
 
 // --- Printer ports -----------------------------------------------------------
 
-// The port's device file if there is one, else its spooler destination.
+// The request's queue, else the port's device file if there is one, else its
+// spooler destination.
 Condition LinuxFileSystem::OpenPrinter(const PrintRequest& request, std::unique_ptr<File>& file) {
-  if (std::optional<std::string> path = PrinterDevicePath(device_folder_, request.port)) {
+  std::optional<std::string> path = PrinterDevicePath(device_folder_, request.port);
+  if (path && request.queue.empty()) {
     int fd = open(path->c_str(), O_WRONLY | kOpenFlagsAlways);
     if (fd < 0) return MissingIsUnknownUnit(ConditionForErrno(errno, HostStep::Open));
     file = std::make_unique<PrinterDevice>(fd);

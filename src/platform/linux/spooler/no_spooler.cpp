@@ -13,8 +13,12 @@ PrintSpooler::PrintSpooler(NoteWriter note) : note_(std::move(note)) {}
 PrintSpooler::~PrintSpooler() = default;
 
 std::unique_ptr<HostFile> PrintSpooler::Open(const PrintRequest& request) {
-  note_("tavelorn: LPT" + std::to_string(request.port) +
-        ": has no printer device, and tavelorn was built without CUPS support\n");
+  if (!request.queue.empty()) {
+    note_("tavelorn: " + request.queue + ": tavelorn was built without CUPS support\n");
+  } else {
+    note_("tavelorn: LPT" + std::to_string(request.port) +
+          ": has no printer device, and tavelorn was built without CUPS support\n");
+  }
   return nullptr;
 }
 

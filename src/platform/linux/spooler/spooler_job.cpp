@@ -95,13 +95,25 @@ const cups_dest_t* PortDestination(const CupsLibrary& cups, int port, int count,
   return nullptr;
 }
 
-std::optional<SpoolerDestination> LookUpDestination(const CupsLibrary& cups, SpoolerLink& link, int port) {
+// The destination a queue's name names: its instance after a '/'.
+const cups_dest_t* NamedDestination(const CupsLibrary& cups, const std::string& queue, int count, cups_dest_t* dests) {
+  const std::size_t slash = queue.find('/');
+  const std::string name = queue.substr(0, slash);
+  const std::string instance = slash == std::string::npos ? "" : queue.substr(slash + 1);
+  return cups.cupsGetDest(name.c_str(), instance.empty() ? nullptr : instance.c_str(), count, dests);
+}
+
+// Picks the destination wanted out of the spooler's list of them.
+using DestinationChoice = std::function<const cups_dest_t*(int count, cups_dest_t* dests)>;
+
+std::optional<SpoolerDestination> LookUpDestination(const CupsLibrary& cups, SpoolerLink& link,
+                                                    const DestinationChoice& choose) {
   http_t* http = link.Connect();
   if (http == nullptr) return std::nullopt;
   cups_dest_t* dests = nullptr;
   int count = cups.cupsGetDests2(http, &dests);
   std::optional<SpoolerDestination> found;
-  const cups_dest_t* dest = link.CutShort() ? nullptr : PortDestination(cups, port, count, dests);
+  const cups_dest_t* dest = link.CutShort() ? nullptr : choose(count, dests);
   if (dest != nullptr) found = CopyDestination(*dest);
   cups.cupsFreeDests(count, dests);
   return found;
@@ -314,23 +326,38 @@ std::string SpoolerJob::Session::JobLeftNote() const {
   return "tavelorn: the print job " + job + " may be left on the queue; cancel " + job + " removes it\n";
 }
 
-Condition FindSpoolerDestination(SpoolerWorker& worker, int port, SpoolerDestination& found,
-                                 const SpoolerPatience& patience) {
-  if (port < 1 || port > 3) return Condition::UnitUnknown;
-  const CupsLibrary* cups = LoadCupsLibrary();
-  if (cups == nullptr) return Condition::UnitUnknown;
-  auto link = std::make_shared<SpoolerLink>(*cups);
+// The destination that choose picks, looked up on the worker.
+Condition FindDestination(SpoolerWorker& worker, const CupsLibrary& cups, DestinationChoice choose,
+                          SpoolerDestination& found, const SpoolerPatience& patience) {
+  auto link = std::make_shared<SpoolerLink>(cups);
   auto lookup = std::make_shared<std::optional<SpoolerDestination>>();  // the call's own
   const Deadline deadline(patience.lookup);
-  auto look_up = [cups, link, lookup, port, deadline] {
+  auto look_up = [&cups, link, lookup, choose, deadline] {
     link->Begin(deadline);
-    *lookup = LookUpDestination(*cups, *link, port);
+    *lookup = LookUpDestination(cups, *link, choose);
   };
   SpoolerWait waited = worker.Run(look_up, [link] { link->Abandon(); }, deadline);
   if (waited == SpoolerWait::Break) return Condition::Interrupted;
   if (waited != SpoolerWait::Done || !*lookup) return Condition::UnitUnknown;
   found = std::move(**lookup);
   return Condition::Ok;
+}
+
+Condition FindSpoolerDestination(SpoolerWorker& worker, int port, SpoolerDestination& found,
+                                 const SpoolerPatience& patience) {
+  if (port < 1 || port > 3) return Condition::UnitUnknown;
+  const CupsLibrary* cups = LoadCupsLibrary();
+  if (cups == nullptr) return Condition::UnitUnknown;
+  auto choose = [cups, port](int count, cups_dest_t* dests) { return PortDestination(*cups, port, count, dests); };
+  return FindDestination(worker, *cups, choose, found, patience);
+}
+
+Condition FindSpoolerQueue(SpoolerWorker& worker, const std::string& queue, SpoolerDestination& found,
+                           const SpoolerPatience& patience) {
+  const CupsLibrary* cups = LoadCupsLibrary();
+  if (cups == nullptr) return Condition::UnitUnknown;
+  auto choose = [cups, queue](int count, cups_dest_t* dests) { return NamedDestination(*cups, queue, count, dests); };
+  return FindDestination(worker, *cups, choose, found, patience);
 }
 
 SpoolerJob::SpoolerJob(SpoolerWorker& worker, SpoolerDestination destination, const PrintRequest& request,

@@ -82,6 +82,10 @@ struct SpoolerPatience {
 // Interrupted when the break key ended the search.
 Condition FindSpoolerDestination(SpoolerWorker& worker, int port, SpoolerDestination& found,
                                  const SpoolerPatience& patience = {});
+// The spooler destination of that name, in any letter case ("name/instance"
+// for one of its instances), as FindSpoolerDestination finds a port's.
+Condition FindSpoolerQueue(SpoolerWorker& worker, const std::string& queue, SpoolerDestination& found,
+                           const SpoolerPatience& patience = {});
 
 class SpoolerJob {
  public:

@@ -41,7 +41,8 @@ std::unique_ptr<HostFile> PrintSpooler::Open(const PrintRequest& request) {
   }
   if (!worker_) worker_ = std::make_unique<Worker>();
   SpoolerDestination destination;
-  Condition found = FindSpoolerDestination(worker_->thread, request.port, destination);
+  Condition found = request.queue.empty() ? FindSpoolerDestination(worker_->thread, request.port, destination)
+                                          : FindSpoolerQueue(worker_->thread, request.queue, destination);
   if (found == Condition::UnitUnknown) return nullptr;
   auto job = found == Condition::Ok
                  ? std::make_unique<SpoolerJob>(worker_->thread, std::move(destination), request, note_)

@@ -21,10 +21,10 @@ class PrintSpooler {
   PrintSpooler(const PrintSpooler&) = delete;
   PrintSpooler& operator=(const PrintSpooler&) = delete;
 
-  // A print job as the request asks it, on the spooler destination of its
-  // port; nothing when the port has no such destination. When the
-  // spooler's library cannot be loaded, or the program was built without
-  // it, a note says so.
+  // A print job as the request asks it, on its queue or else on the spooler
+  // destination of its port; nothing when there is no such destination.
+  // When the spooler's library cannot be loaded, or the program was built
+  // without it, a note says so.
   std::unique_ptr<HostFile> Open(const PrintRequest& request);
 
  private:
