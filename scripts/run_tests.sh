@@ -5,11 +5,10 @@
 # scheduler, its clients, text filters and AppSocket backend and pdfinfo for
 # the spooler tests (which start a scheduler of their own; the machine's
 # spooler is never used), cairo's headers, DejaVu Sans Mono and qpdf beside
-# pdfinfo and pdftotext for the PDF tests, and dpkg-dev for the Debian
-# package's test. The
-# program's own build flags are left as the build folder has them, so a
-# program already built there is not compiled again; options such as
-# -DTAVELORN_WERROR=ON may be added.
+# pdfinfo and pdftotext for the PDF tests, and dpkg-dev and lintian for the
+# Debian package's tests. The program's own build flags are left as the
+# build folder has them, so a program already built there is not compiled
+# again; options such as -DTAVELORN_WERROR=ON may be added.
 # Usage: scripts/run_tests.sh [build-dir] [extra cmake options...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,6 +33,7 @@ command -v pdfinfo >/dev/null || need+=(poppler-utils)
 [ -f /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf ] || need+=(fonts-dejavu-core)
 command -v qpdf >/dev/null || need+=(qpdf)
 command -v dpkg-shlibdeps >/dev/null || need+=(dpkg-dev)
+command -v lintian >/dev/null || need+=(lintian)
 install_packages ${need[@]+"${need[@]}"}
 
 cmake -S . -B "$build_dir" -DTAVELORN_TESTS=ON "$@" >/dev/null

@@ -1,6 +1,7 @@
 // The install rule, the Debian package and the manual page: cmake --install
-// puts the program and its page under a prefix, cpack makes a package that
-// holds both, and man renders the page without a warning.
+// puts the program and its page, compressed, under a prefix, cpack makes a
+// package that holds both with its copyright file and changelog, lintian
+// finds no error in it, and man renders the page without a warning.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -26,6 +27,9 @@ std::string FileText(const std::string& path) {
   return text.str();
 }
 
+// The bytes a gzip file holds.
+std::string Uncompressed(const std::string& path) { return RunProgram("gzip", {"-dc", path}, "/", "").output; }
+
 bool IsExecutable(const std::string& path) {
   struct stat status {};
   return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) && (status.st_mode & S_IXUSR) != 0;
@@ -39,7 +43,7 @@ TEST(InstallTest, PutsTheProgramAndItsManualPageUnderThePrefix) {
 
   const std::string program = prefix.Path("bin/tavelorn");
   EXPECT_TRUE(IsExecutable(program));
-  EXPECT_EQ(prefix.Read("share/man/man1/tavelorn.1"), FileText(kManualPage));
+  EXPECT_EQ(Uncompressed(prefix.Path("share/man/man1/tavelorn.1.gz")), FileText(kManualPage));
   ProgramRun version = RunProgram(program, {"--version"}, prefix.path(), "");
   EXPECT_EQ(version.exit_status, 0);
   EXPECT_EQ(version.output, RunProgram(TAVELORN_BINARY, {"--version"}, prefix.path(), "").output);
@@ -59,35 +63,56 @@ std::string PackageField(const std::string& package, const std::string& field) {
   return value;
 }
 
-// cpack -G DEB makes tavelorn_VERSION_ARCH.deb with the program, which
-// runs, and its manual page, with libcups2 recommended.
-TEST(PackageTest, DebianPackageHoldsTheProgramAndItsManualPage) {
-  if (RunProgram("dpkg-deb", {"--version"}, "/", "").exit_status != 0) GTEST_SKIP() << "dpkg-deb is not installed";
-  TempFolder out;
-  ASSERT_TRUE(out.ok());
+// The package cpack -G DEB makes in the folder; empty when it made none.
+std::string MakePackage(const TempFolder& out) {
   ProgramRun cpack = RunProgram(TAVELORN_CPACK, {"-G", "DEB", "--config", TAVELORN_BUILD_DIR "/CPackConfig.cmake", "-B", out.path()},
                                 out.path(), "", std::chrono::seconds(120));
-  ASSERT_EQ(cpack.exit_status, 0) << cpack.output << cpack.errors;
+  EXPECT_EQ(cpack.exit_status, 0) << cpack.output << cpack.errors;
   std::string found;
   for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
     if (entry.path().extension() == ".deb") found = entry.path().string();
   }
-  ASSERT_FALSE(found.empty()) << cpack.output;
+  return found;
+}
+
+// cpack -G DEB makes tavelorn_VERSION_ARCH.deb with the program, which
+// runs, its manual page, its copyright file and changelog, with libcups2
+// recommended.
+TEST(PackageTest, DebianPackageHoldsTheProgramAndItsManualPage) {
+  if (RunProgram("dpkg-deb", {"--version"}, "/", "").exit_status != 0) GTEST_SKIP() << "dpkg-deb is not installed";
+  TempFolder out;
+  ASSERT_TRUE(out.ok());
+  const std::string found = MakePackage(out);
+  ASSERT_FALSE(found.empty());
   EXPECT_TRUE(std::filesystem::path(found).filename().string().starts_with("tavelorn_" + BannerVersion() + "_")) << found;
 
   const std::string contents = RunProgram("dpkg-deb", {"--contents", found}, "/", "").output;
   EXPECT_TRUE(std::regex_search(contents, std::regex(R"(-rwxr-xr-x \S+ +\d+ [^\n]* \./usr/bin/tavelorn\n)"))) << contents;
-  EXPECT_TRUE(std::regex_search(contents, std::regex(R"( \./usr/share/man/man1/tavelorn\.1\n)"))) << contents;
+  for (const char* file : {"man/man1/tavelorn\\.1\\.gz", "doc/tavelorn/copyright", "doc/tavelorn/changelog\\.gz"}) {
+    EXPECT_TRUE(std::regex_search(contents, std::regex(std::string(R"( \./usr/share/)") + file + "\n"))) << file;
+  }
   EXPECT_EQ(PackageField(found, "Package"), "tavelorn");
   EXPECT_EQ(PackageField(found, "Version"), BannerVersion());
   EXPECT_EQ(PackageField(found, "Recommends"), "libcups2");
 
   ProgramRun extract = RunProgram("dpkg-deb", {"--extract", found, out.Path("root")}, "/", "");
   ASSERT_EQ(extract.exit_status, 0) << extract.errors;
-  EXPECT_EQ(out.Read("root/usr/share/man/man1/tavelorn.1"), FileText(kManualPage));
+  EXPECT_EQ(Uncompressed(out.Path("root/usr/share/man/man1/tavelorn.1.gz")), FileText(kManualPage));
   ProgramRun version = RunProgram(out.Path("root/usr/bin/tavelorn"), {"--version"}, out.path(), "");
   EXPECT_EQ(version.exit_status, 0);
   EXPECT_EQ(version.output, RunProgram(TAVELORN_BINARY, {"--version"}, out.path(), "").output);
+}
+
+// lintian finds no error and no warning in the package.
+TEST(PackageTest, LintianFindsNothingWrong) {
+  if (RunProgram("lintian", {"--version"}, "/", "").exit_status != 0) GTEST_SKIP() << "lintian is not installed";
+  TempFolder out;
+  ASSERT_TRUE(out.ok());
+  const std::string found = MakePackage(out);
+  ASSERT_FALSE(found.empty());
+  ProgramRun lintian = RunProgram("lintian", {"--tag-display-limit", "0", found}, "/", "", std::chrono::seconds(120));
+  EXPECT_EQ(lintian.exit_status, 0) << lintian.output;
+  EXPECT_FALSE(std::regex_search(lintian.output, std::regex("(^|\n)[EW]: "))) << lintian.output;
 }
 
 TEST(ManualPageTest, RendersWithoutWarningsInEverySection) {
@@ -96,7 +121,8 @@ TEST(ManualPageTest, RendersWithoutWarningsInEverySection) {
   EXPECT_EQ(man.exit_status, 0);
   EXPECT_EQ(man.errors, "");
   for (const char* section :
-       {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "DESTINATIONS", "FILE NAMES", "EXIT STATUS", "EXAMPLES", "BUGS"}) {
+       {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "SOURCES", "DESTINATIONS", "THE CONSOLE", "THE DIALOGUE",
+        "FILE NAMES", "EXIT STATUS", "EXAMPLES", "NOTES", "BUGS"}) {
     EXPECT_NE(man.output.find(std::string("\n") + section + "\n"), std::string::npos) << section;
   }
 }
