@@ -88,8 +88,8 @@ TEST(PackageTest, DebianPackageHoldsTheProgramAndItsManualPage) {
 
   const std::string contents = RunProgram("dpkg-deb", {"--contents", found}, "/", "").output;
   EXPECT_TRUE(std::regex_search(contents, std::regex(R"(-rwxr-xr-x \S+ +\d+ [^\n]* \./usr/bin/tavelorn\n)"))) << contents;
-  for (const char* file : {"man/man1/tavelorn\\.1\\.gz", "doc/tavelorn/copyright", "doc/tavelorn/changelog\\.gz"}) {
-    EXPECT_TRUE(std::regex_search(contents, std::regex(std::string(R"( \./usr/share/)") + file + "\n"))) << file;
+  for (const char* file : {"man/man1/tavelorn.1.gz", "doc/tavelorn/copyright", "doc/tavelorn/changelog.gz"}) {
+    EXPECT_NE(contents.find(std::string(" ./usr/share/") + file + "\n"), std::string::npos) << file;
   }
   EXPECT_EQ(PackageField(found, "Package"), "tavelorn");
   EXPECT_EQ(PackageField(found, "Version"), BannerVersion());
@@ -112,7 +112,9 @@ TEST(PackageTest, LintianFindsNothingWrong) {
   ASSERT_FALSE(found.empty());
   ProgramRun lintian = RunProgram("lintian", {"--tag-display-limit", "0", found}, "/", "", std::chrono::seconds(120));
   EXPECT_EQ(lintian.exit_status, 0) << lintian.output;
-  EXPECT_FALSE(std::regex_search(lintian.output, std::regex("(^|\n)[EW]: "))) << lintian.output;
+  const std::string lines = "\n" + lintian.output;
+  EXPECT_EQ(lines.find("\nE: "), std::string::npos) << lintian.output;
+  EXPECT_EQ(lines.find("\nW: "), std::string::npos) << lintian.output;
 }
 
 TEST(ManualPageTest, RendersWithoutWarningsInEverySection) {
