@@ -448,38 +448,27 @@ std::optional<std::size_t> RowReading(const std::vector<std::string>& rows, cons
   return std::nullopt;
 }
 
-// Standard input read as the source on the terminal, which echoes the lines
-// typed itself in its own mode: they move the screen's cursor as they move
-// the terminal's, so that the shell's lines come below them and not over
-// them. The lines end in LF (Enter in that mode), so that the source is one
-// line, listed at the end of the input, and the user is told why.
-TEST_F(PaneTest, LinesTheTerminalEchoesForTheConsoleStayAboveTheShellsLines) {
+// Standard input read as the source on the terminal, which echoes the
+// lines typed itself in its own mode: Enter ends each line (an LF, which
+// ends lines there), nothing is drawn among them, and the shell's next line
+// comes right below them.
+TEST_F(PaneTest, LinesTheTerminalEchoesForTheSourceStayAboveTheShellsLines) {
   const std::vector<std::string> typed = {"PRINT 1", "PRINT 2", "PRINT 3"};
-  struct Source {
-    const char* word;
-    const char* title;  // in the index page's title
-  };
-  for (const auto& [source, title] : {Source{"-", "-"}, Source{"CON", "CON.bas"}}) {
-    StartPane(std::string("trap : INT\n'" TAVELORN_BINARY "' ") + source + " out.lst\necho rc=$?\nexec sleep 600\n");
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(ShowsRow(kBanner)) << ScreenText();
-    for (const std::string& line : typed) {
-      Answer(line);
-      ASSERT_TRUE(ShowsRow(line)) << ScreenText();
-    }
-    session_->Press({"C-d"});
-    ASSERT_TRUE(ShowsRow("rc=0")) << ScreenText();
-    const std::vector<std::string> screen = session_->Screen();
-    const std::optional<std::size_t> first = RowReading(screen, typed[0]);
-    ASSERT_TRUE(first.has_value()) << source << "\n" << ScreenText();
-    ASSERT_LT(*first + 4, screen.size());
-    EXPECT_EQ(RightTrimmed(screen[*first + 1]), typed[1]) << source;
-    EXPECT_EQ(RightTrimmed(screen[*first + 2]), typed[2]) << source;
-    EXPECT_TRUE(screen[*first + 3].starts_with("tavelorn: ")) << source << "\n" << ScreenText();
-    EXPECT_EQ(RightTrimmed(screen[*first + 4]), "rc=0") << source << "\n" << ScreenText();
-    EXPECT_TRUE(screen[0].starts_with("printing line # 1 ")) << source;
-    EXPECT_EQ(folder_.Read("out.lst"), ShortLinesListing({"PRINT 1\nPRINT 2\nPRINT 3\n"}, title)) << source;
+  StartPane("trap : INT\n'" TAVELORN_BINARY "' -o out.lst -\necho rc=$?\nexec sleep 600\n");
+  ASSERT_FALSE(HasFatalFailure());
+  for (const std::string& line : typed) {
+    Answer(line);
+    ASSERT_TRUE(ShowsRow(line)) << ScreenText();
   }
+  session_->Press({"C-d"});
+  ASSERT_TRUE(ShowsRow("rc=0")) << ScreenText();
+  const std::vector<std::string> screen = session_->Screen();
+  ASSERT_GE(screen.size(), 4u);
+  EXPECT_EQ(RightTrimmed(screen[0]), typed[0]) << ScreenText();
+  EXPECT_EQ(RightTrimmed(screen[1]), typed[1]) << ScreenText();
+  EXPECT_EQ(RightTrimmed(screen[2]), typed[2]) << ScreenText();
+  EXPECT_EQ(RightTrimmed(screen[3]), "rc=0") << ScreenText();
+  EXPECT_EQ(folder_.Read("out.lst"), ShortLinesListing(typed, "-"));
 }
 
 // A shell's session in the pane: thirty numbered lines, then the program,

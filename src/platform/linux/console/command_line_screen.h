@@ -33,6 +33,7 @@ class CommandLineScreen final : public ScreenOutput {
   }
   void DirectWrite(const char* data, std::size_t size) override { screen_->DirectWrite(data, size); }
   void RawWrite(const char* data, std::size_t size) override { screen_->RawWrite(data, size); }
+  void FollowEcho(const char* data, std::size_t size) override { screen_->FollowEcho(data, size); }
   void Flush() override { screen_->Flush(); }
   void MakeWayForErrors() override;
   void ShowHeldBack() override;
