@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "job/job_driver.h"
+#include "pseudo_terminal.h"
 #include "support/binary_run.h"
 #include "support/deep_folder.h"
 #include "support/fifo_source.h"
@@ -897,6 +898,34 @@ TEST(EndToEndTerminal, ProgressLineOnStandardErrorIsErasedAtTheEnd) {
   ASSERT_TRUE(second.Feed(std::string(40000, 'x') + "\n"));  // a line too long for a text
   EXPECT_EQ(RowsUpTo(session, "ended 5"),
             (std::vector<std::string>{"ended 0", "tavelorn: slow2.bas: Error # 5  has occured", "ended 5"}));
+}
+
+// On a terminal's standard error the progress line is drawn in place, from
+// the start of its row and cut to the window's width, and erased at the end,
+// so that nothing of it is left; -q draws nothing.
+TEST(EndToEndTerminal, ProgressLineIsDrawnInPlaceUnlessQuiet) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.ok());
+  folder.Write("a_long_name.bas", SourceOf(NumberedLines(20000)));
+  for (const bool quiet : {false, true}) {
+    PseudoTerminal terminal;
+    ASSERT_TRUE(terminal.ok());
+    terminal.MakeSlaveRaw();
+    terminal.SetWindowSize(20, 25);
+    std::vector<std::string> words = {"-c", "tty=$1; shift; exec \"$0\" \"$@\" 2> \"$tty\"", TAVELORN_BINARY,
+                                      terminal.SlavePath(), "-o", "out.lst", "a_long_name.bas"};
+    if (quiet) words.push_back("-q");
+    const ProgramRun run = RunProgram("sh", words, folder.path(), "");
+    EXPECT_EQ(run.exit_status, 0) << quiet;
+    const std::string shown = terminal.Received();
+    if (quiet) {
+      EXPECT_EQ(shown, "");
+      continue;
+    }
+    EXPECT_TRUE(shown.starts_with("\ra_long_name.bas: pr\x1b[K")) << ::testing::PrintToString(shown);  // 19 columns
+    EXPECT_TRUE(shown.ends_with("\r\x1b[K")) << ::testing::PrintToString(shown);
+    EXPECT_EQ(shown.find('\n'), std::string::npos);
+  }
 }
 
 // An answer keeps 255 characters; each one past them beeps and is dropped.
