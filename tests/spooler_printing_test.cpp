@@ -381,8 +381,8 @@ TEST_F(SpoolerSilentProgramTest, PortWithoutAnAnswerIsUnavailable) {
     ProgramRun run = programs[i]->Finish(std::chrono::seconds(60));
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_status, 68);
-    EXPECT_TRUE(run.output.ends_with("Device unavailble\r\n\a")) << run.output;
-    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "tavelorn: LPT1: Device unavailble\n");
     EXPECT_TRUE(schedulers[i]->Asked());
     EXPECT_FALSE(schedulers[i]->Outstayed());
   }
