@@ -6,9 +6,14 @@
 #include <vector>
 
 #include "command_line.h"
+#include "platform/linux/process/host_signals.h"
 #include "run_on_linux.h"
 
 int main(int argc, char** argv) {
+  // Taken before anything else, so that a break or a request to end that
+  // comes while the program starts ends it as it ends a run, with its own
+  // exit status, instead of killing it.
+  tav::TakeHostSignals();
   const tav::CommandLine line = tav::ParseCommandLine(std::vector<std::string>(argv + std::min(argc, 1), argv + argc));
   switch (line.kind) {
     case tav::CommandLine::Kind::Dialogue: return tav::RunOnLinux("/dev");
