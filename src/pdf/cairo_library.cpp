@@ -1,11 +1,10 @@
-// cairo and fontconfig opened with dlopen and their calls looked up with
-// dlsym, once.
+// cairo and fontconfig opened at run time and their calls looked up, once.
 #include "pdf/cairo_library.h"
-
-#include <dlfcn.h>
 
 #include <optional>
 #include <string>
+
+#include "platform/shared_library.h"
 
 namespace tav {
 namespace {
@@ -20,34 +19,33 @@ std::string CannotLoad(const char* library, const char* package, const std::stri
   return std::string(library) + " could not be loaded (" + why + "); Debian: " + package;
 }
 
+// The first call a library lacks, as a failure that names the package that
+// brings a library with it.
+std::string Lacking(const char* library, const char* package, const char* missing) {
+  return CannotLoad(library, package, std::string("it has no ") + missing);
+}
+
 Loaded Load() {
-  // The libraries stay loaded until the program ends.
-  void* cairo = dlopen(kCairoLibraryName, RTLD_NOW | RTLD_LOCAL);
-  if (cairo == nullptr) return {std::nullopt, CannotLoad(kCairoLibraryName, "libcairo2", dlerror())};
-  void* fontconfig = dlopen(kFontconfigLibraryName, RTLD_NOW | RTLD_LOCAL);
-  if (fontconfig == nullptr) return {std::nullopt, CannotLoad(kFontconfigLibraryName, "libfontconfig1", dlerror())};
-  CairoLibrary calls;
-  const char* missing = nullptr;
-  const char* missing_from = nullptr;
-  const char* package = nullptr;
-#define TAV_LOOK_UP(library, library_name, package_name, name)                \
-  calls.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));     \
-  if (calls.name == nullptr && missing == nullptr) {                           \
-    missing = #name;                                                           \
-    missing_from = library_name;                                               \
-    package = package_name;                                                    \
+  SharedLibrary cairo(kCairoLibraryName);
+  if (!cairo.Opened()) return {std::nullopt, CannotLoad(kCairoLibraryName, "libcairo2", cairo.OpenFailure())};
+  SharedLibrary fontconfig(kFontconfigLibraryName);
+  if (!fontconfig.Opened()) {
+    return {std::nullopt, CannotLoad(kFontconfigLibraryName, "libfontconfig1", fontconfig.OpenFailure())};
   }
-#define TAV_LOOK_UP_CAIRO(name) TAV_LOOK_UP(cairo, kCairoLibraryName, "libcairo2 1.16 or later", name)
-#define TAV_LOOK_UP_FONTCONFIG(name) TAV_LOOK_UP(fontconfig, kFontconfigLibraryName, "libfontconfig1", name)
+  CairoLibrary calls;
+#define TAV_LOOK_UP_CAIRO(name) cairo.LookUp(calls.name, #name);
+#define TAV_LOOK_UP_FONTCONFIG(name) fontconfig.LookUp(calls.name, #name);
   TAV_CAIRO_CALLS(TAV_LOOK_UP_CAIRO)
   TAV_FONTCONFIG_CALLS(TAV_LOOK_UP_FONTCONFIG)
 #undef TAV_LOOK_UP_FONTCONFIG
 #undef TAV_LOOK_UP_CAIRO
-#undef TAV_LOOK_UP
-  if (missing != nullptr) {
-    return {std::nullopt, CannotLoad(missing_from, package, std::string("it has no ") + missing)};
+  if (const char* missing = cairo.FirstMissing()) {
+    return {std::nullopt, Lacking(kCairoLibraryName, "libcairo2 1.16 or later", missing)};
   }
-  return {calls, ""};
+  if (const char* missing = fontconfig.FirstMissing()) {
+    return {std::nullopt, Lacking(kFontconfigLibraryName, "libfontconfig1", missing)};
+  }
+  return {calls, ""};  // the libraries stay loaded until the program ends
 }
 
 const Loaded& Library() {

@@ -1,10 +1,10 @@
-// libcups opened with dlopen and its calls looked up with dlsym, once.
+// libcups opened at run time and its calls looked up, once.
 #include "platform/linux/spooler/cups_library.h"
-
-#include <dlfcn.h>
 
 #include <optional>
 #include <string>
+
+#include "platform/shared_library.h"
 
 namespace tav {
 namespace {
@@ -17,17 +17,14 @@ struct Loaded {
 
 Loaded Load() {
   const std::string cannot = std::string(kCupsLibraryName) + " could not be loaded";
-  void* library = dlopen(kCupsLibraryName, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) return {std::nullopt, cannot + " (" + dlerror() + ")"};
+  SharedLibrary library(kCupsLibraryName);
+  if (!library.Opened()) return {std::nullopt, cannot + " (" + library.OpenFailure() + ")"};
   CupsLibrary calls;
-  const char* missing = nullptr;
-#define TAV_CUPS_LOOK_UP(name)                                             \
-  calls.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
-  if (calls.name == nullptr && missing == nullptr) missing = #name;
+#define TAV_CUPS_LOOK_UP(name) library.LookUp(calls.name, #name);
   TAV_CUPS_CALLS(TAV_CUPS_LOOK_UP)
 #undef TAV_CUPS_LOOK_UP
-  if (missing != nullptr) return {std::nullopt, cannot + " (it has no " + missing + ")"};
-  return {calls, ""};  // the library stays loaded until the program ends
+  if (const char* missing = library.FirstMissing()) return {std::nullopt, cannot + " (it has no " + missing + ")"};
+  return {calls, ""};
 }
 
 const Loaded& Library() {
