@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "channels/blanks.h"
-#include "channels/channel_table.h"
+#include "job/command_line_run.h"
 #include "job/job_driver.h"
 
 namespace tav {
@@ -242,9 +242,7 @@ class WordParser {
 // What a whole request lacks or holds too much of.
 std::string RequestProblem(const ListingRequest& request) {
   if (request.sources.empty()) return "missing source";
-  const bool printer =
-      !request.queue.empty() || request.destination.empty() || ChannelTable::NamesPrinterPort(request.destination);
-  if (request.raw && !printer) return "--raw needs a printer: -d QUEUE or -o LPTn:";
+  if (request.raw && !DestinationFacts(request).printer) return "--raw needs a printer: -d QUEUE or -o LPTn:";
   return {};
 }
 

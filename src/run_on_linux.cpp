@@ -3,8 +3,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
-
 #include "channels/channel_table.h"
 #include "channels/console.h"
 #include "job/command_line_run.h"
@@ -23,9 +21,8 @@ bool IsTerminal(int fd) { return isatty(fd) == 1; }
 // it would be drawn over what the terminal shows besides: the listing, or
 // the lines typed for a source.
 bool ShowsProgress(const ListingRequest& request) {
-  const bool reads_terminal = IsTerminal(STDIN_FILENO) && std::ranges::find(request.sources, kStandardStreamName) !=
-                                                              request.sources.end();
-  const bool lists_on_terminal = IsTerminal(STDOUT_FILENO) && ListsOnStandardOutput(request);
+  const bool reads_terminal = IsTerminal(STDIN_FILENO) && ReadsStandardInput(request);
+  const bool lists_on_terminal = IsTerminal(STDOUT_FILENO) && DestinationFacts(request).standard_stream;
   return !request.quiet && IsTerminal(STDERR_FILENO) && !reads_terminal && !lists_on_terminal;
 }
 

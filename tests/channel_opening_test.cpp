@@ -178,6 +178,43 @@ TEST(ChannelOpening, DeviceNamesAndModes) {
   }
 }
 
+// What the run learns of a name before it opens it comes from its kind:
+// whether it is a printer (a job per listing, raw allowed), a standard
+// stream, a file-system name; and the name failures show.
+TEST(NameKinds, FactsAndShownNames) {
+  struct Case {
+    std::string name;
+    NameOrigin origin;
+    OpenMode mode;
+    std::string shown;
+    bool printer;
+    bool standard_stream;
+    bool file_system_name;
+  };
+  const std::vector<Case> cases = {
+      {"-", NameOrigin::CommandLine, OpenMode::Output, "standard output", false, true, false},
+      {"-", NameOrigin::CommandLine, OpenMode::Input, "standard input", false, true, false},
+      {"-", NameOrigin::Prompt, OpenMode::Output, "-", false, false, true},
+      {"lpt2:", NameOrigin::CommandLine, OpenMode::Output, "lpt2", true, false, false},
+      {"LPT1:bin", NameOrigin::Prompt, OpenMode::Output, "LPT1:bin", true, false, false},
+      {"LPT1:", NameOrigin::Queue, OpenMode::Output, "LPT1:", true, false, false},  // a queue so named
+      {"scrn:", NameOrigin::CommandLine, OpenMode::Output, "scrn", false, true, false},
+      {"Cons:", NameOrigin::Prompt, OpenMode::Output, "Cons", false, true, false},
+      {"com1:9600", NameOrigin::CommandLine, OpenMode::Output, "com1:9600", false, false, false},
+      {"kybd:", NameOrigin::CommandLine, OpenMode::Input, "kybd", false, false, false},
+      {"lpt1", NameOrigin::CommandLine, OpenMode::Output, "lpt1", false, false, true},
+      {"LPT4:", NameOrigin::Prompt, OpenMode::Output, "LPT4:", false, false, true},
+      {"PRN", NameOrigin::Prompt, OpenMode::Output, "PRN", false, false, true},
+  };
+  for (const Case& c : cases) {
+    const NameDescription described = DescribeName(c.name, {c.origin}, c.mode);
+    EXPECT_EQ(described.shown, c.shown) << c.name;
+    EXPECT_EQ(described.facts.printer, c.printer) << c.name;
+    EXPECT_EQ(described.facts.standard_stream, c.standard_stream) << c.name;
+    EXPECT_EQ(described.facts.file_system_name, c.file_system_name) << c.name;
+  }
+}
+
 TEST(ChannelOpening, EndTestOnDevices) {
   struct Case {
     std::string name;
@@ -227,7 +264,7 @@ TEST(ChannelOpening, SameFileTwice) {
 TEST(ChannelOpening, CommandLineWordsAreHostPaths) {
   Opener opener;
   auto open_word = [&](const std::string& word, OpenMode mode, int channel) {
-    return CodeOf([&] { opener.channels.OpenChannel(word, channel, mode, NameOrigin::CommandLine); });
+    return CodeOf([&] { opener.channels.OpenChannel(word, channel, mode, {NameOrigin::CommandLine}); });
   };
   EXPECT_EQ(open_word("no_such_long_name.bas", OpenMode::Input, 1), ErrorCode::FileNotFound);
   EXPECT_EQ(open_word("no_such_folder/long_name.bas", OpenMode::Input, 1), ErrorCode::PathNotFound);
@@ -246,7 +283,7 @@ TEST(ChannelOpening, DashOnTheCommandLineIsAStandardStream) {
   Opener opener;
   opener.platform.AddCharacterDevice("CON", {"in\x1a" "put\r\n"});
   auto open_dash = [&](int channel, OpenMode mode, NameOrigin origin) {
-    return CodeOf([&] { opener.channels.OpenChannel("-", channel, mode, origin); });
+    return CodeOf([&] { opener.channels.OpenChannel("-", channel, mode, {origin}); });
   };
   ASSERT_EQ(open_dash(1, OpenMode::Input, NameOrigin::CommandLine), ErrorCode::None);
   EXPECT_EQ(opener.channels.NextLine(1), "in\x1a" "put");

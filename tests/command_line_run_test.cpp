@@ -89,6 +89,30 @@ TEST(CommandLineRun, QueueByName) {
   EXPECT_EQ(missing.platform.StandardError(), "tavelorn: Office: Device unavailble\n");
 }
 
+// -r makes a printer port raw as BIN after its colon does: the opening
+// line's CR reaches the port without the LF that text mode adds. A port
+// that gives BIN itself, or nothing, takes -r alike; any other option is
+// still a bad name.
+TEST(CommandLineRun, RawPrinterPortGetsTheBytesUnchanged) {
+  struct Case {
+    std::vector<std::string> words;
+    int status;
+    std::string starts;
+  };
+  const std::vector<Case> cases = {
+      {{"-o", "lpt2:", "A.BAS"}, 0, "\r\n\r\n  a1\r\n"},
+      {{"-r", "-o", "lpt2:", "A.BAS"}, 0, "\r\r\n  a1\r\n"},
+      {{"-r", "-o", "lpt2: bin", "A.BAS"}, 0, "\r\r\n  a1\r\n"},
+      {{"-r", "-o", "lpt2:x", "A.BAS"}, 64, ""},
+  };
+  for (const Case& c : cases) {
+    SourcesRig rig;
+    rig.platform.InstallPrinter(2);
+    EXPECT_EQ(rig.RunWords(c.words), c.status) << ::testing::PrintToString(c.words);
+    EXPECT_TRUE(rig.platform.PrinterBytes(2).starts_with(c.starts)) << ::testing::PrintToString(c.words);
+  }
+}
+
 // Every source is opened before any is listed: each that fails is
 // reported, in order, under the name as typed, and then nothing is listed,
 // the destination neither created nor opened; the exit status is the first

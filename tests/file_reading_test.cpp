@@ -26,7 +26,7 @@ struct Reader {
   Reader() { platform.SetCurrentDirectory("WORK"); }
 
   Reading ReadAll(const std::string& name, ReadingWay way) {
-    channels.OpenChannel(name, 1, OpenMode::Input, NameOrigin::Prompt, rules);
+    channels.OpenChannel(name, 1, OpenMode::Input, {NameOrigin::Prompt}, rules);
     Reading reading = ReadToEnd(channels, 1, way);
     channels.CloseChannel(1);
     return reading;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "channels/channel.h"
+#include "channels/name_kinds.h"
 #include "channels/printer_port.h"
 #include "channels/text_rules.h"
 #include "platform/console_io.h"
@@ -19,42 +20,23 @@ namespace tav {
 
 constexpr int kMaxChannel = 255;
 
-// The word that, on the command line, stands for a standard stream:
-// standard input as a source, standard output as the destination. Typed at
-// a prompt, or as part of a longer name, it is a file name as any other.
-constexpr std::string_view kStandardStreamName = "-";
-
-// Where a name comes from, which decides what it names.
-enum class NameOrigin : std::uint8_t {
-  // An answer at a prompt: a device name with its colon, or a DOS name,
-  // normalised to 8.3 on drive C:, a reserved name (CON, LPT1.TXT) being
-  // the device.
-  Prompt,
-  // A word of the command line: a device name with its colon, "-" a
-  // standard stream, anything else a host path, resolved as the host
-  // resolves it (the DOS fallbacks for an entry missing as spelled: another
-  // letter case, the short alias). Reserved names are plain files, and a
-  // destination that ends in '/' names a folder: a bad file name.
-  CommandLine,
-};
-
 class ChannelTable {
  public:
   ChannelTable(FileSystem& files, ConsoleIo& console);
 
-  // Opens a device name (KYBD:, SCRN:, CONS:, COM1:, COM2:, LPT1: to LPT3:,
-  // PIPE:, any letter case, options after the colon) or a file-system name
-  // on the channel. On failure no channel record remains. A source is read
-  // by the rules given. A printer port (LPT1: to LPT3:, or at a prompt one
-  // of the reserved names PRN and LPT1 to LPT3) opens with print's title,
-  // sheet and queue; its port and mode are the name's.
-  void OpenChannel(const std::string& name, int channel, OpenMode mode, NameOrigin origin = NameOrigin::Prompt,
-                   TextRules rules = {}, const PrintRequest& print = {});
+  // Opens the name on the channel as its kind opens it (a device name, a
+  // standard stream, a queue, a file-system name: see FindNameKind). On
+  // failure no channel record remains. A source is read by the rules given.
+  // A printer (LPT1: to LPT3:, a queue, or at a prompt one of the reserved
+  // names PRN and LPT1 to LPT3) opens with print's title, sheet and raw
+  // bytes; its port is the name's, and BIN after its colon makes it raw.
+  void OpenChannel(const std::string& name, int channel, OpenMode mode, Naming naming = {}, TextRules rules = {},
+                   const PrintRequest& print = {});
   // Opens a name as OpenChannel does, for later: the channel waits outside
   // the numbered ones, as many as there are, until MoveWaiting puts it on
   // a number, and counts as open meanwhile for the test that a file is not
   // written while it is read. Gives the waiting channel's place.
-  std::size_t OpenWaiting(const std::string& name, OpenMode mode, NameOrigin origin, TextRules rules = {});
+  std::size_t OpenWaiting(const std::string& name, OpenMode mode, Naming naming, TextRules rules = {});
   // Releases every channel that waits; they are only read, so that nothing
   // is lost when the release meets a failure, and none is reported.
   void DropWaiting() { waiting_.clear(); }
@@ -89,56 +71,26 @@ class ChannelTable {
   // Drops the record of a channel that a short write has closed.
   void ReleaseClosed(int channel);
 
+  // What an opening asks of the channels open, numbered or waiting.
   PrinterState& Printer(int port) { return printers_[port - 1]; }
-
-  // Whether a name is a device name (KYBD:, SCRN:, LPT1:BIN, ...).
-  static bool NamesDevice(const std::string& name) { return FindDeviceName(name) != nullptr; }
-  // Whether a name is a printer port's device name (LPT1: to LPT3:, with or
-  // without options).
-  static bool NamesPrinterPort(const std::string& name);
-  // Whether a name is SCRN: or CONS:, whose bytes go to the screen.
-  static bool NamesScreen(const std::string& name);
+  // Raise 55 (File already open) where a channel open on the same path, or
+  // on the same host file, stands in the way of opening it in mode: only
+  // two readers may share a file.
+  void CheckPathNotOpen(const std::string& path, OpenMode mode) const;
+  void CheckIdentityNotOpen(const std::optional<FileId>& identity, OpenMode mode) const;
+  // Raises 55 while serial port n is open: it is opened once at a time.
+  void CheckSerialPortFree(int port) const;
 
  private:
-  // A device name and the opening of its device; port is the number of a
-  // serial or printer port.
-  struct DeviceName {
-    std::string_view name;
-    std::unique_ptr<Channel> (ChannelTable::*open)(int port, std::string_view options, OpenMode mode,
-                                                   const PrintRequest& print);
-    int port;
-  };
-  // The device a name names, or nothing for a file-system name.
-  static const DeviceName* FindDeviceName(const std::string& name);
-
-  // What a name stands for: a standard stream, a device, or a file-system
-  // name.
-  struct NamedThing {
-    bool standard_stream = false;
-    const DeviceName* device = nullptr;
-    DosFileName file;
-  };
-  NamedThing Classify(const std::string& name, OpenMode mode, NameOrigin origin);
-  std::unique_ptr<Channel> OpenNamed(const std::string& name, const NamedThing& named, OpenMode mode,
-                                     TextRules rules, const PrintRequest& print);
+  // Resolves the name as its kind does, checks the channel number with
+  // check, and opens it.
+  template <typename CheckNumber>
+  std::unique_ptr<Channel> OpenNamed(const std::string& name, OpenMode mode, const Naming& naming, TextRules rules,
+                                     const PrintRequest& print, CheckNumber check);
   // Calls visit with every channel open, numbered or waiting.
   template <typename Visit>
   void ForEachOpen(Visit visit) const;
-
   Channel& OpenedChannel(int channel, Operation operation);
-  std::unique_ptr<Channel> OpenKeyboard(int port, std::string_view options, OpenMode mode, const PrintRequest& print);
-  std::unique_ptr<Channel> OpenScreen(int port, std::string_view options, OpenMode mode, const PrintRequest& print);
-  std::unique_ptr<Channel> OpenConsole(int port, std::string_view options, OpenMode mode, const PrintRequest& print);
-  std::unique_ptr<Channel> OpenSerial(int port, std::string_view options, OpenMode mode, const PrintRequest& print);
-  std::unique_ptr<Channel> OpenPrinter(int port, std::string_view options, OpenMode mode, const PrintRequest& print);
-  std::unique_ptr<Channel> OpenPipe(int port, std::string_view options, OpenMode mode, const PrintRequest& print);
-  std::unique_ptr<Channel> OpenFileSystemName(const DosFileName& name, OpenMode mode, TextRules rules,
-                                              const PrintRequest& print);
-  std::unique_ptr<Channel> OpenStandardStream(OpenMode mode, TextRules rules);
-  void CheckPathNotOpen(const std::string& path, OpenMode mode) const;
-  bool IdentityOpen(const std::optional<FileId>& identity, OpenMode mode) const;
-  std::unique_ptr<File> OpenForInput(const DosFileName& name);
-  std::unique_ptr<File> OpenForOutput(const DosFileName& name, const PrintRequest& print, bool& existed);
 
   FileSystem& files_;
   ConsoleIo& console_;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "channels/channel.h"
+#include "channels/name_kinds.h"
 #include "platform/console_io.h"
 
 namespace tav {
@@ -43,5 +44,11 @@ class ConsoleDevice : public Channel {
  private:
   ConsoleIo& console_;
 };
+
+// Their openings: KYBD: only reads, SCRN: and CONS: only write, and need a
+// screen that something reaches.
+std::unique_ptr<Channel> OpenKeyboard(const Opening& opening);
+std::unique_ptr<Channel> OpenScreen(const Opening& opening);
+std::unique_ptr<Channel> OpenConsole(const Opening& opening);
 
 }  // namespace tav

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "channels/blanks.h"
+#include "channels/channel_table.h"
+#include "platform/dos_names.h"
 #include "text/byte_scan.h"
 #include "text/control_codes.h"
 
@@ -19,7 +22,43 @@ namespace {
 
 constexpr auto kControlBytes = [](ByteChunk bytes) { return bytes < 32; };
 
+// The port must exist: the printer-port table knows it, unless the file
+// is redirected to a network printer. Any failure here is 68.
+std::unique_ptr<Channel> OpenPrinter(const Opening& opening, const PrintRequest& request) {
+  std::unique_ptr<File> file;
+  bool is_device = false;
+  bool usable = opening.files.OpenPrinter(request, file) == Condition::Ok &&
+                file->IsCharacterDevice(is_device) == Condition::Ok && is_device &&
+                file->SetRawMode() == Condition::Ok &&
+                (file->IsNetworkPrinter() || opening.files.PrinterPortAddress(request.port) != 0);
+  if (!usable) RaiseError(ErrorCode::DeviceUnavailable, Operation::Open);
+  return std::make_unique<PrinterPort>(std::move(file), opening.table.Printer(request.port), request.raw);
+}
+
+// The request of the run, on the kind's port: raw when the run asks it.
+PrintRequest RequestOnPort(const Opening& opening) {
+  PrintRequest request = opening.print;
+  request.port = opening.kind.port;
+  return request;
+}
+
 }  // namespace
+
+std::unique_ptr<Channel> OpenPrinterPort(const Opening& opening) {
+  RequireMode(opening.mode, OpenMode::Output);
+  std::string option = UpperCaseAscii(TrimBlanks(DeviceOptions(opening.name)));
+  if (!option.empty() && option != "BIN") RaiseError(ErrorCode::BadFileName, Operation::Open);
+  PrintRequest request = RequestOnPort(opening);
+  request.raw = request.raw || option == "BIN";
+  return OpenPrinter(opening, request);
+}
+
+std::unique_ptr<Channel> OpenQueue(const Opening& opening) {
+  RequireMode(opening.mode, OpenMode::Output);
+  PrintRequest request = RequestOnPort(opening);
+  request.queue = opening.name;
+  return OpenPrinter(opening, request);
+}
 
 PrinterPort::PrinterPort(std::unique_ptr<File> file, PrinterState& state, bool binary)
     : FileChannel(OpenMode::Output, std::move(file), true), state_(state), binary_(binary) {}

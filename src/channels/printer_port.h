@@ -4,6 +4,7 @@
 #include <string>
 
 #include "channels/file_channel.h"
+#include "channels/name_kinds.h"
 
 namespace tav {
 
@@ -43,5 +44,12 @@ class PrinterPort : public FileChannel {
   bool binary_;
   std::string statement_;  // the bytes of the statement being written
 };
+
+// LPT1: to LPT3:, with BIN or nothing after the colon; 64 for any other
+// option, 68 for a port that is not there.
+std::unique_ptr<Channel> OpenPrinterPort(const Opening& opening);
+// A spooler queue by its name, on the port of its kind, in place of that
+// port's own printer.
+std::unique_ptr<Channel> OpenQueue(const Opening& opening);
 
 }  // namespace tav

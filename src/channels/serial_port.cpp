@@ -6,10 +6,23 @@
 // an LF after it is left for the next line.
 #include "channels/serial_port.h"
 
+#include "channels/channel_table.h"
 #include "channels/column.h"
+#include "channels/condition_codes.h"
+#include "channels/serial_options.h"
 #include "text/control_codes.h"
 
 namespace tav {
+
+std::unique_ptr<Channel> OpenSerialPort(const Opening& opening) {
+  SerialSettings settings = ParseSerialOptions(DeviceOptions(opening.name));
+  const int port = opening.kind.port;
+  opening.table.CheckSerialPortFree(port);
+  std::unique_ptr<File> file;
+  Condition condition = opening.files.OpenSerial(port, settings, file);
+  if (condition != Condition::Ok) RaiseForCondition(condition, ChannelUse::OpenDevice, true, Operation::Open);
+  return std::make_unique<SerialPort>(std::move(file), port, opening.mode, settings);
+}
 
 SerialPort::SerialPort(std::unique_ptr<File> file, int port, OpenMode mode, const SerialSettings& settings)
     : FileChannel(mode, std::move(file), true), port_(port), settings_(settings) {}

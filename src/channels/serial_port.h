@@ -2,6 +2,7 @@
 #pragma once
 
 #include "channels/file_channel.h"
+#include "channels/name_kinds.h"
 
 namespace tav {
 
@@ -26,5 +27,9 @@ class SerialPort : public FileChannel {
   std::uint8_t column_ = 0;
   std::string line_;
 };
+
+// COM1: or COM2: with the options after the colon (64 for what they do not
+// take); 55 while the port is open on another channel.
+std::unique_ptr<Channel> OpenSerialPort(const Opening& opening);
 
 }  // namespace tav

@@ -8,11 +8,11 @@
 // a print job named after its source.
 #include "job/command_line_run.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "channels/blanks.h"
 #include "job/error_trap.h"
 #include "job/job_state.h"
 #include "job/listing_page.h"
@@ -24,9 +24,8 @@ namespace {
 
 constexpr const char* kDefaultDestination = "LPT1:";
 constexpr const char* kDefaultExtension = ".bas";
-constexpr const char* kRawOption = "BIN";
-constexpr const char* kStandardInputName = "standard input";
 constexpr const char* kStandardOutputName = "standard output";
+constexpr Naming kWord{NameOrigin::CommandLine};
 
 // A source waiting for its turn, with the name its listing is titled with.
 struct OpenSource {
@@ -34,28 +33,20 @@ struct OpenSource {
   std::size_t waiting;
 };
 
-// The destination: the name it is opened by, the name failures show,
-// whether each listing is a print job of its own, and the queue a printer
-// port prints on instead of its own printer.
+// The destination: the name it is opened by and how it was given, the name
+// failures show, and what it is.
 struct Destination {
   std::string name;
-  std::string shown;
-  bool job_per_source;
-  std::string queue = {};
+  Naming naming;
+  NameDescription described;
 };
 
-// The name failures and the progress line show: "-" as the stream it
-// stands for, and a device name that has nothing after its colon without
-// it ("tavelorn: LPT1: Device unavailble").
-std::string ShownName(const std::string& name, OpenMode mode) {
-  if (name == kStandardStreamName) return mode == OpenMode::Input ? kStandardInputName : kStandardOutputName;
-  if (name.ends_with(':') && ChannelTable::NamesDevice(name)) return name.substr(0, name.size() - 1);
-  return name;
-}
+// The name failures and the progress line show.
+std::string ShownName(const std::string& name, OpenMode mode) { return DescribeName(name, kWord, mode).shown; }
 
-// A source's last part without a point, but for "-": ".bas" may be added.
+// A file-system source whose last part has no point may take ".bas".
 bool MayTakeExtension(const std::string& word) {
-  if (word == kStandardStreamName || word.ends_with('/')) return false;
+  if (!DescribeName(word, kWord, OpenMode::Input).facts.file_system_name || word.ends_with('/')) return false;
   const std::size_t last_part = word.rfind('/') + 1;  // 0 without a '/'
   return word.find('.', last_part) == std::string::npos;
 }
@@ -65,18 +56,27 @@ bool MayTakeExtension(const std::string& word) {
 OpenSource OpenWaitingSource(ChannelTable& channels, ErrorTrap& trap, const std::string& word, TextRules rules) {
   trap.Concern(ShownName(word, OpenMode::Input));
   try {
-    return {word, channels.OpenWaiting(word, OpenMode::Input, NameOrigin::CommandLine, rules)};
+    return {word, channels.OpenWaiting(word, OpenMode::Input, kWord, rules)};
   } catch (const Failure& failure) {
     if (failure.code != ErrorCode::FileNotFound || !MayTakeExtension(word)) throw;
   }
   const std::string with_extension = word + kDefaultExtension;
   trap.Concern(with_extension);
   try {
-    return {with_extension, channels.OpenWaiting(with_extension, OpenMode::Input, NameOrigin::CommandLine, rules)};
+    return {with_extension, channels.OpenWaiting(with_extension, OpenMode::Input, kWord, rules)};
   } catch (const Failure& failure) {
     if (failure.code == ErrorCode::FileNotFound) trap.Concern(word);
     throw;
   }
+}
+
+// The queue named on the command line, else the destination typed, else
+// the first printer port.
+Destination DestinationOf(const ListingRequest& request) {
+  Destination destination{request.destination.empty() ? kDefaultDestination : request.destination, kWord, {}};
+  if (!request.queue.empty()) destination = {request.queue, {NameOrigin::Queue}, {}};
+  destination.described = DescribeName(destination.name, destination.naming, OpenMode::Output);
+  return destination;
 }
 
 // Opens every source, reporting each that fails: the status of the first
@@ -96,32 +96,13 @@ int OpenSources(ChannelTable& channels, ErrorTrap& trap, const ListingRequest& r
   return first_failure;
 }
 
-// A printer port sends its bytes unchanged with the option word BIN, which
-// raw adds where no option is given.
-std::string WithRawOption(const std::string& port) {
-  const std::size_t colon = port.find(':');
-  if (!TrimBlanks(std::string_view(port).substr(colon + 1)).empty()) return port;
-  return port.substr(0, colon + 1) + kRawOption;
-}
-
-// A queue named on the command line prints as the first printer port
-// prints on its queue.
-Destination DestinationOf(const ListingRequest& request) {
-  if (!request.queue.empty()) {
-    return {request.raw ? WithRawOption(kDefaultDestination) : kDefaultDestination, request.queue, true, request.queue};
-  }
-  const std::string typed = request.destination.empty() ? kDefaultDestination : request.destination;
-  const bool printer = ChannelTable::NamesPrinterPort(typed);
-  return {printer && request.raw ? WithRawOption(typed) : typed, ShownName(typed, OpenMode::Output), printer};
-}
-
 // A print job is titled with the source's name.
-void OpenDestination(ChannelTable& channels, ErrorTrap& trap, const Destination& destination,
+void OpenDestination(ChannelTable& channels, ErrorTrap& trap, const Destination& destination, bool raw,
                      const std::string& title) {
   trap.EnterStep(RunStep::Opening);
-  trap.Concern(destination.shown);
-  const PrintRequest print{.title = title, .sheet = kListingSheet, .queue = destination.queue};
-  channels.OpenChannel(destination.name, kListingChannel, OpenMode::Output, NameOrigin::CommandLine, {}, print);
+  trap.Concern(destination.described.shown);
+  const PrintRequest print{.raw = raw, .title = title, .sheet = kListingSheet};
+  channels.OpenChannel(destination.name, kListingChannel, OpenMode::Output, destination.naming, {}, print);
 }
 
 void CloseChannel(ChannelTable& channels, ErrorTrap& trap, int channel, const std::string& shown) {
@@ -132,11 +113,11 @@ void CloseChannel(ChannelTable& channels, ErrorTrap& trap, int channel, const st
 
 // Lists one source that waits for its turn; false when a break stopped it.
 bool ListSource(Console& console, ChannelTable& channels, ErrorTrap& trap, const OpenSource& source,
-                const Destination& destination) {
+                const Destination& destination, bool raw) {
   const std::string shown = ShownName(source.title, OpenMode::Input);
   trap.NameChannel(kSourceChannel, shown);
   channels.MoveWaiting(source.waiting, kSourceChannel);
-  if (destination.job_per_source) OpenDestination(channels, trap, destination, source.title);
+  if (destination.described.facts.printer) OpenDestination(channels, trap, destination, raw, source.title);
   JobState state;
   state.source_name = source.title;
   state.destination_name = destination.name;
@@ -144,7 +125,7 @@ bool ListSource(Console& console, ChannelTable& channels, ErrorTrap& trap, const
   ProgressText progress(shown + ": ");
   if (!ListOpenSource(console, channels, trap, state, progress)) return false;
   CloseChannel(channels, trap, kSourceChannel, shown);
-  if (destination.job_per_source) CloseChannel(channels, trap, kListingChannel, destination.shown);
+  if (destination.described.facts.printer) CloseChannel(channels, trap, kListingChannel, destination.described.shown);
   return true;
 }
 
@@ -164,12 +145,12 @@ int ListSources(Console& console, ChannelTable& channels, ErrorTrap& trap, const
   if (console.BreakRequested()) return trap.EndRun(console.BreakExitStatus());
 
   const Destination destination = DestinationOf(request);
-  trap.NameChannel(kListingChannel, destination.shown);
-  if (!destination.job_per_source) OpenDestination(channels, trap, destination, sources.front().title);
+  trap.NameChannel(kListingChannel, destination.described.shown);
+  if (!destination.described.facts.printer) OpenDestination(channels, trap, destination, request.raw, sources.front().title);
   for (const OpenSource& source : sources) {
-    if (!ListSource(console, channels, trap, source, destination)) return trap.EndRun(console.BreakExitStatus());
+    if (!ListSource(console, channels, trap, source, destination, request.raw)) return trap.EndRun(console.BreakExitStatus());
   }
-  if (!destination.job_per_source) CloseChannel(channels, trap, kListingChannel, destination.shown);
+  if (!destination.described.facts.printer) CloseChannel(channels, trap, kListingChannel, destination.described.shown);
   return trap.EndRun(kExitSuccess);
 }
 
@@ -188,8 +169,12 @@ int RunCommandLine(Console& console, ChannelTable& channels, const ListingReques
   }
 }
 
-bool ListsOnStandardOutput(const ListingRequest& request) {
-  return request.destination == kStandardStreamName || ChannelTable::NamesScreen(request.destination);
+NameFacts DestinationFacts(const ListingRequest& request) { return DestinationOf(request).described.facts; }
+
+bool ReadsStandardInput(const ListingRequest& request) {
+  return std::ranges::any_of(request.sources, [](const std::string& word) {
+    return DescribeName(word, kWord, OpenMode::Input).facts.standard_stream;
+  });
 }
 
 }  // namespace tav

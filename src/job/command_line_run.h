@@ -17,7 +17,10 @@ namespace tav {
 // gone.
 int RunCommandLine(Console& console, ChannelTable& channels, const ListingRequest& request);
 
-// Whether the listing goes to standard output: "-", SCRN: or CONS:.
-bool ListsOnStandardOutput(const ListingRequest& request);
+// What the request's destination is: a printer (a port or a queue), or
+// what writes on standard output ("-", SCRN:, CONS:).
+NameFacts DestinationFacts(const ListingRequest& request);
+// Whether a source of the request is standard input ("-").
+bool ReadsStandardInput(const ListingRequest& request);
 
 }  // namespace tav

@@ -76,7 +76,7 @@ int ListAnsweredSource(Console& console, ChannelTable& channels, ErrorTrap& trap
   trap.EnterStep(RunStep::Opening);
   channels.OpenChannel(state.source_name, kSourceChannel, OpenMode::Input);
   const PrintRequest print{.title = state.source_name, .sheet = kListingSheet};
-  channels.OpenChannel(state.destination_name, kListingChannel, OpenMode::Output, NameOrigin::Prompt, {}, print);
+  channels.OpenChannel(state.destination_name, kListingChannel, OpenMode::Output, {NameOrigin::Prompt}, {}, print);
 
   ProgressText progress;
   if (!ListOpenSource(console, channels, trap, state, progress)) return trap.EndRun(console.BreakExitStatus());
