@@ -11,6 +11,7 @@
 #include "platform/linux/files/linux_file_system.h"
 #include "platform/linux/process/open_file_limit.h"
 #include "platform/linux/process/standard_streams.h"
+#include "platform/linux/process/worker_threads.h"
 
 namespace tav {
 namespace {
@@ -50,7 +51,8 @@ int RunOnLinux(const std::string& device_folder, const ListingRequest& request) 
   RaiseOpenFileLimit();
   const ScreenForm form = ShowsProgress(request) ? ScreenForm::CommandLine : ScreenForm::QuietCommandLine;
   return RunWithConsole(device_folder, form, [&request](Console& console, ChannelTable& channels) {
-    return RunCommandLine(console, channels, request);
+    WorkerThreads workers;
+    return RunCommandLine(console, channels, request, {.workers = &workers});
   });
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -44,6 +45,46 @@ constexpr int kNoWidthLimit = 255;
 // The longest text value; a longer line cannot be read.
 constexpr std::size_t kMaxTextLength = 32767;
 
+// A destination written out a block at a time, every block of one size but
+// the last. It takes the bytes of whole statements made elsewhere (a
+// listing made in memory) as those statements would have put them, so
+// that it writes out the very blocks it would have written for them.
+class BlockDestination {
+ public:
+  virtual std::size_t BlockSize() const = 0;
+  // How many more bytes fill the block, which is then written out.
+  virtual std::size_t RoomInBlock() const = 0;
+  // At most RoomInBlock() bytes, ending where a statement ends: when they
+  // fill the block, it is written out, failing as a statement's write
+  // would.
+  virtual void PutStatements(std::string_view bytes) = 0;
+
+ protected:
+  ~BlockDestination() = default;
+};
+
+class FileInput;
+
+// A source in a regular file, which can be read anywhere: a failure to read
+// raises as the source's own read would.
+class RegularSource {
+ public:
+  virtual std::uint64_t Size() = 0;
+  // Up to size bytes from offset, without moving the source's own reading;
+  // fewer only at the end.
+  virtual std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) = 0;
+  // A reading of its own of the bytes from start to end, by the source's
+  // rules, as lines that begin at start; an LF ends every line when
+  // line_feed_ends says so (the source's first line end, before start,
+  // was an LF and its rules let that decide).
+  virtual std::unique_ptr<FileInput> Slice(std::uint64_t start, std::uint64_t end, bool line_feed_ends) = 0;
+  // Whether the source's first line end decides whether an LF ends lines.
+  virtual bool LineFeedMayEndLines() const = 0;
+
+ protected:
+  ~RegularSource() = default;
+};
+
 class Channel {
  public:
   explicit Channel(OpenMode mode) : mode_(mode) {}
@@ -72,6 +113,9 @@ class Channel {
     return ReadLine();
   }
 
+  // A disk file read for input; nothing for any other channel.
+  virtual RegularSource* AsRegularSource() { return nullptr; }
+
   // Output. A statement ends with the Print that ends it, or with PrintLine;
   // a channel may hold its bytes until then, so that a device gets each
   // statement in one write.
@@ -86,6 +130,9 @@ class Channel {
   // Bytes as they are, without a room check (the blanks of a column jump).
   virtual void Write(std::string_view) { RaiseError(ErrorCode::BadFileMode, Operation::Print); }
   virtual void WriteLineEnd() { RaiseError(ErrorCode::BadFileMode, Operation::Print); }
+  // A disk file that is written out a block at a time; nothing for any
+  // other channel.
+  virtual BlockDestination* AsBlockDestination() { return nullptr; }
 
   // Releases what the channel holds, writing out buffered output first;
   // raises a failure of that last write after releasing everything.

@@ -59,6 +59,11 @@ void ChannelTable::MoveWaiting(std::size_t waiting, int channel) {
   channels_[channel] = std::move(waiting_[waiting]);
 }
 
+Channel& ChannelTable::WaitingChannel(std::size_t waiting) {
+  if (waiting >= waiting_.size() || !waiting_[waiting]) RaiseError(ErrorCode::BadFileNameOrNumber, Operation::Open);
+  return *waiting_[waiting];
+}
+
 void ChannelTable::CheckStreamNotRead(StandardStream stream) const {
   CheckIdentityNotOpen(files_.StandardStreamIdentity(stream), OpenMode::Output);
 }

@@ -44,6 +44,9 @@ class ChannelTable {
   // for a number outside 1 to 255 or a channel no longer waiting, 55 for a
   // number that is open.
   void MoveWaiting(std::size_t waiting, int channel);
+  // A channel that waits, to be read before it is moved: raises 52 for one
+  // no longer waiting.
+  Channel& WaitingChannel(std::size_t waiting);
   // Raises 55 (File already open) when standard output or standard error
   // writes into a file that a channel reads, so that a run never writes
   // into its own source.

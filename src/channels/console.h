@@ -19,6 +19,10 @@ class Console {
   // Row 1 reads the line (printable ASCII ending in CR LF); the cursor then
   // waits at column 1 of row 2.
   void ShowProgressLine(std::string_view line) { io_.ShowProgressLine(line.data(), line.size()); }
+  // Progress lines one after the other, each ending in CR LF.
+  void ShowProgressLines(std::string_view lines) { io_.ShowProgressLines(lines.data(), lines.size()); }
+  // Whether each progress line must be shown, or only the last of several.
+  bool KeepsEveryProgressLine() { return io_.KeepsEveryProgressLine(); }
   int CursorColumn() { return io_.CursorColumn(); }
   int Width() { return io_.ScreenWidth(); }
 

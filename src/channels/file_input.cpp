@@ -30,12 +30,13 @@ constexpr auto kMattersInLine = [](ByteChunk bytes) { return bytes <= kEndOfFile
 FileInput::FileInput(std::unique_ptr<File> file, std::string path, std::optional<FileId> identity, Reading reading,
                      TextRules rules)
     : FileSystemChannel(OpenMode::Input, std::move(file), reading.character_device, std::move(path), identity),
+      rules_(rules),
       ends_at_byte_26_(reading.ends_at_byte_26),
       read_size_(reading.buffer_size),
       common_lines_(CommonLines::None),
-      line_ends_decided_(!rules.line_feed_ends_lines),
+      line_ends_decided_(!rules.line_feed_ends_lines || rules.line_feed_ends_from_start),
       tab_stops_(static_cast<std::size_t>(rules.tab_stops)) {
-  if (line_ends_decided_) DecideLineEnds(false);
+  if (line_ends_decided_) DecideLineEnds(rules.line_feed_ends_lines);
 }
 
 void FileInput::DecideLineEnds(bool line_feed_ends) {
@@ -63,7 +64,7 @@ bool FileInput::Refill() {
 
 bool FileInput::AtEnd() {
   if (!HaveByte()) return true;
-  if (buffer_[position_] == kEndOfFileMark && ends_at_byte_26_) MeetEnd();
+  if (buffer_[position_] == kEndOfFileMark && ends_at_byte_26_) MeetEndMark();
   return end_met_;
 }
 
@@ -162,7 +163,7 @@ std::string_view FileInput::TakeLine() try {
     }
     const char byte = buffer_[stop];
     if (byte == kEndOfFileMark && ends_at_byte_26_) {
-      MeetEnd();  // the 26 stays unread, and so does all after it
+      MeetEndMark();  // the 26 stays unread, and so does all after it
       return LineUpTo(start, stop);
     }
     ++position_;
@@ -212,6 +213,54 @@ std::optional<std::string_view> FileInput::NextLine() {
   }
   if (AtEnd()) return std::nullopt;
   return TakeLine();
+}
+
+namespace {
+
+// The bytes from start to end of a disk file, read where they lie; closing
+// it leaves the file open.
+class FileSlice final : public File {
+ public:
+  FileSlice(File& file, std::uint64_t start, std::uint64_t end) : file_(file), position_(start), end_(end) {}
+
+  Condition Read(char* buffer, std::size_t size, std::size_t& got) override {
+    const std::size_t asked = static_cast<std::size_t>(std::min<std::uint64_t>(size, end_ - position_));
+    const Condition condition = file_.ReadAt(position_, buffer, asked, got);
+    position_ += got;
+    return condition;
+  }
+  Condition Close() override { return Condition::Ok; }
+  Condition IsCharacterDevice(bool& is_device) override {
+    is_device = false;
+    return Condition::Ok;
+  }
+
+ private:
+  File& file_;
+  std::uint64_t position_;
+  std::uint64_t end_;
+};
+
+}  // namespace
+
+std::uint64_t DiskFileInput::Size() {
+  std::uint64_t size = 0;
+  Check(file().Size(size), ChannelUse::ReadData, Operation::ReadLine);
+  return size;
+}
+
+std::size_t DiskFileInput::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
+  std::size_t got = 0;
+  Check(file().ReadAt(offset, buffer, size, got), ChannelUse::ReadData, Operation::ReadLine);
+  return got;
+}
+
+std::unique_ptr<FileInput> DiskFileInput::Slice(std::uint64_t start, std::uint64_t end, bool line_feed_ends) {
+  TextRules rules = this->rules();
+  rules.line_feed_ends_lines = line_feed_ends;
+  rules.line_feed_ends_from_start = line_feed_ends;
+  return std::make_unique<DiskFileInput>(std::make_unique<FileSlice>(file(), start, end), block_size_, Path(),
+                                         std::nullopt, rules);
 }
 
 }  // namespace tav

@@ -24,6 +24,8 @@ class FileInput : public FileSystemChannel {
   // a string of its own.
   std::string_view ReadLine() final;
   std::optional<std::string_view> NextLine() final;
+  // Whether the data ended at a byte 26.
+  bool EndMarkMet() const { return end_mark_met_; }
 
  protected:
   struct Reading {
@@ -33,6 +35,8 @@ class FileInput : public FileSystemChannel {
   };
   FileInput(std::unique_ptr<File> file, std::string path, std::optional<FileId> identity, Reading reading,
             TextRules rules);
+
+  const TextRules& rules() const { return rules_; }
 
  private:
   // How the common line ends, and what it must not hold: by the DOS rules,
@@ -46,6 +50,10 @@ class FileInput : public FileSystemChannel {
   void MeetEnd() {
     end_met_ = true;
     common_lines_ = CommonLines::None;
+  }
+  void MeetEndMark() {
+    end_mark_met_ = true;
+    MeetEnd();
   }
   // The first CR or LF of the data has come: whether LF ends lines.
   void DecideLineEnds(bool line_feed_ends);
@@ -71,7 +79,9 @@ class FileInput : public FileSystemChannel {
   // The blanks of a tab at the end of the line gathered so far.
   void GatherTab();
 
+  TextRules rules_;
   bool ends_at_byte_26_;
+  bool end_mark_met_ = false;
   std::size_t read_size_;
   // read_size_ bytes, in whole blocks for marks_; allocated at the first
   // read, so that a source opened ahead of its turn holds no buffer.
@@ -88,12 +98,22 @@ class FileInput : public FileSystemChannel {
 };
 
 // A disk file reads through a buffer of the platform's block size and ends
-// at its first byte 26.
-class DiskFileInput final : public FileInput {
+// at its first byte 26. It can be read anywhere, in slices too.
+class DiskFileInput final : public FileInput, public RegularSource {
  public:
   DiskFileInput(std::unique_ptr<File> file, std::size_t block_size, std::string path, std::optional<FileId> identity,
                 TextRules rules = {})
-      : FileInput(std::move(file), std::move(path), identity, {block_size, true, false}, rules) {}
+      : FileInput(std::move(file), std::move(path), identity, {block_size, true, false}, rules),
+        block_size_(block_size) {}
+
+  RegularSource* AsRegularSource() override { return this; }
+  std::uint64_t Size() override;
+  std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
+  std::unique_ptr<FileInput> Slice(std::uint64_t start, std::uint64_t end, bool line_feed_ends) override;
+  bool LineFeedMayEndLines() const override { return rules().line_feed_ends_lines; }
+
+ private:
+  std::size_t block_size_;
 };
 
 // A system device (a pipe, a FIFO, the console) reads what one read gives,

@@ -80,6 +80,12 @@ inline void FileOutput::Put(std::string_view bytes) {
   }
 }
 
+// Statements end at column 0.
+void FileOutput::PutStatements(std::string_view bytes) {
+  Put(bytes);
+  column_ = 0;
+}
+
 void FileOutput::PutOnDevice(std::string_view bytes) {
   for (std::size_t mark; (mark = FindFirst(bytes, 0, kEndOfFileMarks)) < bytes.size(); bytes.remove_prefix(mark + 1)) {
     Buffer(bytes.substr(0, mark));

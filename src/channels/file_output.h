@@ -19,7 +19,7 @@ namespace tav {
 // item needs a room check, and a statement that ends with its items leaves
 // the column at 0 without its bytes being counted: the column is counted
 // only for bytes that a column jump may follow.
-class FileOutput : public FileSystemChannel {
+class FileOutput : public FileSystemChannel, public BlockDestination {
  public:
   int Column() const final { return column_; }
   void Print(std::span<const PrintItem> items, bool ends_statement) final;
@@ -27,6 +27,12 @@ class FileOutput : public FileSystemChannel {
   void Write(std::string_view bytes) final;
   void WriteLineEnd() final;
   void Close() final;
+
+  std::size_t BlockSize() const final { return capacity_; }
+  std::size_t RoomInBlock() const final { return capacity_ - used_; }
+  void PutStatements(std::string_view bytes) final;
+  // The bytes put so far that wait in the block.
+  std::size_t Held() const { return used_; }
 
  protected:
   struct Writing {
@@ -64,6 +70,8 @@ class DiskFileOutput final : public FileOutput {
   DiskFileOutput(std::unique_ptr<File> file, std::size_t block_size, std::string path, std::optional<FileId> identity,
                  bool existed)
       : FileOutput(std::move(file), block_size, std::move(path), identity, {false, existed}) {}
+
+  BlockDestination* AsBlockDestination() override { return this; }
 };
 
 // A character device named as a file, such as NUL or a terminal.

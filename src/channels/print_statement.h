@@ -17,7 +17,9 @@ namespace tav {
 class ChannelOutput {
  public:
   ChannelOutput(ChannelTable& table, int channel)
-      : table_(table), number_(channel), channel_(table.OutputChannel(channel)) {}
+      : table_(&table), number_(channel), channel_(table.OutputChannel(channel)) {}
+  // A channel outside the table, such as a listing made in memory.
+  explicit ChannelOutput(Channel& channel) : table_(nullptr), number_(0), channel_(channel) {}
 
   // A whole statement of one text item, margin then text, and the line end.
   void Line(std::string_view margin, std::string_view text) const {
@@ -30,13 +32,13 @@ class ChannelOutput {
     try {
       step();
     } catch (const Failure&) {
-      table_.ReleaseClosed(number_);
+      if (table_) table_->ReleaseClosed(number_);
       throw;
     }
   }
 
  private:
-  ChannelTable& table_;
+  ChannelTable* table_;
   int number_;
   Channel& channel_;
 };

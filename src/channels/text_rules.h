@@ -14,6 +14,9 @@ struct TextRules {
   // A tab becomes the blanks up to the next multiple of this many columns,
   // every other byte counting one column; 0 keeps tabs as they are.
   int tab_stops = 0;
+  // With line_feed_ends_lines: the first line end is known to be an LF,
+  // met before the bytes read, so that every LF ends a line from the first.
+  bool line_feed_ends_from_start = false;
 };
 
 }  // namespace tav

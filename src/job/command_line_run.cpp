@@ -18,6 +18,7 @@
 #include "job/listing_page.h"
 #include "job/listing_pass.h"
 #include "job/progress_text.h"
+#include "job/sources_across_cores.h"
 
 namespace tav {
 namespace {
@@ -26,12 +27,6 @@ constexpr const char* kDefaultDestination = "LPT1:";
 constexpr const char* kDefaultExtension = ".bas";
 constexpr const char* kStandardOutputName = "standard output";
 constexpr Naming kWord{NameOrigin::CommandLine};
-
-// A source waiting for its turn, with the name its listing is titled with.
-struct OpenSource {
-  std::string title;
-  std::size_t waiting;
-};
 
 // The destination: the name it is opened by and how it was given, the name
 // failures show, and what it is.
@@ -51,19 +46,23 @@ bool MayTakeExtension(const std::string& word) {
   return word.find('.', last_part) == std::string::npos;
 }
 
+WaitingSource Waiting(ChannelTable& channels, const std::string& title, TextRules rules) {
+  return {channels.OpenWaiting(title, OpenMode::Input, kWord, rules), title, ShownName(title, OpenMode::Input)};
+}
+
 // The source by its name as typed, else, where it has no point, with
 // ".bas" added; a source found neither way concerns the name as typed.
-OpenSource OpenWaitingSource(ChannelTable& channels, ErrorTrap& trap, const std::string& word, TextRules rules) {
+WaitingSource OpenWaitingSource(ChannelTable& channels, ErrorTrap& trap, const std::string& word, TextRules rules) {
   trap.Concern(ShownName(word, OpenMode::Input));
   try {
-    return {word, channels.OpenWaiting(word, OpenMode::Input, kWord, rules)};
+    return Waiting(channels, word, rules);
   } catch (const Failure& failure) {
     if (failure.code != ErrorCode::FileNotFound || !MayTakeExtension(word)) throw;
   }
   const std::string with_extension = word + kDefaultExtension;
   trap.Concern(with_extension);
   try {
-    return {with_extension, channels.OpenWaiting(with_extension, OpenMode::Input, kWord, rules)};
+    return Waiting(channels, with_extension, rules);
   } catch (const Failure& failure) {
     if (failure.code == ErrorCode::FileNotFound) trap.Concern(word);
     throw;
@@ -82,7 +81,7 @@ Destination DestinationOf(const ListingRequest& request) {
 // Opens every source, reporting each that fails: the status of the first
 // failure, or 0.
 int OpenSources(ChannelTable& channels, ErrorTrap& trap, const ListingRequest& request,
-                std::vector<OpenSource>& sources) {
+                std::vector<WaitingSource>& sources) {
   const TextRules rules{true, request.tab_stops};
   int first_failure = kExitSuccess;
   for (const std::string& word : request.sources) {
@@ -112,9 +111,9 @@ void CloseChannel(ChannelTable& channels, ErrorTrap& trap, int channel, const st
 }
 
 // Lists one source that waits for its turn; false when a break stopped it.
-bool ListSource(Console& console, ChannelTable& channels, ErrorTrap& trap, const OpenSource& source,
+bool ListSource(Console& console, ChannelTable& channels, ErrorTrap& trap, const WaitingSource& source,
                 const Destination& destination, bool raw) {
-  const std::string shown = ShownName(source.title, OpenMode::Input);
+  const std::string& shown = source.shown;
   trap.NameChannel(kSourceChannel, shown);
   channels.MoveWaiting(source.waiting, kSourceChannel);
   if (destination.described.facts.printer) OpenDestination(channels, trap, destination, raw, source.title);
@@ -129,9 +128,39 @@ bool ListSource(Console& console, ChannelTable& channels, ErrorTrap& trap, const
   return true;
 }
 
-int ListSources(Console& console, ChannelTable& channels, ErrorTrap& trap, const ListingRequest& request) {
+// Where the listing channel takes pieces made on the workers, the sources
+// from first on that a worker may list whole, while they follow one another.
+std::size_t SourcesForWorkers(ChannelTable& channels, const ListingCores& cores,
+                              const std::vector<WaitingSource>& sources, std::size_t first) {
+  std::size_t end = first;
+  while (end < sources.size() && ListsWholeOnWorker(channels, sources[end], cores.whole_source_bytes)) ++end;
+  return end - first;
+}
+
+// Lists every source in turn; false when a break stopped the run.
+bool ListEachSource(Console& console, ChannelTable& channels, ErrorTrap& trap, const ListingRequest& request,
+                    const ListingCores& cores, const std::vector<WaitingSource>& sources,
+                    const Destination& destination) {
+  const bool on_pieces = !destination.described.facts.printer && cores.Usable() &&
+                         TakesPieces(channels.OutputChannel(kListingChannel));
+  for (std::size_t first = 0; first < sources.size();) {
+    const std::size_t for_workers = on_pieces ? SourcesForWorkers(channels, cores, sources, first) : 0;
+    if (for_workers > 1) {
+      const std::vector<WaitingSource> run(sources.begin() + first, sources.begin() + first + for_workers);
+      if (!ListWholeSources(console, channels, trap, *cores.workers, run, destination.name)) return false;
+      first += for_workers;
+      continue;
+    }
+    if (!ListSource(console, channels, trap, sources[first], destination, request.raw)) return false;
+    ++first;
+  }
+  return true;
+}
+
+int ListSources(Console& console, ChannelTable& channels, ErrorTrap& trap, const ListingRequest& request,
+                const ListingCores& cores) {
   trap.EnterStep(RunStep::Opening);
-  std::vector<OpenSource> sources;
+  std::vector<WaitingSource> sources;
   if (const int failed = OpenSources(channels, trap, request, sources)) return trap.EndRun(failed);
   // Standard error that is a source gets no message either: it would be
   // written into that source.
@@ -147,8 +176,8 @@ int ListSources(Console& console, ChannelTable& channels, ErrorTrap& trap, const
   const Destination destination = DestinationOf(request);
   trap.NameChannel(kListingChannel, destination.described.shown);
   if (!destination.described.facts.printer) OpenDestination(channels, trap, destination, request.raw, sources.front().title);
-  for (const OpenSource& source : sources) {
-    if (!ListSource(console, channels, trap, source, destination, request.raw)) return trap.EndRun(console.BreakExitStatus());
+  if (!ListEachSource(console, channels, trap, request, cores, sources, destination)) {
+    return trap.EndRun(console.BreakExitStatus());
   }
   if (!destination.described.facts.printer) CloseChannel(channels, trap, kListingChannel, destination.described.shown);
   return trap.EndRun(kExitSuccess);
@@ -156,10 +185,11 @@ int ListSources(Console& console, ChannelTable& channels, ErrorTrap& trap, const
 
 }  // namespace
 
-int RunCommandLine(Console& console, ChannelTable& channels, const ListingRequest& request) {
+int RunCommandLine(Console& console, ChannelTable& channels, const ListingRequest& request,
+                   const ListingCores& cores) {
   ErrorTrap trap(console, channels, RunFace::CommandLine);
   try {
-    return ListSources(console, channels, trap, request);
+    return ListSources(console, channels, trap, request, cores);
   } catch (const Failure& failure) {
     return trap.ReportError(failure);
   } catch (const std::bad_alloc&) {

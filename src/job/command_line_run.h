@@ -4,6 +4,7 @@
 
 #include "channels/channel_table.h"
 #include "channels/console.h"
+#include "job/listing_cores.h"
 #include "job/listing_request.h"
 
 namespace tav {
@@ -15,7 +16,9 @@ namespace tav {
 // the exit status: 0 after every listing, else the first failure's code,
 // 130 (or 143, 129) after a break, 141 when the reader of the listing has
 // gone.
-int RunCommandLine(Console& console, ChannelTable& channels, const ListingRequest& request);
+// The sources are listed across the cores given, where that pays.
+int RunCommandLine(Console& console, ChannelTable& channels, const ListingRequest& request,
+                   const ListingCores& cores = {});
 
 // What the request's destination is: a printer (a port or a queue), or
 // what writes on standard output ("-", SCRN:, CONS:).

@@ -1,20 +1,62 @@
-// One source listed on the listing channel, from the opening line to the
-// index page: the pass that the dialogue and the command line both run.
+// One source listed on a listing channel, from the opening line to the
+// index page: the pass that the dialogue and the command line both run, on
+// the run's own thread or, into memory, on a worker.
 #pragma once
+
+#include <optional>
+#include <string_view>
 
 #include "channels/channel_table.h"
 #include "channels/console.h"
 #include "job/error_trap.h"
 #include "job/job_state.h"
+#include "job/page_layout.h"
 #include "job/progress_text.h"
+#include "job/subroutine_index.h"
 
 namespace tav {
 
-// Lists the source open on the source channel on the listing channel: the
-// opening line, every source line with its progress line (a definition on
-// a fresh page), the form-feed line and the index page, titled with the
-// state's source name. False when a break stopped it after a line; a
-// failure raises.
+// The source's lines from where it stands, each on the pages after
+// progress(line_count) (a definition on a fresh page, filed in the index),
+// counted on from the state's counters. False when stop() said so after a
+// line; a failure raises.
+template <typename Progress, typename Stop>
+bool ListLines(Channel& source, PageLayout& layout, IndexTable& index, JobState& state, Progress progress,
+               Stop stop) {
+  for (std::optional<std::string_view> line = source.NextLine(); line; line = source.NextLine()) {
+    state.current_line = *line;
+    state.line_count += 1;
+    progress(state.line_count);
+    if (IsDefinitionLine(state.current_line)) {
+      layout.EjectForDefinition();
+      index.RecordDefinition(state.current_line, state.page_number);
+    }
+    layout.WriteSourceLine(state.current_line);
+    if (stop()) return false;
+  }
+  return true;
+}
+
+// A whole listing of the source: the opening line, its lines as ListLines
+// lists them, the form-feed line and, after before_index(), the index page
+// titled with the state's source name. False when stop() ended it after a
+// line.
+template <typename Progress, typename Stop, typename BeforeIndex>
+bool ListWholeSource(Channel& source, const ChannelOutput& listing, JobState& state, Progress progress, Stop stop,
+                     BeforeIndex before_index) {
+  IndexTable index;
+  PageLayout layout(listing, state);
+  layout.BeginListing();
+  if (!ListLines(source, layout, index, state, progress, stop)) return false;
+  layout.FinishListing();
+  before_index();
+  index.WriteIndexPage(listing, state.source_name);
+  return true;
+}
+
+// Lists the source open on the source channel on the listing channel, each
+// line after its progress line on the console. False when a break stopped
+// it after a line; a failure raises.
 bool ListOpenSource(Console& console, ChannelTable& channels, ErrorTrap& trap, JobState& state,
                     ProgressText& progress);
 

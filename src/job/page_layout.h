@@ -14,6 +14,8 @@ class PageLayout {
  public:
   // The listing channel must be open: it is looked up once, here.
   PageLayout(ChannelTable& channels, JobState& state) : listing_(channels, kListingChannel), state_(state) {}
+  // The pages on the channel given, such as a listing made in memory.
+  PageLayout(const ChannelOutput& listing, JobState& state) : listing_(listing), state_(state) {}
 
   // The opening line: one CR.
   void BeginListing();

@@ -2,6 +2,7 @@
 // page each is printed on, and the index page at the end of the listing.
 #include "job/subroutine_index.h"
 
+#include <iterator>
 #include <limits>
 
 #include "text/byte_scan.h"
@@ -96,14 +97,20 @@ std::string IndexLineField(const IndexEntry& entry) {
   return field;
 }
 
-void IndexTable::WriteIndexPage(ChannelTable& channels, int channel, const std::string& source_name) const {
-  PrintStatement(channels, channel).JumpToColumn(kIndexTitleColumn).Text(source_name).End();
-  PrintStatement(channels, channel).Text("").End();
-  PrintStatement(channels, channel).Text("Subroutine Index Listing").End();
-  PrintStatement(channels, channel).Text(" ").End();
+void IndexTable::Append(IndexTable&& later) {
+  entries_.insert(entries_.end(), std::make_move_iterator(later.entries_.begin()),
+                  std::make_move_iterator(later.entries_.end()));
+  later.entries_.clear();
+}
+
+void IndexTable::WriteIndexPage(const ChannelOutput& listing, const std::string& source_name) const {
+  PrintStatement(listing).JumpToColumn(kIndexTitleColumn).Text(source_name).End();
+  PrintStatement(listing).Text("").End();
+  PrintStatement(listing).Text("Subroutine Index Listing").End();
+  PrintStatement(listing).Text(" ").End();
   const std::size_t count = entries_.size();
   for (std::size_t k = 0; k < count; ++k) {
-    PrintStatement(channels, channel).Text(kBodyMargin, IndexLineField(entries_[k])).End();
+    PrintStatement(listing).Text(kBodyMargin, IndexLineField(entries_[k])).End();
   }
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "channels/channel_table.h"
+#include "channels/print_statement.h"
 #include "job/listing_page.h"
 
 namespace tav {
@@ -40,9 +40,12 @@ class IndexTable {
   // Files a definition line with the page it is printed on; raises 6
   // (overflow) when the page number does not fit 16 bits.
   void RecordDefinition(std::string_view line, float page_number);
+  // Files the rows of a table filed for the lines after this one's, in
+  // their order.
+  void Append(IndexTable&& later);
   // The title line with the source name, an empty line, the heading, a
   // line of one blank, and one line for every definition.
-  void WriteIndexPage(ChannelTable& channels, int channel, const std::string& source_name) const;
+  void WriteIndexPage(const ChannelOutput& listing, const std::string& source_name) const;
 
   const std::vector<IndexEntry>& entries() const { return entries_; }
 

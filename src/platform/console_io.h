@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstddef>
+#include <string_view>
 
 #include "platform/keys.h"
 
@@ -37,6 +38,20 @@ class ConsoleIo {
   // what it shows whenever other output comes, and at the end, is the same.
   // With standard output redirected the line goes out as it is.
   virtual void ShowProgressLine(const char* line, std::size_t size) = 0;
+  // Progress lines one after the other, as ShowProgressLine shows each in
+  // turn.
+  virtual void ShowProgressLines(const char* lines, std::size_t size) {
+    const std::string_view all(lines, size);
+    for (std::size_t start = 0, end; start < size; start = end) {
+      end = all.find("\r\n", start);
+      end = end == std::string_view::npos ? size : end + 2;
+      ShowProgressLine(lines + start, end - start);
+    }
+  }
+  // Whether every progress line stays in what the screen writes (standard
+  // output redirected), so that each must be shown; otherwise the last of
+  // several in a row is all that counts.
+  virtual bool KeepsEveryProgressLine() { return true; }
   virtual int ScreenWidth() = 0;
   // Whether the screen's output is open: a program started without its
   // standard output has a screen that nothing written to reaches.

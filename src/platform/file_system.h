@@ -100,6 +100,17 @@ class File {
     written = 0;
     return Condition::AccessDenied;
   }
+  // A regular file read for input: its size, and bytes read from a
+  // position without moving the file's own, fewer than asked only at the
+  // end. Any other file refuses.
+  virtual Condition Size(std::uint64_t& size) {
+    size = 0;
+    return Condition::AccessDenied;
+  }
+  virtual Condition ReadAt(std::uint64_t, char*, std::size_t, std::size_t& got) {
+    got = 0;
+    return Condition::AccessDenied;
+  }
   // Cuts a file at its current position; devices have nothing to cut.
   virtual Condition Truncate() { return Condition::Ok; }
   virtual Condition SeekToEnd() { return Condition::Ok; }

@@ -22,7 +22,20 @@ void FaultPlan::CutAtByte(std::size_t byte, Condition condition) {
   byte_cut_ = ByteCut{std::max<std::size_t>(byte, 1), condition};
 }
 
+void FaultPlan::FailReadAtByte(std::size_t byte, Condition condition) {
+  if (byte == 0) ADD_FAILURE() << "bytes are counted from 1";
+  read_fault_ = ByteCut{std::max<std::size_t>(byte, 1), condition};
+}
+
+std::optional<Condition> FaultPlan::ReadFault(std::uint64_t position, std::size_t size) const {
+  if (!read_fault_ || size == 0) return std::nullopt;
+  const std::uint64_t at = read_fault_->byte - 1;
+  if (at < position || at >= position + size) return std::nullopt;
+  return read_fault_->condition;
+}
+
 std::optional<Condition> FaultPlan::CountCall(const char* method) {
+  const std::lock_guard lock(mutex_);
   call_log_.emplace_back(method);
   long call = CallCount();
   if (short_write_calls_.contains(call) && call_log_.back() != "Write") {

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,8 +30,14 @@ class FaultPlan {
   void FailWriteAtByte(std::size_t byte, Condition condition);
   // As FailWriteAtByte, but the write returns Ok with the smaller count.
   void ShortWriteAtByte(std::size_t byte);
+  // A read of any file that would give its Nth byte (counted from 1) fails
+  // with condition, as a bad sector would, however the file is read.
+  void FailReadAtByte(std::size_t byte, Condition condition);
+  // The condition a read of size bytes from position (counted from 0) meets.
+  std::optional<Condition> ReadFault(std::uint64_t position, std::size_t size) const;
 
   // Counts a call of the named method; the condition it must fail with.
+  // Calls may come from several threads.
   std::optional<Condition> CountCall(const char* method);
 
   // For the Write just counted, of size bytes: how many of them may reach the
@@ -57,6 +65,8 @@ class FaultPlan {
   std::map<long, Condition> failing_calls_;
   std::map<long, std::size_t> short_write_calls_;
   std::optional<ByteCut> byte_cut_;
+  std::optional<ByteCut> read_fault_;
+  std::mutex mutex_;  // for what several threads count
   std::size_t bytes_written_ = 0;
 };
 

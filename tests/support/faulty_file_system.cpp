@@ -11,7 +11,20 @@ class FaultyFile : public ForwardingFile {
   Condition Read(char* buffer, std::size_t size, std::size_t& got) override {
     got = 0;
     if (auto failure = plan_.CountCall("Read")) return *failure;
-    return ForwardingFile::Read(buffer, size, got);
+    if (auto failure = plan_.ReadFault(position_, size)) return *failure;
+    const Condition condition = ForwardingFile::Read(buffer, size, got);
+    position_ += got;
+    return condition;
+  }
+  Condition Size(std::uint64_t& size) override {
+    if (auto failure = plan_.CountCall("Size")) return *failure;
+    return ForwardingFile::Size(size);
+  }
+  Condition ReadAt(std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got) override {
+    got = 0;
+    if (auto failure = plan_.CountCall("ReadAt")) return *failure;
+    if (auto failure = plan_.ReadFault(offset, size)) return *failure;
+    return ForwardingFile::ReadAt(offset, buffer, size, got);
   }
   Condition Write(const char* data, std::size_t size, std::size_t& written) override;
   Condition Truncate() override {
@@ -39,6 +52,7 @@ class FaultyFile : public ForwardingFile {
 
  private:
   FaultPlan& plan_;
+  std::uint64_t position_ = 0;  // of Read
 };
 
 // Only the bytes the plan lets through reach the target; a write cut short

@@ -23,6 +23,7 @@ class FaultyFileSystem : public ForwardingFileSystem {
   void ShortWriteAtCall(long call, std::size_t bytes_taken) { plan_.ShortWriteAtCall(call, bytes_taken); }
   void FailWriteAtByte(std::size_t byte, Condition condition) { plan_.FailWriteAtByte(byte, condition); }
   void ShortWriteAtByte(std::size_t byte) { plan_.ShortWriteAtByte(byte); }
+  void FailReadAtByte(std::size_t byte, Condition condition) { plan_.FailReadAtByte(byte, condition); }
   // The operation name of each counted call, in order.
   const std::vector<std::string>& CallLog() const { return plan_.CallLog(); }
   long CallCount() const { return plan_.CallCount(); }

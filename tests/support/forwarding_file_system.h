@@ -21,6 +21,10 @@ class ForwardingFile : public File {
   Condition Write(const char* data, std::size_t size, std::size_t& written) override {
     return target_->Write(data, size, written);
   }
+  Condition Size(std::uint64_t& size) override { return target_->Size(size); }
+  Condition ReadAt(std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got) override {
+    return target_->ReadAt(offset, buffer, size, got);
+  }
   Condition Truncate() override { return target_->Truncate(); }
   Condition SeekToEnd() override { return target_->SeekToEnd(); }
   Condition Close() override { return target_->Close(); }

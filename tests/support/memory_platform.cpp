@@ -266,6 +266,7 @@ class MemoryPlatform::OpenedFile : public File {
   // What a write meets before it begins.
   Condition WriteRefusal() const { return Refusal(writable_); }
   MemoryPlatform& platform() const { return platform_; }
+  bool readable() const { return readable_; }
 
  private:
   Condition Refusal(bool allowed) const {
@@ -294,6 +295,14 @@ class MemoryPlatform::OpenedDiskFile final : public OpenedFile {
     file_->bytes.replace(position_, written, data, written);
     position_ += written;
     return Condition::Ok;
+  }
+  Condition Size(std::uint64_t& size) override {
+    size = file_->bytes.size();
+    return readable() ? Condition::Ok : Condition::AccessDenied;
+  }
+  Condition ReadAt(std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got) override {
+    std::size_t position = std::min<std::size_t>(offset, file_->bytes.size());
+    return ReadFrom(file_->bytes, position, buffer, size, got);
   }
   Condition Truncate() override {
     file_->bytes.resize(position_);

@@ -39,6 +39,8 @@ class LinuxConsole : public ConsoleIo {
 
   void ScreenWrite(const char* data, std::size_t size) override { screen_->Write(data, size); }
   void ShowProgressLine(const char* line, std::size_t size) override { screen_->ShowProgressLine(line, size); }
+  void ShowProgressLines(const char* lines, std::size_t size) override { screen_->ShowProgressLines(lines, size); }
+  bool KeepsEveryProgressLine() override { return screen_->KeepsEveryProgressLine(); }
   int ScreenWidth() override { return screen_->Width(); }
   int CursorColumn() override { return screen_->Column(); }
   void ConsoleDeviceWrite(const char* data, std::size_t size) override { screen_->DirectWrite(data, size); }

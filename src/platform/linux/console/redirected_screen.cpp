@@ -19,6 +19,13 @@ void RedirectedScreen::SettleStatusLine() {
   status_line_size_ = kNoStatusLine;
 }
 
+// The lines go out as they are; the cursor stands where the last leaves it.
+void RedirectedScreen::ShowProgressLines(const char* lines, std::size_t size) {
+  if (size == 0) return;
+  out_.Append(lines, size);
+  status_line_size_ = size - LastProgressLineStart(lines, size);
+}
+
 void RedirectedScreen::Write(const char* data, std::size_t size) {
   if (status_line_size_ != kNoStatusLine) SettleStatusLine();
   ForEachRun(

@@ -28,6 +28,8 @@ class RedirectedScreen final : public ScreenOutput {
     out_.Append(line, size);
     status_line_size_ = size;
   }
+  void ShowProgressLines(const char* lines, std::size_t size) override;
+  bool KeepsEveryProgressLine() const override { return true; }
   void DirectWrite(const char* data, std::size_t size) override { out_.Append(data, size); }
   void RawWrite(const char* data, std::size_t size) override { out_.Append(data, size); }
   void FollowEcho(const char*, std::size_t) override {}

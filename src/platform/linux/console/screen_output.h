@@ -11,8 +11,18 @@
 
 #include <cstddef>
 #include <memory>
+#include <string_view>
 
 namespace tav {
+
+// Where the last of progress lines in a row starts (size when there is
+// none): after the CR LF before its own.
+inline std::size_t LastProgressLineStart(const char* lines, std::size_t size) {
+  constexpr std::size_t kLineEnd = 2;
+  if (size < kLineEnd) return size;
+  const std::size_t end = std::string_view(lines, size - kLineEnd).rfind("\r\n");
+  return end == std::string_view::npos ? 0 : end + kLineEnd;
+}
 
 class ScreenOutput {
  public:
@@ -24,6 +34,14 @@ class ScreenOutput {
   // column 1 (nothing erased), the text, and the line end, so that the
   // cursor then waits at column 1 of row 2.
   virtual void ShowProgressLine(const char* line, std::size_t size) = 0;
+  // Progress lines one after the other: every one where each stays in what
+  // the screen writes, else the last, which is all the screen shows.
+  virtual void ShowProgressLines(const char* lines, std::size_t size) {
+    const std::size_t last = LastProgressLineStart(lines, size);
+    if (last < size) ShowProgressLine(lines + last, size - last);
+  }
+  // Whether every progress line stays in what the screen writes.
+  virtual bool KeepsEveryProgressLine() const { return false; }
   // The direct console output (the CONS: device, CON written): shown as
   // Write shows it, but CR and LF act as carriage return and line feed, and
   // the kept column is left as it is.

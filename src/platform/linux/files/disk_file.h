@@ -11,6 +11,9 @@ class DiskFile : public HostFile {
   explicit DiskFile(int fd) : descriptor_(fd) {}
 
   Condition Write(const char* data, std::size_t size, std::size_t& written) override;
+  Condition Size(std::uint64_t& size) override;
+  // A break ends it, as it ends a read.
+  Condition ReadAt(std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got) override;
   Condition Truncate() override;
   Condition SeekToEnd() override;
   Condition Close() override { return descriptor_.Close(); }

@@ -1,0 +1,44 @@
+// A listing made in memory.
+#include "channels/listing_buffer.h"
+
+namespace tav {
+namespace {
+
+// The block the output gathers before it hands its bytes on.
+constexpr std::size_t kBlock = 64 * 1024;
+
+// A file that keeps what is written to it.
+class HeldFile final : public File {
+ public:
+  explicit HeldFile(std::string& bytes) : bytes_(bytes) {}
+
+  Condition Write(const char* data, std::size_t size, std::size_t& written) override {
+    bytes_.append(data, size);
+    written = size;
+    return Condition::Ok;
+  }
+  Condition Close() override { return Condition::Ok; }
+  Condition IsCharacterDevice(bool& is_device) override {
+    is_device = false;
+    return Condition::Ok;
+  }
+
+ private:
+  std::string& bytes_;
+};
+
+}  // namespace
+
+ListingBuffer::ListingBuffer()
+    : bytes_(std::make_unique<std::string>()),
+      channel_(std::make_unique<DiskFileOutput>(std::make_unique<HeldFile>(*bytes_), kBlock, std::string(),
+                                                std::nullopt, false)) {}
+
+std::size_t ListingBuffer::Size() const { return bytes_->size() + channel_->Held(); }
+
+std::string_view ListingBuffer::Finish() {
+  channel_->Close();
+  return *bytes_;
+}
+
+}  // namespace tav

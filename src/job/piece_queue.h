@@ -1,0 +1,48 @@
+// Pieces of listings made on the run's workers in order, a window of them
+// ahead of the one the run's own thread writes, so that only so many are
+// held at once.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "job/listing_piece.h"
+#include "platform/workers.h"
+
+namespace tav {
+
+class PieceQueue {
+ public:
+  // Makes pieces 0 to count - 1 by make(index, piece) on the workers, which
+  // must let no exception out. Held pieces: the window.
+  PieceQueue(Workers& workers, std::size_t count, std::size_t window,
+             std::function<void(std::size_t, ListingPiece&)> make);
+  // Stops the workers after the pieces under way and waits for them.
+  ~PieceQueue();
+  PieceQueue(const PieceQueue&) = delete;
+  PieceQueue& operator=(const PieceQueue&) = delete;
+
+  // The next piece in order, once it is made; the one taken before it is
+  // given up.
+  ListingPiece& TakeNext();
+
+ private:
+  void Serve();
+
+  Workers& workers_;
+  const std::size_t count_;
+  std::function<void(std::size_t, ListingPiece&)> make_;
+  std::vector<ListingPiece> pieces_;
+  std::vector<char> made_;  // for each place of the window
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::atomic<std::size_t> next_to_make_{0};
+  std::size_t next_to_take_ = 0;  // pieces below it are given up, but for the last taken
+  bool stopping_ = false;
+};
+
+}  // namespace tav

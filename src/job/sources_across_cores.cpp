@@ -1,0 +1,78 @@
+// Several sources in a row, each listed whole on a worker.
+//
+// A break is taken before a source is written: the run then stops after
+// the first line of the next source that has one, where a run on one
+// thread could have stopped too (it looks for a break after each line).
+#include "job/sources_across_cores.h"
+
+#include <exception>
+
+#include "job/job_state.h"
+#include "job/listing_pass.h"
+#include "job/piece_queue.h"
+
+namespace tav {
+namespace {
+
+// Pieces held at once for each worker: the one it makes and one made.
+constexpr std::size_t kPiecesPerWorker = 2;
+
+// A source's whole listing, made into its piece.
+void ListIntoPiece(Channel& source, const WaitingSource& waiting, const std::string& destination_name,
+                   bool keeps_every_progress_line, ListingPiece& piece) {
+  piece.Begin(0, waiting.shown + ": ", keeps_every_progress_line);
+  try {
+    JobState state;
+    state.source_name = waiting.title;
+    state.destination_name = destination_name;
+    ListWholeSource(
+        source, piece.Output(), state, [&](float line_count) { piece.BeginLine(line_count); },
+        [] { return false; }, [] {});
+    piece.End();
+  } catch (...) {
+    piece.End(std::current_exception());
+  }
+}
+
+}  // namespace
+
+bool ListsWholeOnWorker(ChannelTable& channels, const WaitingSource& source, std::size_t largest) {
+  RegularSource* regular = channels.WaitingChannel(source.waiting).AsRegularSource();
+  if (regular == nullptr) return false;
+  try {
+    return regular->Size() <= largest;
+  } catch (const Failure&) {
+    return false;  // listed on the run's thread, which meets the failure where it lies
+  }
+}
+
+bool ListWholeSources(Console& console, ChannelTable& channels, ErrorTrap& trap, Workers& workers,
+                      const std::vector<WaitingSource>& sources, const std::string& destination_name) {
+  std::vector<Channel*> readers;
+  for (const WaitingSource& source : sources) readers.push_back(&channels.WaitingChannel(source.waiting));
+  const bool keeps_every_progress_line = console.KeepsEveryProgressLine();
+  PieceQueue pieces(workers, sources.size(), workers.Count() * kPiecesPerWorker,
+                    [&](std::size_t index, ListingPiece& piece) {
+                      ListIntoPiece(*readers[index], sources[index], destination_name, keeps_every_progress_line,
+                                    piece);
+                    });
+  bool break_taken = false;
+  for (const WaitingSource& source : sources) {
+    ListingPiece& piece = pieces.TakeNext();
+    trap.NameChannel(kSourceChannel, source.shown);
+    channels.MoveWaiting(source.waiting, kSourceChannel);
+    trap.Concern(source.shown);
+    trap.EnterStep(RunStep::Listing);
+    break_taken = break_taken || (console.BreakMayBeRequested() && console.BreakRequested());
+    if (break_taken && piece.LineCount() > 0) {
+      piece.WriteOutLines(channels, console, 1);
+      return false;
+    }
+    piece.WriteOut(channels, console);
+    trap.EnterStep(RunStep::Closing);
+    channels.CloseChannel(kSourceChannel);
+  }
+  return true;
+}
+
+}  // namespace tav
