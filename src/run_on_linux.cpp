@@ -43,8 +43,10 @@ int RunWithConsole(const std::string& device_folder, ScreenForm form, Job job) {
 }  // namespace
 
 int RunOnLinux(const std::string& device_folder) {
-  return RunWithConsole(device_folder, ScreenForm::Dialogue,
-                        [](Console& console, ChannelTable& channels) { return RunListingJob(console, channels); });
+  return RunWithConsole(device_folder, ScreenForm::Dialogue, [](Console& console, ChannelTable& channels) {
+    WorkerThreads workers;
+    return RunListingJob(console, channels, {.workers = &workers});
+  });
 }
 
 int RunOnLinux(const std::string& device_folder, const ListingRequest& request) {

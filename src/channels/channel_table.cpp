@@ -64,6 +64,13 @@ Channel& ChannelTable::WaitingChannel(std::size_t waiting) {
   return *waiting_[waiting];
 }
 
+bool ChannelTable::StreamWritesInto(int channel) const {
+  const std::optional<FileId> identity = channels_.at(channel) ? channels_[channel]->Identity() : std::nullopt;
+  if (!identity) return false;
+  return files_.StandardStreamIdentity(StandardStream::Output) == identity ||
+         files_.StandardStreamIdentity(StandardStream::Error) == identity;
+}
+
 void ChannelTable::CheckStreamNotRead(StandardStream stream) const {
   CheckIdentityNotOpen(files_.StandardStreamIdentity(stream), OpenMode::Output);
 }

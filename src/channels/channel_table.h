@@ -51,6 +51,9 @@ class ChannelTable {
   // writes into a file that a channel reads, so that a run never writes
   // into its own source.
   void CheckStreamNotRead(StandardStream stream) const;
+  // Whether standard output or standard error writes into the file open
+  // on the channel.
+  bool StreamWritesInto(int channel) const;
   // Whether the end of the channel's data has been met.
   bool AtEnd(int channel);
   // The line is valid until the next read on any channel.

@@ -112,7 +112,7 @@ void CloseChannel(ChannelTable& channels, ErrorTrap& trap, int channel, const st
 
 // Lists one source that waits for its turn; false when a break stopped it.
 bool ListSource(Console& console, ChannelTable& channels, ErrorTrap& trap, const WaitingSource& source,
-                const Destination& destination, bool raw) {
+                const Destination& destination, bool raw, const ListingCores& cores) {
   const std::string& shown = source.shown;
   trap.NameChannel(kSourceChannel, shown);
   channels.MoveWaiting(source.waiting, kSourceChannel);
@@ -122,7 +122,7 @@ bool ListSource(Console& console, ChannelTable& channels, ErrorTrap& trap, const
   state.destination_name = destination.name;
   trap.Concern(shown);
   ProgressText progress(shown + ": ");
-  if (!ListOpenSource(console, channels, trap, state, progress)) return false;
+  if (!ListOpenSource(console, channels, trap, state, progress, cores)) return false;
   CloseChannel(channels, trap, kSourceChannel, shown);
   if (destination.described.facts.printer) CloseChannel(channels, trap, kListingChannel, destination.described.shown);
   return true;
@@ -151,7 +151,7 @@ bool ListEachSource(Console& console, ChannelTable& channels, ErrorTrap& trap, c
       first += for_workers;
       continue;
     }
-    if (!ListSource(console, channels, trap, sources[first], destination, request.raw)) return false;
+    if (!ListSource(console, channels, trap, sources[first], destination, request.raw, cores)) return false;
     ++first;
   }
   return true;

@@ -63,7 +63,7 @@ int EndAnswerBroken(Console& console) {
 
 // Everything after the banner: names, opening, the listing, the index page
 // and closing; gives the exit status.
-int ListAnsweredSource(Console& console, ChannelTable& channels, ErrorTrap& trap) {
+int ListAnsweredSource(Console& console, ChannelTable& channels, ErrorTrap& trap, const ListingCores& cores) {
   JobState state;
   trap.EnterStep(RunStep::Names);
   AskNames(console, state);
@@ -79,7 +79,7 @@ int ListAnsweredSource(Console& console, ChannelTable& channels, ErrorTrap& trap
   channels.OpenChannel(state.destination_name, kListingChannel, OpenMode::Output, {NameOrigin::Prompt}, {}, print);
 
   ProgressText progress;
-  if (!ListOpenSource(console, channels, trap, state, progress)) return trap.EndRun(console.BreakExitStatus());
+  if (!ListOpenSource(console, channels, trap, state, progress, cores)) return trap.EndRun(console.BreakExitStatus());
 
   trap.EnterStep(RunStep::Closing);
   channels.CloseChannel(kSourceChannel);
@@ -89,11 +89,11 @@ int ListAnsweredSource(Console& console, ChannelTable& channels, ErrorTrap& trap
 
 }  // namespace
 
-int RunListingJob(Console& console, ChannelTable& channels) {
+int RunListingJob(Console& console, ChannelTable& channels, const ListingCores& cores) {
   WriteBanner(console);
   ErrorTrap trap(console, channels);
   try {
-    return ListAnsweredSource(console, channels, trap);
+    return ListAnsweredSource(console, channels, trap, cores);
   } catch (const Failure& failure) {
     return trap.ReportError(failure);
   } catch (const std::bad_alloc&) {

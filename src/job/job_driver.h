@@ -4,6 +4,7 @@
 
 #include "channels/channel_table.h"
 #include "channels/console.h"
+#include "job/listing_cores.h"
 
 namespace tav {
 
@@ -13,7 +14,8 @@ extern const char* const kBanner;
 // Asks for a source and a destination, lists the one on the other and gives
 // the exit status: 0 after a completed listing or an empty source name, the
 // error code after a reported failure (running out of memory is Out of
-// memory, 7), 130 after a break, 255 after the default report.
-int RunListingJob(Console& console, ChannelTable& channels);
+// memory, 7), 130 after a break, 255 after the default report. A big source
+// is listed across the cores given, where that pays.
+int RunListingJob(Console& console, ChannelTable& channels, const ListingCores& cores = {});
 
 }  // namespace tav

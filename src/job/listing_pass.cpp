@@ -1,10 +1,13 @@
 // One source listed on the listing channel.
 #include "job/listing_pass.h"
 
+#include "job/sliced_listing.h"
+
 namespace tav {
 
 bool ListOpenSource(Console& console, ChannelTable& channels, ErrorTrap& trap, JobState& state,
-                    ProgressText& progress) {
+                    ProgressText& progress, const ListingCores& cores) {
+  if (const std::optional<bool> listed = ListInSlices(console, channels, trap, state, progress, cores)) return *listed;
   trap.EnterStep(RunStep::Listing);
   Channel& source = channels.InputChannel(kSourceChannel);
   return ListWholeSource(

@@ -10,6 +10,7 @@
 #include "channels/console.h"
 #include "job/error_trap.h"
 #include "job/job_state.h"
+#include "job/listing_cores.h"
 #include "job/page_layout.h"
 #include "job/progress_text.h"
 #include "job/subroutine_index.h"
@@ -55,9 +56,10 @@ bool ListWholeSource(Channel& source, const ChannelOutput& listing, JobState& st
 }
 
 // Lists the source open on the source channel on the listing channel, each
-// line after its progress line on the console. False when a break stopped
-// it after a line; a failure raises.
+// line after its progress line on the console, across the cores given
+// where that pays. False when a break stopped it after a line; a failure
+// raises.
 bool ListOpenSource(Console& console, ChannelTable& channels, ErrorTrap& trap, JobState& state,
-                    ProgressText& progress);
+                    ProgressText& progress, const ListingCores& cores = {});
 
 }  // namespace tav

@@ -14,6 +14,19 @@ constexpr std::string_view kFormFeedLine = "\f";
 
 }  // namespace
 
+// A page breaks when its count of lines goes above the threshold, so each
+// page takes one line more than it.
+PagePlace AfterCountedLines(PagePlace place, std::uint64_t counted) {
+  const auto per_page = static_cast<std::uint64_t>(kPageLinesThreshold) + 1;
+  const std::uint64_t lines = place.page_lines + counted;
+  return {place.page_number + lines / per_page, lines % per_page};
+}
+
+void PageLayout::Place(JobState& state, PagePlace place) {
+  state.page_number = CountedOn(1, place.page_number - 1);
+  state.page_lines = static_cast<float>(place.page_lines);
+}
+
 void PageLayout::BeginListing() { WriteLine(kOpeningLine); }
 
 void PageLayout::WriteContinuation(std::string_view rest) {

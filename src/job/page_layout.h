@@ -2,6 +2,7 @@
 // their footers, and the early page end before a definition.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "channels/print_statement.h"
@@ -9,6 +10,24 @@
 #include "job/listing_page.h"
 
 namespace tav {
+
+// Where the pages stand: the page being filled (from 1) and the lines
+// counted on it, as whole numbers, for a listing counted ahead of its
+// writing.
+struct PagePlace {
+  std::uint64_t page_number = 1;
+  std::uint64_t page_lines = 0;
+  bool operator==(const PagePlace&) const = default;
+};
+
+// How many counted lines the source line takes: its body line, and a
+// continuation line for what passes kBodyWidth.
+inline std::uint64_t CountedLinesOf(std::string_view line) { return line.size() > kBodyWidth ? 2 : 1; }
+// Where the pages stand after that many more counted lines, with the page
+// breaks that PageLayout makes for them.
+PagePlace AfterCountedLines(PagePlace place, std::uint64_t counted);
+// Where the pages stand after EjectForDefinition.
+inline PagePlace AfterEject(PagePlace place) { return {place.page_number + 1, 0}; }
 
 class PageLayout {
  public:
@@ -34,6 +53,8 @@ class PageLayout {
   void EjectForDefinition();
   // The form-feed line that ends the last page.
   void FinishListing();
+  // The state's page counters at the place, as single-precision values.
+  static void Place(JobState& state, PagePlace place);
 
  private:
   void CountLine() {

@@ -25,7 +25,8 @@ bool IsFormedHere(float count) { return count >= 0 && count < kFormedLimit && co
 
 }  // namespace
 
-ProgressText::ProgressText(std::string_view label) : text_(label), count_start_(label.size() + kProgressText.size()) {
+ProgressText::ProgressText(std::string_view label)
+    : text_(label), label_size_(label.size()), count_start_(label.size() + kProgressText.size()) {
   text_ += kProgressText;
   text_.resize(label.size() + kCapacity);
   ShowCount(0);

@@ -25,6 +25,8 @@ class ProgressText {
   // The label stands before "printing line #", as it is.
   explicit ProgressText(std::string_view label = {});
 
+  // What stands before "printing line #".
+  std::string_view Label() const { return std::string_view(text_.data(), label_size_); }
   // The progress line for line_count, ending in CR LF; valid until the next
   // call.
   std::string_view For(float line_count) {
@@ -63,6 +65,7 @@ class ProgressText {
   void PlaceItem(std::string_view item);
 
   std::string text_;         // the label and kCapacity bytes
+  std::size_t label_size_;
   std::size_t count_start_;  // where the number item starts
   std::size_t size_ = 0;
   std::uint32_t whole_ = 0;           // in exponent form, the count
