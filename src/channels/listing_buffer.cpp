@@ -29,10 +29,13 @@ class HeldFile final : public File {
 
 }  // namespace
 
-ListingBuffer::ListingBuffer()
-    : bytes_(std::make_unique<std::string>()),
-      channel_(std::make_unique<DiskFileOutput>(std::make_unique<HeldFile>(*bytes_), kBlock, std::string(),
-                                                std::nullopt, false)) {}
+ListingBuffer::ListingBuffer() : bytes_(std::make_unique<std::string>()) { Clear(); }
+
+void ListingBuffer::Clear() {
+  bytes_->clear();
+  channel_ = std::make_unique<DiskFileOutput>(std::make_unique<HeldFile>(*bytes_), kBlock, std::string(), std::nullopt,
+                                             false);
+}
 
 std::size_t ListingBuffer::Size() const { return bytes_->size() + channel_->Held(); }
 

@@ -16,9 +16,9 @@ namespace tav {
 class ListingBuffer {
  public:
   ListingBuffer();
-  ListingBuffer(ListingBuffer&&) noexcept = default;
-  ListingBuffer& operator=(ListingBuffer&&) noexcept = default;
 
+  // Empty again, keeping the room it had, for the next listing.
+  void Clear();
   // The statements written here.
   ChannelOutput Output() const { return ChannelOutput(*channel_); }
   // How many bytes the statements have put so far.

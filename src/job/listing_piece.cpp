@@ -8,7 +8,7 @@
 namespace tav {
 
 void ListingPiece::Begin(float line_count, std::string_view progress_label, bool keeps_every_progress_line) {
-  buffer_ = ListingBuffer();
+  buffer_.Clear();
   bytes_ = {};
   line_starts_.clear();
   lines_end_ = 0;

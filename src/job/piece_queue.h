@@ -37,9 +37,12 @@ class PieceQueue {
   const std::size_t count_;
   std::function<void(std::size_t, ListingPiece&)> make_;
   std::vector<ListingPiece> pieces_;
-  std::vector<char> made_;  // for each place of the window
+  std::vector<char> made_flags_;  // for each place of the window
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable made_;  // the run waits for its piece
+  std::condition_variable room_;  // workers wait for a place in the window
+  bool run_waits_ = false;
+  std::size_t workers_waiting_ = 0;
   std::atomic<std::size_t> next_to_make_{0};
   std::size_t next_to_take_ = 0;  // pieces below it are given up, but for the last taken
   bool stopping_ = false;

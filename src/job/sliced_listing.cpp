@@ -33,7 +33,9 @@ constexpr std::size_t kCutRead = 4096;
 // them, so that a piece holds about as much as for lines of this size.
 constexpr std::size_t kCommonLineBytes = 32;
 constexpr std::size_t kSmallestSlice = 8 * 1024;
-// Pieces held at once besides one for each worker.
+// Pieces held at once: two for each worker, and some to spare, so that a
+// worker seldom waits for room.
+constexpr std::size_t kPiecesPerWorker = 2;
 constexpr std::size_t kSparePieces = 2;
 
 // What the first pass found in a slice.
@@ -202,7 +204,7 @@ bool SlicedListing::ListSlices(Console& console, ChannelTable& channels, Workers
                                std::string_view progress_label, IndexTable& index) {
   const bool keeps_every = console.KeepsEveryProgressLine();
   const std::string label(progress_label);
-  PieceQueue pieces(workers, starts_.size(), workers.Count() + kSparePieces,
+  PieceQueue pieces(workers, starts_.size(), workers.Count() * kPiecesPerWorker + kSparePieces,
                     [&](std::size_t slice, ListingPiece& piece) { ListSlice(slice, piece, label, keeps_every); });
   bool break_taken = false;
   for (std::size_t slice = 0; slice < starts_.size(); ++slice) {
@@ -245,7 +247,7 @@ std::size_t SliceBytes(const ListingCores& cores, RegularSource& source) {
 
 std::optional<bool> ListInSlices(Console& console, ChannelTable& channels, ErrorTrap& trap, JobState& state,
                                  const ProgressText& progress, const ListingCores& cores) {
-  if (!cores.Usable() || !TakesPieces(channels.OutputChannel(kListingChannel)) ||
+  if (!cores.Usable() || cores.workers->Count() < cores.fewest_workers_for_slices || !TakesPieces(channels.OutputChannel(kListingChannel)) ||
       channels.StreamWritesInto(kListingChannel)) {
     return std::nullopt;
   }
