@@ -4,8 +4,9 @@
 namespace tav {
 namespace {
 
-// The block the output gathers before it hands its bytes on.
-constexpr std::size_t kBlock = 64 * 1024;
+// The block the output gathers before it hands its bytes on: small, since
+// every byte is copied once more anyway.
+constexpr std::size_t kBlock = 16 * 1024;
 
 // A file that keeps what is written to it.
 class HeldFile final : public File {
@@ -31,8 +32,9 @@ class HeldFile final : public File {
 
 ListingBuffer::ListingBuffer() : bytes_(std::make_unique<std::string>()) { Clear(); }
 
-void ListingBuffer::Clear() {
+void ListingBuffer::Clear(std::size_t room) {
   bytes_->clear();
+  bytes_->reserve(room);
   channel_ = std::make_unique<DiskFileOutput>(std::make_unique<HeldFile>(*bytes_), kBlock, std::string(), std::nullopt,
                                              false);
 }

@@ -17,8 +17,9 @@ class ListingBuffer {
  public:
   ListingBuffer();
 
-  // Empty again, keeping the room it had, for the next listing.
-  void Clear();
+  // Empty again, keeping the room it had, for the next listing, with room
+  // for at least that many bytes.
+  void Clear(std::size_t room = 0);
   // The statements written here.
   ChannelOutput Output() const { return ChannelOutput(*channel_); }
   // How many bytes the statements have put so far.

@@ -19,7 +19,7 @@ struct ListingCores {
   // A regular file of at least this many bytes, listed on a disk file, is
   // listed in slices of about slice_bytes, cut at line ends, on the workers.
   std::size_t sliced_from_bytes = 4 * 1024 * 1024;
-  std::size_t slice_bytes = 128 * 1024;
+  std::size_t slice_bytes = 64 * 1024;
   // Below this many workers the two passes cost more than they gain.
   std::size_t fewest_workers_for_slices = 4;
 

@@ -7,8 +7,12 @@
 
 namespace tav {
 
-void ListingPiece::Begin(float line_count, std::string_view progress_label, bool keeps_every_progress_line) {
-  buffer_.Clear();
+// Room is made for a listing a quarter longer than its source and as many
+// bytes of progress lines, the most they take on lines of common length.
+void ListingPiece::Begin(float line_count, std::string_view progress_label, bool keeps_every_progress_line,
+                         std::size_t source_bytes) {
+  buffer_.Clear(source_bytes + source_bytes / 4);
+  if (keeps_every_progress_line) progress_lines_.reserve(source_bytes);
   bytes_ = {};
   line_starts_.clear();
   lines_end_ = 0;

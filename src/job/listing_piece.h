@@ -25,8 +25,9 @@ class ListingPiece {
  public:
   // A piece whose first line is counted after line_count lines, its
   // progress lines made with the label given, each kept where the console
-  // keeps every one.
-  void Begin(float line_count, std::string_view progress_label, bool keeps_every_progress_line);
+  // keeps every one; from a source of about source_bytes, if known.
+  void Begin(float line_count, std::string_view progress_label, bool keeps_every_progress_line,
+             std::size_t source_bytes = 0);
 
   ChannelOutput Output() const { return buffer_.Output(); }
   // Once per source line, before its statements: notes where they begin

@@ -1,16 +1,23 @@
 // Pieces of listings made on the run's workers in order.
-//
-// A worker takes the next index and waits, if need be, until its place in
-// the window is given up. The lowest index taken and not made is always
-// within the window, so the piece the run waits for is always being made.
 #include "job/piece_queue.h"
+
+#include <algorithm>
 
 namespace tav {
 
 PieceQueue::PieceQueue(Workers& workers, std::size_t count, std::size_t window,
                        std::function<void(std::size_t, ListingPiece&)> make)
-    : workers_(workers), count_(count), make_(std::move(make)), pieces_(window), made_flags_(window, 0) {
-  workers_.Start([this](std::size_t) { Serve(); });
+    : workers_(workers),
+      count_(count),
+      make_(std::move(make)),
+      pieces_(window),
+      made_flags_(std::make_unique<std::atomic<bool>[]>(window)) {
+  // The run's own thread writes the pieces meanwhile: one core is left
+  // for it, so that the writing, which all waits for, is never put off.
+  const std::size_t makers = std::max<std::size_t>(workers_.Count() - 1, 1);
+  workers_.Start([this, makers](std::size_t worker) {
+    if (worker < makers) Serve();
+  });
 }
 
 PieceQueue::~PieceQueue() {
@@ -22,45 +29,60 @@ PieceQueue::~PieceQueue() {
   workers_.Wait();
 }
 
-// Each side is woken only when it waits, so that a piece made or taken
-// costs no more than a lock when nobody does.
+// A worker takes the next index only once its place in the window is free,
+// so that the piece the run waits for is always being made. Each side
+// notes that it waits before it looks again at what it waits for, and the
+// other looks at that note after it has changed it: one of the two sees
+// the other's, so that neither sleeps through a change, and neither takes
+// the lock while the other does not wait. The workers are woken once
+// enough room is free, so they are woken while the run still has pieces
+// made to write.
 void PieceQueue::Serve() {
   const std::size_t window = pieces_.size();
-  for (std::size_t index; (index = next_to_make_.fetch_add(1)) < count_;) {
-    const std::size_t place = index % window;
-    {
-      std::unique_lock lock(mutex_);
-      // Piece index - window, the place's last, must be given up first: the
-      // run has taken the piece after it.
-      const auto has_room = [&] { return stopping_ || index < window || index + 2 <= next_to_take_ + window; };
-      if (!has_room()) {
-        ++workers_waiting_;
-        room_.wait(lock, has_room);
-        --workers_waiting_;
-      }
-      if (stopping_) return;
+  // Piece index - window, the place's last, must be given up first: the
+  // run has taken the piece after it.
+  const auto has_room = [&] {
+    const std::size_t next = next_to_make_.load();
+    return stopping_ || next >= count_ || next < window || next + 2 <= next_to_take_.load() + window;
+  };
+  for (;;) {
+    std::unique_lock lock(mutex_);
+    if (!has_room()) {
+      workers_waiting_.fetch_add(1);
+      room_.wait(lock, has_room);
+      workers_waiting_.fetch_sub(1);
     }
-    make_(index, pieces_[place]);
-    bool wake_run = false;
-    {
-      const std::lock_guard lock(mutex_);
-      made_flags_[place] = 1;
-      wake_run = run_waits_;
+    if (stopping_ || next_to_make_.load() >= count_) return;
+    const std::size_t index = next_to_make_.fetch_add(1);
+    lock.unlock();
+    make_(index, pieces_[index % window]);
+    made_flags_[index % window].store(true);
+    if (run_waits_.load()) {
+      const std::lock_guard woken(mutex_);
+      made_.notify_one();
     }
-    if (wake_run) made_.notify_one();
   }
 }
 
 ListingPiece& PieceQueue::TakeNext() {
   const std::size_t window = pieces_.size();
-  const std::size_t place = next_to_take_ % window;
-  std::unique_lock lock(mutex_);
-  if (next_to_take_ > 0) made_flags_[(next_to_take_ - 1) % window] = 0;
-  ++next_to_take_;
-  if (workers_waiting_ > 0) room_.notify_all();
-  run_waits_ = true;
-  made_.wait(lock, [&] { return made_flags_[place] != 0; });
-  run_waits_ = false;
+  const std::size_t taken = next_to_take_.load();
+  const std::size_t place = taken % window;
+  if (taken > 0) made_flags_[(taken - 1) % window].store(false);
+  next_to_take_.store(taken + 1);
+  // Waiting workers are woken once half the window is free, all at once,
+  // rather than one for each place: a wake costs more than a piece takes to
+  // write.
+  if (workers_waiting_.load() > 0 && next_to_make_.load() <= taken + 1 + window / 2) {
+    const std::lock_guard lock(mutex_);
+    room_.notify_all();
+  }
+  if (!made_flags_[place].load()) {
+    std::unique_lock lock(mutex_);
+    run_waits_.store(true);
+    made_.wait(lock, [&] { return made_flags_[place].load(); });
+    run_waits_.store(false);
+  }
   return pieces_[place];
 }
 

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -17,8 +18,9 @@ namespace tav {
 
 class PieceQueue {
  public:
-  // Makes pieces 0 to count - 1 by make(index, piece) on the workers, which
-  // must let no exception out. Held pieces: the window.
+  // Makes pieces 0 to count - 1 by make(index, piece) on the workers but
+  // one, which must let no exception out. Held pieces: the window, at
+  // least 3.
   PieceQueue(Workers& workers, std::size_t count, std::size_t window,
              std::function<void(std::size_t, ListingPiece&)> make);
   // Stops the workers after the pieces under way and waits for them.
@@ -37,15 +39,17 @@ class PieceQueue {
   const std::size_t count_;
   std::function<void(std::size_t, ListingPiece&)> make_;
   std::vector<ListingPiece> pieces_;
-  std::vector<char> made_flags_;  // for each place of the window
+  std::unique_ptr<std::atomic<bool>[]> made_flags_;  // for each place of the window
   std::mutex mutex_;
   std::condition_variable made_;  // the run waits for its piece
   std::condition_variable room_;  // workers wait for a place in the window
-  bool run_waits_ = false;
-  std::size_t workers_waiting_ = 0;
-  std::atomic<std::size_t> next_to_make_{0};
-  std::size_t next_to_take_ = 0;  // pieces below it are given up, but for the last taken
-  bool stopping_ = false;
+  std::atomic<std::size_t> next_to_make_{0};  // changed under the lock
+  bool stopping_ = false;         // under the lock
+  // Pieces below it are given up, but for the last taken; the run alone
+  // changes it.
+  std::atomic<std::size_t> next_to_take_{0};
+  std::atomic<bool> run_waits_{false};
+  std::atomic<std::size_t> workers_waiting_{0};
 };
 
 }  // namespace tav

@@ -29,9 +29,9 @@ namespace {
 constexpr std::size_t kFirstLineEndReach = 64 * 1024;
 // The bytes read at a time while a cut is looked for.
 constexpr std::size_t kCutRead = 4096;
-// Slices are made smaller for short lines, whose progress lines outweigh
-// them, so that a piece holds about as much as for lines of this size.
-constexpr std::size_t kCommonLineBytes = 32;
+// Slices are made smaller for lines shorter than this, whose progress
+// lines outweigh them, so that a piece holds about as much as for these.
+constexpr std::size_t kCommonLineBytes = 16;
 constexpr std::size_t kSmallestSlice = 8 * 1024;
 // Pieces held at once: two for each worker, and some to spare, so that a
 // worker seldom waits for room.
@@ -174,14 +174,14 @@ void SlicedListing::PlaceSlices() {
   }
   total_lines_ = start.lines_before;
   end_place_ = start.place;
-  indexes_.resize(starts_.size());
+  indexes_.assign(starts_.size(), IndexTable(IndexTable::ForPart{}));
 }
 
 void SlicedListing::ListSlice(std::size_t index, ListingPiece& piece, std::string_view progress_label,
                               bool keeps_every) {
   const SliceStart& start = starts_[index];
   const float first_count = CountedOn(0, start.lines_before);
-  piece.Begin(first_count, progress_label, keeps_every);
+  piece.Begin(first_count, progress_label, keeps_every, slice_bytes_);
   try {
     const SliceCount& count = counts_[index];
     if (count.end > count.start) {

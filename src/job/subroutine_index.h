@@ -36,6 +36,9 @@ inline bool IsDefinitionLine(std::string_view line) {
 class IndexTable {
  public:
   IndexTable() { entries_.reserve(kIndexCapacity); }
+  // A table of the rows of a part of the listing, which holds no room ahead.
+  struct ForPart {};
+  explicit IndexTable(ForPart) {}
 
   // Files a definition line with the page it is printed on; raises 6
   // (overflow) when the page number does not fit 16 bits.
