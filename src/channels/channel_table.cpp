@@ -87,14 +87,14 @@ void ChannelTable::ForEachOpen(Visit visit) const {
 
 void ChannelTable::CheckPathNotOpen(const std::string& path, OpenMode mode) const {
   ForEachOpen([&](const Channel& open) {
-    if (open.Path() == path && Conflicts(mode, open.mode())) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
+    if (Conflicts(mode, open.mode()) && open.Path() == path) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
   });
 }
 
 void ChannelTable::CheckIdentityNotOpen(const std::optional<FileId>& identity, OpenMode mode) const {
   if (!identity) return;
   ForEachOpen([&](const Channel& open) {
-    if (open.Identity() == identity && Conflicts(mode, open.mode())) {
+    if (Conflicts(mode, open.mode()) && open.Identity() == identity) {
       RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
     }
   });
