@@ -2,7 +2,9 @@
 """The sources that the benchmark and the byte-identity check list.
 
 Benchmark sources (made again only when their maker or size changed):
-  REAL30K.BAS   a program of 30 KB, the size of the sources users list
+  REAL30K.BAS   a program of 30 KB, the size of the sources users list, and
+  REAL20K.BAS and REAL45K.BAS beside it, copied many times for a run of
+                1,000 sources
   BIG<n>.BAS    n MB with definitions: the listing timed against cat and pr,
                 and (at the pipe size) through a pipe and to a printer
   GOSUB<n>.BAS  the same kind of program with a GOSUB on every other line
@@ -44,7 +46,7 @@ def benchmark_sources(big, pipe):
     """(name, size, maker) of each benchmark source: the size is in bytes for
     a program of gen_basic.py (the maker is its options), in lines for the
     short lines (the maker is None)."""
-    programs = [("REAL30K.BAS", 30_000, []),
+    programs = [("REAL30K.BAS", 30_000, []), ("REAL20K.BAS", 20_000, []), ("REAL45K.BAS", 45_000, []),
                 (f"BIG{big}.BAS", big * 1_000_000, []),
                 (f"GOSUB{big}.BAS", big * 1_000_000, ["--gosub-share", "0.5"])]
     if pipe != big:
