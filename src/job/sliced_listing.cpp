@@ -37,6 +37,8 @@ constexpr std::size_t kSmallestSlice = 8 * 1024;
 // worker seldom waits for room.
 constexpr std::size_t kPiecesPerWorker = 2;
 constexpr std::size_t kSparePieces = 2;
+// The most held at once, whatever the cores: the memory they take.
+constexpr std::size_t kMostPieces = 18;
 
 // What the first pass found in a slice.
 struct SliceCount {
@@ -204,7 +206,7 @@ bool SlicedListing::ListSlices(Console& console, ChannelTable& channels, Workers
                                std::string_view progress_label, IndexTable& index) {
   const bool keeps_every = console.KeepsEveryProgressLine();
   const std::string label(progress_label);
-  PieceQueue pieces(workers, starts_.size(), workers.Count() * kPiecesPerWorker + kSparePieces,
+  PieceQueue pieces(workers, starts_.size(), std::min(workers.Count() * kPiecesPerWorker + kSparePieces, kMostPieces),
                     [&](std::size_t slice, ListingPiece& piece) { ListSlice(slice, piece, label, keeps_every); });
   bool break_taken = false;
   for (std::size_t slice = 0; slice < starts_.size(); ++slice) {
