@@ -2,11 +2,12 @@
 //
 // A CR ends a line and takes a following LF with it; a lone LF stays in the
 // line, and so does a CR right after it; NUL bytes are dropped. On a disk
-// file the first byte 26 is the end of the data and is never returned.
+// file the first byte 26 is the end of the data: its blocks are read up to
+// it.
 // Where LF may end lines, the first CR or LF decides: after an LF, every LF
 // ends a line too. A tab that expands becomes blanks in the line gathered.
 //
-// The bytes between those that matter (CR, LF, NUL, 26) are passed over
+// The bytes between those that matter (CR, LF, NUL, the tab) are passed over
 // sixteen at a time, by marks kept for each block of 64 bytes of the buffer
 // on the common way; the byte rules apply only where one of them stands.
 #include "channels/file_input.h"
@@ -20,18 +21,17 @@
 namespace tav {
 namespace {
 
-// The bytes that matter (CR, LF, NUL and 26) are all among the codes up to
-// 26, which one test finds; the rarer other control codes among them are
-// passed over one at a time.
-constexpr auto kMattersInLine = [](ByteChunk bytes) { return bytes <= kEndOfFileMark; };
+// The bytes that matter (CR, LF, NUL and the tab) are all among the codes
+// up to 13, which one test finds; the rarer other control codes among them
+// are passed over one at a time.
+constexpr auto kMattersInLine = [](ByteChunk bytes) { return bytes <= kCarriageReturn; };
 
 }  // namespace
 
-FileInput::FileInput(std::unique_ptr<File> file, std::string path, std::optional<FileId> identity, Reading reading,
-                     TextRules rules)
-    : FileSystemChannel(OpenMode::Input, std::move(file), reading.character_device, std::move(path), identity),
-      ends_at_byte_26_(reading.ends_at_byte_26),
-      read_size_(reading.buffer_size),
+FileInput::FileInput(std::unique_ptr<InputFile> file, std::size_t block_size, std::string path,
+                     std::optional<FileId> identity, bool character_device, TextRules rules)
+    : FileSystemChannel(OpenMode::Input, std::move(file), character_device, std::move(path), identity),
+      read_size_(block_size),
       common_lines_(CommonLines::None),
       line_ends_decided_(!rules.line_feed_ends_lines),
       tab_stops_(static_cast<std::size_t>(rules.tab_stops)) {
@@ -53,7 +53,7 @@ void FileInput::DecideLineEnds(bool line_feed_ends) {
 // the end of its last block, which the marks take in.
 bool FileInput::Refill() {
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(BlockMarks::StorageFor(read_size_));
-  const std::size_t got = ReadSome(buffer_.get(), read_size_);
+  const std::size_t got = ReadBlock(buffer_.get(), read_size_);
   std::memset(buffer_.get() + got, 0, BlockMarks::StorageFor(got) - got);
   marks_.Forget();
   position_ = 0;
@@ -61,11 +61,7 @@ bool FileInput::Refill() {
   return got > 0;
 }
 
-bool FileInput::AtEnd() {
-  if (!HaveByte()) return true;
-  if (buffer_[position_] == kEndOfFileMark && ends_at_byte_26_) MeetEnd();
-  return end_met_;
-}
+bool FileInput::AtEnd() { return !HaveByte(); }
 
 bool FileInput::HaveByte() {
   if (end_met_) return false;
@@ -119,7 +115,7 @@ inline bool FileInput::TakeLineInBuffer(std::string_view& line) {
       line = std::string_view(held.data() + start, end - start);
       return true;
     }
-    if (byte == kLineFeed || byte == 0 || byte == kEndOfFileMark || (kTabsExpand && byte == kTab)) return false;
+    if (byte == kLineFeed || byte == 0 || (kTabsExpand && byte == kTab)) return false;
   }
   if (end - start > kMaxTextLength) return false;
   position_ = held[end + 1] == kLineFeed ? end + 2 : end + 1;
@@ -161,10 +157,6 @@ std::string_view FileInput::TakeLine() try {
       continue;
     }
     const char byte = buffer_[stop];
-    if (byte == kEndOfFileMark && ends_at_byte_26_) {
-      MeetEnd();  // the 26 stays unread, and so does all after it
-      return LineUpTo(start, stop);
-    }
     ++position_;
     if (byte == kCarriageReturn && !after_line_feed) {
       if (!line_ends_decided_) DecideLineEnds(false);
@@ -192,7 +184,7 @@ std::string_view FileInput::TakeLine() try {
       after_line_feed = false;
       continue;
     }
-    after_line_feed = byte == kLineFeed;  // an LF, a CR after it, a device's 26 or another code stays
+    after_line_feed = byte == kLineFeed;  // an LF, a CR after it or another code stays
   }
 } catch (const std::bad_alloc&) {
   RaiseError(ErrorCode::OutOfStringSpace, Operation::ReadLine);
@@ -212,6 +204,15 @@ std::optional<std::string_view> FileInput::NextLine() {
   }
   if (AtEnd()) return std::nullopt;
   return TakeLine();
+}
+
+std::size_t DiskFileInput::ReadBlock(char* buffer, std::size_t size) {
+  if (mark_met_) return 0;
+  const std::size_t got = ReadSome(buffer, size);
+  const void* mark = std::memchr(buffer, kEndOfFileMark, got);
+  if (mark == nullptr) return got;
+  mark_met_ = true;
+  return static_cast<std::size_t>(static_cast<const char*>(mark) - buffer);
 }
 
 }  // namespace tav

@@ -14,8 +14,9 @@
 namespace tav {
 
 // The line reading that disk files and system devices share; each kind
-// decides how much it reads at a time and what its byte 26 means.
-class FileInput : public FileSystemChannel {
+// reads its blocks as its data is: a disk file's data ends at its first
+// byte 26, a device's holds it as any other byte.
+class FileInput : public FileSystemChannel<InputFile> {
  public:
   // Final, so that the line reading calls them directly.
   bool AtEnd() final;
@@ -26,17 +27,16 @@ class FileInput : public FileSystemChannel {
   std::optional<std::string_view> NextLine() final;
 
  protected:
-  struct Reading {
-    std::size_t buffer_size;
-    bool ends_at_byte_26;  // the first byte 26 ends the data; otherwise it is data
-    bool character_device;
-  };
-  FileInput(std::unique_ptr<File> file, std::string path, std::optional<FileId> identity, Reading reading,
-            TextRules rules);
+  // Reads in blocks of block_size bytes.
+  FileInput(std::unique_ptr<InputFile> file, std::size_t block_size, std::string path, std::optional<FileId> identity,
+            bool character_device, TextRules rules);
 
  private:
+  // Reads the next block of the data, up to size bytes: 0 at its end.
+  virtual std::size_t ReadBlock(char* buffer, std::size_t size) = 0;
+
   // How the common line ends, and what it must not hold: by the DOS rules,
-  // a CR, the line without NUL, 26 or LF; a tab too where tabs expand; an
+  // a CR, the line without NUL or LF; a tab too where tabs expand; an
   // LF too where LF ends lines. None: every line is read by TakeLine, once
   // the end is met, and before the first CR or LF has decided what an LF
   // does.
@@ -71,7 +71,6 @@ class FileInput : public FileSystemChannel {
   // The blanks of a tab at the end of the line gathered so far.
   void GatherTab();
 
-  bool ends_at_byte_26_;
   std::size_t read_size_;
   // read_size_ bytes, in whole blocks for marks_; allocated at the first
   // read, so that a source opened ahead of its turn holds no buffer.
@@ -87,13 +86,19 @@ class FileInput : public FileSystemChannel {
   std::string gathered_;
 };
 
-// A disk file reads through a buffer of the platform's block size and ends
-// at its first byte 26.
+// A disk file reads through a buffer of the platform's block size; its data
+// ends at its first byte 26, which is never returned, and nothing after it
+// is read.
 class DiskFileInput final : public FileInput {
  public:
-  DiskFileInput(std::unique_ptr<File> file, std::size_t block_size, std::string path, std::optional<FileId> identity,
-                TextRules rules = {})
-      : FileInput(std::move(file), std::move(path), identity, {block_size, true, false}, rules) {}
+  DiskFileInput(std::unique_ptr<RegularInputFile> file, std::size_t block_size, std::string path,
+                std::optional<FileId> identity, TextRules rules = {})
+      : FileInput(std::move(file), block_size, std::move(path), identity, false, rules) {}
+
+ private:
+  std::size_t ReadBlock(char* buffer, std::size_t size) override;
+
+  bool mark_met_ = false;  // the byte 26 that ends the data was read
 };
 
 // A system device (a pipe, a FIFO, the console) reads what one read gives,
@@ -101,9 +106,12 @@ class DiskFileInput final : public FileInput {
 // data ends only when a read gives no more.
 class DeviceInput final : public FileInput {
  public:
-  DeviceInput(std::unique_ptr<File> file, std::size_t block_size, std::string path, std::optional<FileId> identity,
-              TextRules rules = {})
-      : FileInput(std::move(file), std::move(path), identity, {block_size, false, true}, rules) {}
+  DeviceInput(std::unique_ptr<DeviceInputFile> file, std::size_t block_size, std::string path,
+              std::optional<FileId> identity, TextRules rules = {})
+      : FileInput(std::move(file), block_size, std::move(path), identity, true, rules) {}
+
+ private:
+  std::size_t ReadBlock(char* buffer, std::size_t size) override { return ReadSome(buffer, size); }
 };
 
 }  // namespace tav

@@ -140,16 +140,16 @@ class MemoryPlatform : public FileSystem, public ConsoleIo {
   char CurrentDrive() override { return current_drive_; }
   bool DriveExists(char drive) override;
   Condition CurrentDirectory(char drive, std::string& dos_directory) override;
-  Condition OpenForReading(const DosFileName& name, std::unique_ptr<File>& file) override;
-  Condition OpenForWriting(const DosFileName& name, std::unique_ptr<File>& file, bool& existed) override;
+  Condition OpenForReading(const DosFileName& name, OpenedForReading& opened) override;
+  Condition OpenForWriting(const DosFileName& name, OpenedForWriting& opened, bool& existed) override;
   // 512 bytes, the sector of the original machine, unless a test sets the
   // host's size.
   std::size_t BlockSize() override { return block_size_; }
-  Condition OpenStandardOutput(std::unique_ptr<File>& file) override;
+  Condition OpenStandardOutput(std::unique_ptr<OutputFile>& file) override;
   std::optional<FileId> StandardStreamIdentity(StandardStream stream) override;
-  Condition OpenPrinter(const PrintRequest& request, std::unique_ptr<File>& file) override;
+  Condition OpenPrinter(const PrintRequest& request, std::unique_ptr<PrinterFile>& file) override;
   std::uint16_t PrinterPortAddress(int port) override;
-  Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<File>& file) override;
+  Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<SerialFile>& file) override;
 
   // --- ConsoleIo -------------------------------------------------------------
   void ScreenWrite(const char* data, std::size_t size) override;
@@ -183,19 +183,36 @@ class MemoryPlatform : public FileSystem, public ConsoleIo {
     bool raw = false;
     bool network_printer = false;
     std::optional<SerialSettings> serial_settings;
+
+    // What a read gives of the input, a write adds to the output, and raw
+    // mode asks.
+    Condition Give(char* buffer, std::size_t size, std::size_t& got);
+    Condition Take(const char* data, std::size_t size, std::size_t& written);
+    Condition MakeRaw();
   };
-  // The files it hands back: a disk file or a device, opened for reading,
-  // for writing or both.
-  class OpenedFile;
-  class OpenedDiskFile;
-  class OpenedDevice;
+  // The files it hands back: a disk file read or written, a device read or
+  // written, standard output, a printer port, a serial port.
+  template <typename Interface>
+  class Opened;
+  template <typename Interface>
+  class OnDevice;
+  class DiskReader;
+  class DiskWriter;
+  class DeviceReader;
+  class DeviceWriter;
+  class StreamWriter;
+  class PrinterWriter;
+  class SerialDevice;
 
   std::shared_ptr<MemoryFile> FileAt(const std::string& path) const;
   std::shared_ptr<MemoryFile> ExistingFile(const std::string& path, const char* purpose) const;
   std::shared_ptr<MemoryDevice> DeviceAt(const std::string& name) const;
   bool NamesDevice(const DosFileName& name, const std::string& key) const;
   bool ParentExists(const std::string& key) const;
-  Condition OpenDevice(const std::string& key, bool readable, bool writable, std::unique_ptr<File>& file);
+  // Hands the device of key over in file as a Device; UnitUnknown when no
+  // test added it.
+  template <typename Device, typename Handed>
+  Condition OpenDevice(const std::string& key, Handed& file);
   Condition CheckOpenable(const MemoryFile& file, bool writing) const;
   std::size_t DiskBytesUsed() const;
   // How many of size bytes a write finds room for when it overwrites up to

@@ -10,7 +10,7 @@
 
 namespace tav {
 
-Condition DiskFile::ReadFromHost(char* buffer, std::size_t size, std::size_t& got) {
+Condition DiskReader::ReadFromHost(char* buffer, std::size_t size, std::size_t& got) {
   got = 0;
   ssize_t n;
   do {
@@ -21,19 +21,17 @@ Condition DiskFile::ReadFromHost(char* buffer, std::size_t size, std::size_t& go
   return Condition::Ok;
 }
 
-// A full disk (or a file size limit) takes what fits and reports the count,
-// not a condition.
-Condition DiskFile::Write(const char* data, std::size_t size, std::size_t& written) {
+Condition DiskWriter::Write(const char* data, std::size_t size, std::size_t& written) {
   return WriteTakingWhatFits(descriptor_.fd(), data, size, written);
 }
 
-Condition DiskFile::Truncate() {
+Condition DiskWriter::Truncate() {
   off_t position = lseek(descriptor_.fd(), 0, SEEK_CUR);
   if (position < 0 || ftruncate(descriptor_.fd(), position) != 0) return ConditionForErrno(errno, HostStep::Write);
   return Condition::Ok;
 }
 
-Condition DiskFile::SeekToEnd() {
+Condition DiskWriter::SeekToEnd() {
   if (lseek(descriptor_.fd(), 0, SEEK_END) < 0) return ConditionForErrno(errno, HostStep::Other);
   return Condition::Ok;
 }
