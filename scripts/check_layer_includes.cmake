@@ -13,7 +13,7 @@ get_filename_component(ROOT ${ROOT} ABSOLUTE)
 
 # The platform's interfaces, and the DOS name rules, which the channels
 # still share with the Linux side.
-set(interfaces condition.h console_io.h dos_names.h file_system.h keys.h paper_settings.h process.h)
+set(interfaces condition.h console_io.h console_screen.h dos_names.h file_system.h keys.h paper_settings.h process.h)
 
 set(offences "")
 foreach(layer job channels)

@@ -101,7 +101,7 @@ TEST(ErrorReporting, MessageStandsUnderTheProgressLine) {
   std::size_t line70 = clean.platform.PrinterBytes(1).find("  line 69\r\n");
   rig.files.FailWriteAtByte(line70 + 4, Condition::OutOfPaper);
   EXPECT_EQ(rig.Run("prog\r\r"), 27);
-  const ScreenModel& screen = rig.platform.Screen();
+  const ScreenModel& screen = rig.platform.ScreenShown();
   EXPECT_EQ(screen.RowText(1), "printing line # 70");
   EXPECT_EQ(screen.RowText(2), "Out of Paper");
   EXPECT_EQ(screen.Beeps(), 1);
@@ -175,7 +175,7 @@ TEST(ErrorReporting, FailureWhileReadingThenWhileClosing) {
   // The location: the run's last step (7), closing (5).
   const std::string report = "Permission denied in line 0 of module TAVELORN at address 0007:0005";
   EXPECT_EQ(rig.platform.StandardOutput(), "\a\r\n" + report + "\r\n\r\nHit any key to return to system\r\n");
-  const ScreenModel& screen = rig.platform.Screen();
+  const ScreenModel& screen = rig.platform.ScreenShown();
   // The first line fails while it is read, before any progress line: the
   // message stands under the second answer.
   EXPECT_EQ(screen.RowText(8), "Enter the name of the output port (LPT1:)? out.lst");

@@ -222,17 +222,17 @@ TEST(MemoryPlatformFileTest, LinkSharesIdentityAndReservedNamesOpenDevicesAnywhe
 
 TEST(MemoryPlatformConsoleTest, RedirectedOutputTurnsLineEndsIntoCrLfAndKeepsTheScreen) {
   MemoryPlatform platform;
-  platform.ScreenWrite("A\r", 2);
-  platform.StandardOutputWrite("\x07", 1);
-  EXPECT_EQ(platform.Screen().Beeps(), 1);
+  platform.Write("A\r", 2);
+  platform.RawWrite("\x07", 1);
+  EXPECT_EQ(platform.ScreenShown().Beeps(), 1);
   platform.SetStandardOutputRedirected(true);
-  platform.ScreenWrite("B\rC\n", 4);
+  platform.Write("B\rC\n", 4);
   platform.ShowProgressLine("S\r\n", 3);
-  platform.ConsoleDeviceWrite("D\r", 2);
+  platform.DirectWrite("D\r", 2);
   EXPECT_EQ(platform.StandardOutput(), "\x07" "B\r\nC\r\nS\r\nD\r");
-  EXPECT_EQ(platform.Screen().RowText(1), "A");
-  EXPECT_EQ(platform.Screen().CursorRow(), 2);
-  EXPECT_EQ(platform.CursorColumn(), 0);
+  EXPECT_EQ(platform.ScreenShown().RowText(1), "A");
+  EXPECT_EQ(platform.ScreenShown().CursorRow(), 2);
+  EXPECT_EQ(platform.Column(), 0);
 }
 
 TEST(MemoryPlatformConsoleTest, DiscardDropsTypeAheadButNotTheKeysTypedLater) {

@@ -59,8 +59,12 @@ void ChannelTable::MoveWaiting(std::size_t waiting, int channel) {
   channels_[channel] = std::move(waiting_[waiting]);
 }
 
-void ChannelTable::CheckStreamNotRead(StandardStream stream) const {
-  CheckIdentityNotOpen(files_.StandardStreamIdentity(stream), OpenMode::Output);
+void ChannelTable::CheckStreamsNotRead() {
+  const StreamsIntoSources streams{
+      .output = IdentityOpen(files_.StandardStreamIdentity(StandardStream::Output), OpenMode::Output),
+      .error = IdentityOpen(files_.StandardStreamIdentity(StandardStream::Error), OpenMode::Output)};
+  console_.SourcesKnown(streams);
+  if (streams.output || streams.error) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
 }
 
 template <typename Visit>
@@ -79,13 +83,16 @@ void ChannelTable::CheckPathNotOpen(const std::string& path, OpenMode mode) cons
   });
 }
 
+bool ChannelTable::IdentityOpen(const std::optional<FileId>& identity, OpenMode mode) const {
+  bool found = false;
+  if (identity) {
+    ForEachOpen([&](const Channel& open) { found = found || (open.Identity() == identity && Conflicts(mode, open.mode())); });
+  }
+  return found;
+}
+
 void ChannelTable::CheckIdentityNotOpen(const std::optional<FileId>& identity, OpenMode mode) const {
-  if (!identity) return;
-  ForEachOpen([&](const Channel& open) {
-    if (open.Identity() == identity && Conflicts(mode, open.mode())) {
-      RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
-    }
-  });
+  if (IdentityOpen(identity, mode)) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
 }
 
 void ChannelTable::CheckSerialPortFree(int port) const {

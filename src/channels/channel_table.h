@@ -44,10 +44,12 @@ class ChannelTable {
   // for a number outside 1 to 255 or a channel no longer waiting, 55 for a
   // number that is open.
   void MoveWaiting(std::size_t waiting, int channel);
-  // Raises 55 (File already open) when standard output or standard error
-  // writes into a file that a channel reads, so that a run never writes
-  // into its own source.
-  void CheckStreamNotRead(StandardStream stream) const;
+  // Once the sources are open, before anything is read: tells the console
+  // which of standard output and standard error write into a file that a
+  // channel reads, so that none of its text goes there, and raises 55 (File
+  // already open) when one does, so that a run never writes into its own
+  // source.
+  void CheckStreamsNotRead();
   // Whether the end of the channel's data has been met.
   bool AtEnd(int channel);
   // The line is valid until the next read on any channel.
@@ -90,6 +92,9 @@ class ChannelTable {
   // Calls visit with every channel open, numbered or waiting.
   template <typename Visit>
   void ForEachOpen(Visit visit) const;
+  // Whether a channel open on the host file stands in the way of opening
+  // it in mode.
+  bool IdentityOpen(const std::optional<FileId>& identity, OpenMode mode) const;
   Channel& OpenedChannel(int channel, Operation operation);
 
   FileSystem& files_;

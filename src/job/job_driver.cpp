@@ -2,8 +2,9 @@
 // status.
 //
 // Banner, trap, the two prompts, default destination and extension rule,
-// source then destination opened, the listing with the progress line on
-// row 1, closing, end. Every failure after the banner leaves the run for the
+// source opened, the standard streams checked against it (the console's
+// text never goes into the source, nor is read back as it), destination
+// opened, the listing with the progress line on row 1, closing, end. Every failure after the banner leaves the run for the
 // trap, which ends it.
 #include "job/job_driver.h"
 
@@ -75,6 +76,7 @@ int ListAnsweredSource(Console& console, ChannelTable& channels, ErrorTrap& trap
 
   trap.EnterStep(RunStep::Opening);
   channels.OpenChannel(state.source_name, kSourceChannel, OpenMode::Input);
+  channels.CheckStreamsNotRead();
   const PrintRequest print{.title = state.source_name, .sheet = kListingSheet};
   channels.OpenChannel(state.destination_name, kListingChannel, OpenMode::Output, {NameOrigin::Prompt}, {}, print);
 

@@ -517,14 +517,45 @@ std::uint16_t MemoryPlatform::PrinterPortAddress(int port) {
 
 void MemoryPlatform::SetScreenWidth(int columns) { screen_ = ScreenModel(columns); }
 
+void MemoryPlatform::FailScreenAtByte(std::size_t byte, Condition condition) {
+  screen_fails_at_ = byte;
+  screen_failure_ = condition;
+}
+
+Condition MemoryPlatform::WriteCondition() const {
+  return screen_fails_at_ && screen_bytes_ >= *screen_fails_at_ ? screen_failure_ : Condition::Ok;
+}
+
+std::string_view MemoryPlatform::ScreenBytesTaken(const char* data, std::size_t size) {
+  std::size_t taken = size;
+  if (screen_fails_at_) taken = std::min(size, *screen_fails_at_ - 1 - std::min(screen_bytes_, *screen_fails_at_ - 1));
+  screen_bytes_ += size;
+  return {data, taken};
+}
+
+// Diverted from a source, the screen's bytes reach standard error as they
+// would a redirected standard output.
+void MemoryPlatform::WriteDiverted(std::string_view bytes) {
+  if (known_sources_->error) return;
+  for (char byte : bytes) {
+    if (byte == '\r' || byte == '\n') {
+      standard_error_ += "\r\n";
+    } else {
+      standard_error_ += byte;
+    }
+  }
+}
+
 void MemoryPlatform::Render(const char* data, std::size_t size) { screen_.Write({data, size}); }
 
-void MemoryPlatform::ScreenWrite(const char* data, std::size_t size) {
+void MemoryPlatform::Write(const char* data, std::size_t size) {
+  const std::string_view bytes = ScreenBytesTaken(data, size);
+  if (ScreenDiverted()) return WriteDiverted(bytes);
   if (!output_redirected_) {
-    Render(data, size);
+    Render(bytes.data(), bytes.size());
     return;
   }
-  for (char byte : std::string_view(data, size)) {
+  for (char byte : bytes) {
     if (byte == '\r' || byte == '\n') {
       standard_output_ += "\r\n";
     } else {
@@ -534,26 +565,36 @@ void MemoryPlatform::ScreenWrite(const char* data, std::size_t size) {
 }
 
 void MemoryPlatform::ShowProgressLine(const char* line, std::size_t size) {
+  const std::string_view bytes = ScreenBytesTaken(line, size);
+  if (ScreenDiverted()) return WriteDiverted(bytes);
   if (output_redirected_) {
-    standard_output_.append(line, size);
+    standard_output_.append(bytes);
     return;
   }
   screen_.Home();
-  Render(line, size - 2);
-  Render("\r", 1);
+  Render(bytes.data(), std::min(bytes.size(), size - 2));
+  if (bytes.size() == size) Render("\r", 1);
 }
 
-void MemoryPlatform::ConsoleDeviceWrite(const char* data, std::size_t size) {
+void MemoryPlatform::DirectWrite(const char* data, std::size_t size) {
+  const std::string_view bytes = ScreenBytesTaken(data, size);
+  if (ScreenDiverted()) return WriteDiverted(bytes);
   if (output_redirected_) {
-    standard_output_.append(data, size);
+    standard_output_.append(bytes);
   } else {
-    screen_.WriteTeletype({data, size});
+    screen_.WriteTeletype(bytes);
   }
 }
 
-void MemoryPlatform::StandardOutputWrite(const char* data, std::size_t size) {
-  standard_output_.append(data, size);
-  if (!output_redirected_) screen_.WriteTeletype({data, size});
+void MemoryPlatform::RawWrite(const char* data, std::size_t size) {
+  const std::string_view bytes = ScreenBytesTaken(data, size);
+  if (ScreenDiverted()) return WriteDiverted(bytes);
+  standard_output_.append(bytes);
+  if (!output_redirected_) screen_.WriteTeletype(bytes);
+}
+
+void MemoryPlatform::StandardErrorWrite(const char* data, std::size_t size) {
+  if (!known_sources_ || !known_sources_->error) standard_error_.append(data, size);
 }
 
 // --- Input -------------------------------------------------------------------------

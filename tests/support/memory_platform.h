@@ -37,7 +37,7 @@ struct CharacterDeviceOptions {
   std::size_t max_read = 0;       // the most bytes one read gives, as a pipe's reads do; 0: all asked
 };
 
-class MemoryPlatform : public FileSystem, public ConsoleIo {
+class MemoryPlatform : public FileSystem, public ConsoleIo, public ConsoleScreen {
  public:
   MemoryPlatform();
 
@@ -103,7 +103,8 @@ class MemoryPlatform : public FileSystem, public ConsoleIo {
   std::optional<SerialSettings> SerialSettingsOf(int port) const;
 
   // --- Console -------------------------------------------------------------
-  const ScreenModel& Screen() const { return screen_; }
+  // What the screen shows.
+  const ScreenModel& ScreenShown() const { return screen_; }
   // A new, empty screen of that width.
   void SetScreenWidth(int columns);
   void SetStandardOutputRedirected(bool redirected) { output_redirected_ = redirected; }
@@ -111,6 +112,12 @@ class MemoryPlatform : public FileSystem, public ConsoleIo {
   const std::string& StandardOutput() const { return standard_output_; }
   // Every byte standard error received.
   const std::string& StandardError() const { return standard_error_; }
+  // The screen's output takes the bytes before the Nth (counted from 1,
+  // over all the screen's writes) and nothing from there on, and its
+  // WriteCondition gives condition from then on.
+  void FailScreenAtByte(std::size_t byte, Condition condition);
+  // What SourcesKnown was told last, if it was.
+  const std::optional<StreamsIntoSources>& KnownSources() const { return known_sources_; }
 
   // --- Input ---------------------------------------------------------------
   void SetStandardInputRedirected(bool redirected) { input_redirected_ = redirected; }
@@ -152,21 +159,29 @@ class MemoryPlatform : public FileSystem, public ConsoleIo {
   Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<SerialFile>& file) override;
 
   // --- ConsoleIo -------------------------------------------------------------
-  void ScreenWrite(const char* data, std::size_t size) override;
-  void ShowProgressLine(const char* line, std::size_t size) override;
-  int ScreenWidth() override { return screen_.Columns(); }
-  int CursorColumn() override { return screen_.CursorColumn() - 1; }
-  void ConsoleDeviceWrite(const char* data, std::size_t size) override;
-  void StandardOutputWrite(const char* data, std::size_t size) override;
-  void StandardErrorWrite(const char* data, std::size_t size) override { standard_error_.append(data, size); }
+  ConsoleScreen& Screen() override { return *this; }
+  void StandardErrorWrite(const char* data, std::size_t size) override;
+  // A standard stream that writes into a source gets nothing more; the
+  // screen's text then goes to standard error, unless that is one too.
+  void SourcesKnown(StreamsIntoSources streams) override { known_sources_ = streams; }
   bool StandardInputRedirected() override { return input_redirected_; }
-  bool StandardOutputRedirected() override { return output_redirected_; }
   int ReadInputByte() override;
   Key ReadKey() override;
   void DiscardTypeAhead() override;
   bool BreakRequested() override;
   int BreakExitStatus() override { return break_exit_status_; }
   void Pause() override { ++pauses_; }
+
+  // --- ConsoleScreen -----------------------------------------------------------
+  void Write(const char* data, std::size_t size) override;
+  void ShowProgressLine(const char* line, std::size_t size) override;
+  void DirectWrite(const char* data, std::size_t size) override;
+  void RawWrite(const char* data, std::size_t size) override;
+  void Flush() override {}
+  Condition WriteCondition() const override;
+  int Width() const override { return screen_.Columns(); }
+  int Column() const override { return screen_.CursorColumn() - 1; }
+  bool IsTerminal() const override { return !output_redirected_; }
 
  private:
   struct MemoryFile {
@@ -219,6 +234,11 @@ class MemoryPlatform : public FileSystem, public ConsoleIo {
   // `overwritten` bytes of its file.
   std::size_t WriteRoom(std::size_t overwritten, std::size_t size) const;
   void Render(const char* data, std::size_t size);
+  // What of the screen's bytes may go out, and where: standard output, or
+  // standard error once standard output is known to be a source.
+  std::string_view ScreenBytesTaken(const char* data, std::size_t size);
+  bool ScreenDiverted() const { return known_sources_ && known_sources_->output; }
+  void WriteDiverted(std::string_view bytes);
 
   char current_drive_ = 'C';
   std::map<char, std::string> current_directories_;
@@ -250,6 +270,10 @@ class MemoryPlatform : public FileSystem, public ConsoleIo {
   int break_exit_status_ = 130;
   int break_checks_ = 0;
   int pauses_ = 0;
+  std::optional<StreamsIntoSources> known_sources_;
+  std::size_t screen_bytes_ = 0;
+  std::optional<std::size_t> screen_fails_at_;
+  Condition screen_failure_ = Condition::Ok;
 };
 
 }  // namespace tav::test

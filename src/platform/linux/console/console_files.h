@@ -27,20 +27,34 @@ class ConsoleInput final : public HostInput<DeviceInputFile> {
   LinuxConsole& console_;
 };
 
+// A write reports what the screen's output has met, and so does the close,
+// once the screen has written out what it gathered.
 class ConsoleOutput final : public DeviceOutputFile {
  public:
-  explicit ConsoleOutput(LinuxConsole& console) : console_(console) {}
+  explicit ConsoleOutput(LinuxConsole& console) : screen_(console.Screen()) {}
 
   Condition Write(const char* data, std::size_t size, std::size_t& written) override {
-    console_.ConsoleDeviceWrite(data, size);
+    screen_.DirectWrite(data, size);
     written = size;
-    return Condition::Ok;
+    return Met();
   }
   Condition SetRawMode() override { return Condition::Ok; }
-  Condition Close() override { return Condition::Ok; }
+  Condition Close() override {
+    screen_.Flush();
+    return Met();
+  }
 
  private:
-  LinuxConsole& console_;
+  // A failure is reported once: it ends the run, whose end closes the file.
+  Condition Met() {
+    const Condition met = screen_.WriteCondition();
+    if (met == Condition::Ok || reported_) return Condition::Ok;
+    reported_ = true;
+    return met;
+  }
+
+  ConsoleScreen& screen_;
+  bool reported_ = false;
 };
 
 }  // namespace tav

@@ -37,7 +37,7 @@ StandardOutputFile::StandardOutputFile(int fd, int flags_to_restore, LinuxConsol
 StandardOutputFile::~StandardOutputFile() { RestoreFlags(); }
 
 Condition StandardOutputFile::Write(const char* data, std::size_t size, std::size_t& written) {
-  console_.FlushScreen();
+  console_.Screen().Flush();
   return WriteTakingWhatFits(descriptor_.fd(), data, size, written, kNoPatienceLimit);
 }
 
