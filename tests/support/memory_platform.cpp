@@ -58,6 +58,20 @@ std::string DeviceKey(const std::string& key) {
   return *device;
 }
 
+// What a redirected standard output gets of the screen's text: each CR and
+// each LF as CR LF.
+std::string WithCrLf(std::string_view text) {
+  std::string bytes;
+  for (char byte : text) {
+    if (byte == '\r' || byte == '\n') {
+      bytes += "\r\n";
+    } else {
+      bytes += byte;
+    }
+  }
+  return bytes;
+}
+
 std::string PrinterName(int port) { return "LPT" + std::to_string(port); }
 std::string SerialName(int port) { return "COM" + std::to_string(port); }
 
@@ -526,71 +540,52 @@ Condition MemoryPlatform::WriteCondition() const {
   return screen_fails_at_ && screen_bytes_ >= *screen_fails_at_ ? screen_failure_ : Condition::Ok;
 }
 
-std::string_view MemoryPlatform::ScreenBytesTaken(const char* data, std::size_t size) {
-  std::size_t taken = size;
-  if (screen_fails_at_) taken = std::min(size, *screen_fails_at_ - 1 - std::min(screen_bytes_, *screen_fails_at_ - 1));
-  screen_bytes_ += size;
-  return {data, taken};
+std::string_view MemoryPlatform::ScreenBytesTaken(std::string_view bytes) {
+  std::size_t taken = bytes.size();
+  if (screen_fails_at_) {
+    const std::size_t room = *screen_fails_at_ - 1;
+    taken = std::min(taken, room - std::min(screen_bytes_, room));
+  }
+  screen_bytes_ += bytes.size();
+  return bytes.substr(0, taken);
 }
 
-// Diverted from a source, the screen's bytes reach standard error as they
-// would a redirected standard output.
-void MemoryPlatform::WriteDiverted(std::string_view bytes) {
-  if (known_sources_->error) return;
-  for (char byte : bytes) {
-    if (byte == '\r' || byte == '\n') {
-      standard_error_ += "\r\n";
-    } else {
-      standard_error_ += byte;
-    }
+// Standard output redirected gets the bytes; once it is known to be a
+// source, standard error gets them instead, unless it is one too.
+void MemoryPlatform::PutOnStandardOutput(std::string_view bytes) {
+  bytes = ScreenBytesTaken(bytes);
+  if (!ScreenDiverted()) {
+    standard_output_ += bytes;
+  } else if (!known_sources_->error) {
+    standard_error_ += bytes;
   }
 }
 
-void MemoryPlatform::Render(const char* data, std::size_t size) { screen_.Write({data, size}); }
+void MemoryPlatform::Render(std::string_view bytes) { screen_.Write(bytes); }
 
 void MemoryPlatform::Write(const char* data, std::size_t size) {
-  const std::string_view bytes = ScreenBytesTaken(data, size);
-  if (ScreenDiverted()) return WriteDiverted(bytes);
-  if (!output_redirected_) {
-    Render(bytes.data(), bytes.size());
-    return;
-  }
-  for (char byte : bytes) {
-    if (byte == '\r' || byte == '\n') {
-      standard_output_ += "\r\n";
-    } else {
-      standard_output_ += byte;
-    }
-  }
+  if (output_redirected_ || ScreenDiverted()) return PutOnStandardOutput(WithCrLf({data, size}));
+  Render(ScreenBytesTaken({data, size}));
 }
 
 void MemoryPlatform::ShowProgressLine(const char* line, std::size_t size) {
-  const std::string_view bytes = ScreenBytesTaken(line, size);
-  if (ScreenDiverted()) return WriteDiverted(bytes);
-  if (output_redirected_) {
-    standard_output_.append(bytes);
-    return;
-  }
+  if (output_redirected_ || ScreenDiverted()) return PutOnStandardOutput({line, size});
+  const std::string_view bytes = ScreenBytesTaken({line, size});
   screen_.Home();
-  Render(bytes.data(), std::min(bytes.size(), size - 2));
-  if (bytes.size() == size) Render("\r", 1);
+  Render(bytes.substr(0, size - 2));
+  if (bytes.size() == size) Render("\r");
 }
 
 void MemoryPlatform::DirectWrite(const char* data, std::size_t size) {
-  const std::string_view bytes = ScreenBytesTaken(data, size);
-  if (ScreenDiverted()) return WriteDiverted(bytes);
-  if (output_redirected_) {
-    standard_output_.append(bytes);
-  } else {
-    screen_.WriteTeletype(bytes);
-  }
+  if (output_redirected_ || ScreenDiverted()) return PutOnStandardOutput({data, size});
+  screen_.WriteTeletype(ScreenBytesTaken({data, size}));
 }
 
 void MemoryPlatform::RawWrite(const char* data, std::size_t size) {
-  const std::string_view bytes = ScreenBytesTaken(data, size);
-  if (ScreenDiverted()) return WriteDiverted(bytes);
-  standard_output_.append(bytes);
-  if (!output_redirected_) screen_.WriteTeletype(bytes);
+  if (output_redirected_ || ScreenDiverted()) return PutOnStandardOutput({data, size});
+  const std::string_view bytes = ScreenBytesTaken({data, size});
+  standard_output_ += bytes;
+  screen_.WriteTeletype(bytes);
 }
 
 void MemoryPlatform::StandardErrorWrite(const char* data, std::size_t size) {

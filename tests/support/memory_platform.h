@@ -112,9 +112,9 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public ConsoleScreen
   const std::string& StandardOutput() const { return standard_output_; }
   // Every byte standard error received.
   const std::string& StandardError() const { return standard_error_; }
-  // The screen's output takes the bytes before the Nth (counted from 1,
-  // over all the screen's writes) and nothing from there on, and its
-  // WriteCondition gives condition from then on.
+  // The screen's output takes the bytes before its Nth (counted from 1, as
+  // a redirected standard output gets them) and nothing from there on, and
+  // its WriteCondition gives condition from then on.
   void FailScreenAtByte(std::size_t byte, Condition condition);
   // What SourcesKnown was told last, if it was.
   const std::optional<StreamsIntoSources>& KnownSources() const { return known_sources_; }
@@ -233,12 +233,11 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public ConsoleScreen
   // How many of size bytes a write finds room for when it overwrites up to
   // `overwritten` bytes of its file.
   std::size_t WriteRoom(std::size_t overwritten, std::size_t size) const;
-  void Render(const char* data, std::size_t size);
-  // What of the screen's bytes may go out, and where: standard output, or
-  // standard error once standard output is known to be a source.
-  std::string_view ScreenBytesTaken(const char* data, std::size_t size);
+  void Render(std::string_view bytes);
+  // What of the screen's bytes goes out: those before its failing byte.
+  std::string_view ScreenBytesTaken(std::string_view bytes);
   bool ScreenDiverted() const { return known_sources_ && known_sources_->output; }
-  void WriteDiverted(std::string_view bytes);
+  void PutOnStandardOutput(std::string_view bytes);
 
   char current_drive_ = 'C';
   std::map<char, std::string> current_directories_;
