@@ -10,7 +10,6 @@
 #include "channels/normalize_path.h"
 #include "channels/print_statement.h"
 #include "channels/serial_options.h"
-#include "platform/dos_names.h"
 #include "support/failure_code.h"
 #include "support/faulty_file_system.h"
 #include "support/memory_platform.h"

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "channels/normalize_path.h"
+#include "names/dos_names.h"
 #include "platform/linux/process/break_signal.h"
 #include "platform/linux/process/host_signals.h"
 #include "platform/linux/devices/device_io.h"

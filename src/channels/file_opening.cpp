@@ -8,7 +8,7 @@
 #include "channels/file_input.h"
 #include "channels/file_output.h"
 #include "channels/normalize_path.h"
-#include "platform/dos_names.h"
+#include "names/dos_names.h"
 
 namespace tav {
 namespace {

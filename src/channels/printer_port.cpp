@@ -13,7 +13,7 @@
 
 #include "channels/blanks.h"
 #include "channels/channel_table.h"
-#include "platform/dos_names.h"
+#include "text/ascii_case.h"
 #include "text/byte_scan.h"
 #include "text/control_codes.h"
 

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/dos_names.h"
+#include "names/dos_names.h"
 #include "platform/linux/console/console_files.h"
 #include "platform/linux/files/descriptor.h"
 #include "platform/linux/files/device_file.h"
