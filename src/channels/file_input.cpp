@@ -1,13 +1,12 @@
 // Reading a disk file or a system device line by line.
 //
 // A CR ends a line and takes a following LF with it; a lone LF stays in the
-// line, and so does a CR right after it; NUL bytes are dropped. On a disk
-// file the first byte 26 is the end of the data: its blocks are read up to
-// it.
+// line, and so does a CR right after it; NUL bytes are dropped. A byte 26
+// is what its kind makes of it: on a disk file the first one ends the data.
 // Where LF may end lines, the first CR or LF decides: after an LF, every LF
 // ends a line too. A tab that expands becomes blanks in the line gathered.
 //
-// The bytes between those that matter (CR, LF, NUL, the tab) are passed over
+// The bytes between those that matter (CR, LF, NUL, the tab, 26) are passed over
 // sixteen at a time, by marks kept for each block of 64 bytes of the buffer
 // on the common way; the byte rules apply only where one of them stands.
 #include "channels/file_input.h"
@@ -21,10 +20,10 @@
 namespace tav {
 namespace {
 
-// The bytes that matter (CR, LF, NUL and the tab) are all among the codes
-// up to 13, which one test finds; the rarer other control codes among them
-// are passed over one at a time.
-constexpr auto kMattersInLine = [](ByteChunk bytes) { return bytes <= kCarriageReturn; };
+// The bytes that matter (CR, LF, NUL, the tab and 26) are all among the
+// codes up to 26, which one test finds; the rarer other control codes among
+// them are passed over one at a time.
+constexpr auto kMattersInLine = [](ByteChunk bytes) { return bytes <= kEndOfFileMark; };
 
 }  // namespace
 
@@ -61,7 +60,12 @@ bool FileInput::Refill() {
   return got > 0;
 }
 
-bool FileInput::AtEnd() { return !HaveByte(); }
+bool FileInput::AtEnd() {
+  if (!HaveByte()) return true;
+  if (buffer_[position_] != kEndOfFileMark) return false;
+  MarkMet(position_);
+  return !HaveByte();
+}
 
 bool FileInput::HaveByte() {
   if (end_met_) return false;
@@ -115,7 +119,7 @@ inline bool FileInput::TakeLineInBuffer(std::string_view& line) {
       line = std::string_view(held.data() + start, end - start);
       return true;
     }
-    if (byte == kLineFeed || byte == 0 || (kTabsExpand && byte == kTab)) return false;
+    if (byte == kLineFeed || byte == 0 || byte == kEndOfFileMark || (kTabsExpand && byte == kTab)) return false;
   }
   if (end - start > kMaxTextLength) return false;
   position_ = held[end + 1] == kLineFeed ? end + 2 : end + 1;
@@ -157,6 +161,10 @@ std::string_view FileInput::TakeLine() try {
       continue;
     }
     const char byte = buffer_[stop];
+    if (byte == kEndOfFileMark) {
+      MarkMet(stop);
+      if (stop == count_) continue;  // the data ended there: the loop meets its end
+    }
     ++position_;
     if (byte == kCarriageReturn && !after_line_feed) {
       if (!line_ends_decided_) DecideLineEnds(false);
@@ -184,7 +192,7 @@ std::string_view FileInput::TakeLine() try {
       after_line_feed = false;
       continue;
     }
-    after_line_feed = byte == kLineFeed;  // an LF, a CR after it or another code stays
+    after_line_feed = byte == kLineFeed;  // an LF, a CR after it, a device's 26 or another code stays
   }
 } catch (const std::bad_alloc&) {
   RaiseError(ErrorCode::OutOfStringSpace, Operation::ReadLine);
@@ -206,13 +214,9 @@ std::optional<std::string_view> FileInput::NextLine() {
   return TakeLine();
 }
 
-std::size_t DiskFileInput::ReadBlock(char* buffer, std::size_t size) {
-  if (mark_met_) return 0;
-  const std::size_t got = ReadSome(buffer, size);
-  const void* mark = std::memchr(buffer, kEndOfFileMark, got);
-  if (mark == nullptr) return got;
+void DiskFileInput::MarkMet(std::size_t position) {
   mark_met_ = true;
-  return static_cast<std::size_t>(static_cast<const char*>(mark) - buffer);
+  EndDataAt(position);
 }
 
 }  // namespace tav

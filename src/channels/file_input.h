@@ -14,8 +14,8 @@
 namespace tav {
 
 // The line reading that disk files and system devices share; each kind
-// reads its blocks as its data is: a disk file's data ends at its first
-// byte 26, a device's holds it as any other byte.
+// reads its blocks, and decides what a byte 26 means: a disk file's data
+// ends at its first one, a device's holds it as any other byte.
 class FileInput : public FileSystemChannel<InputFile> {
  public:
   // Final, so that the line reading calls them directly.
@@ -30,13 +30,19 @@ class FileInput : public FileSystemChannel<InputFile> {
   // Reads in blocks of block_size bytes.
   FileInput(std::unique_ptr<InputFile> file, std::size_t block_size, std::string path, std::optional<FileId> identity,
             bool character_device, TextRules rules);
+  // The data held in the buffer ends before position: the bytes from there
+  // on are never read.
+  void EndDataAt(std::size_t position) { count_ = position; }
 
  private:
   // Reads the next block of the data, up to size bytes: 0 at its end.
   virtual std::size_t ReadBlock(char* buffer, std::size_t size) = 0;
+  // What the kind makes of the byte 26 at position in the buffer, which
+  // the reading has come to.
+  virtual void MarkMet(std::size_t position) = 0;
 
   // How the common line ends, and what it must not hold: by the DOS rules,
-  // a CR, the line without NUL or LF; a tab too where tabs expand; an
+  // a CR, the line without NUL, 26 or LF; a tab too where tabs expand; an
   // LF too where LF ends lines. None: every line is read by TakeLine, once
   // the end is met, and before the first CR or LF has decided what an LF
   // does.
@@ -96,9 +102,10 @@ class DiskFileInput final : public FileInput {
       : FileInput(std::move(file), block_size, std::move(path), identity, false, rules) {}
 
  private:
-  std::size_t ReadBlock(char* buffer, std::size_t size) override;
+  std::size_t ReadBlock(char* buffer, std::size_t size) override { return mark_met_ ? 0 : ReadSome(buffer, size); }
+  void MarkMet(std::size_t position) override;
 
-  bool mark_met_ = false;  // the byte 26 that ends the data was read
+  bool mark_met_ = false;  // the byte 26 that ends the data was met
 };
 
 // A system device (a pipe, a FIFO, the console) reads what one read gives,
@@ -112,6 +119,7 @@ class DeviceInput final : public FileInput {
 
  private:
   std::size_t ReadBlock(char* buffer, std::size_t size) override { return ReadSome(buffer, size); }
+  void MarkMet(std::size_t) override {}
 };
 
 }  // namespace tav
