@@ -11,7 +11,6 @@
 #include "job/command_line_run.h"
 
 #include <algorithm>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -161,15 +160,7 @@ int ListSources(Console& console, ChannelTable& channels, ErrorTrap& trap, const
 
 int RunCommandLine(Console& console, ChannelTable& channels, const ListingRequest& request) {
   ErrorTrap trap(console, channels, RunFace::CommandLine);
-  try {
-    return ListSources(console, channels, trap, request);
-  } catch (const Failure& failure) {
-    return trap.ReportError(failure);
-  } catch (const std::bad_alloc&) {
-    return trap.ReportError(Failure(ErrorCode::OutOfMemory, Operation::Open));
-  } catch (const BreakDuringListing&) {
-    return trap.EndRun(console.BreakExitStatus());
-  }
+  return trap.Run([&] { return ListSources(console, channels, trap, request); });
 }
 
 NameFacts DestinationFacts(const ListingRequest& request) { return DestinationOf(request).described.facts; }

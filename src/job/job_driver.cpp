@@ -8,7 +8,6 @@
 // trap, which ends it.
 #include "job/job_driver.h"
 
-#include <new>
 #include <string>
 
 #include "channels/blanks.h"
@@ -94,17 +93,13 @@ int ListAnsweredSource(Console& console, ChannelTable& channels, ErrorTrap& trap
 int RunListingJob(Console& console, ChannelTable& channels) {
   WriteBanner(console);
   ErrorTrap trap(console, channels);
-  try {
-    return ListAnsweredSource(console, channels, trap);
-  } catch (const Failure& failure) {
-    return trap.ReportError(failure);
-  } catch (const std::bad_alloc&) {
-    return trap.ReportError(Failure(ErrorCode::OutOfMemory, Operation::Open));
-  } catch (const BreakDuringListing&) {
-    return trap.EndRun(console.BreakExitStatus());
-  } catch (const BreakDuringAnswer&) {
-    return EndAnswerBroken(console);
-  }
+  return trap.Run([&] {
+    try {
+      return ListAnsweredSource(console, channels, trap);
+    } catch (const BreakDuringAnswer&) {
+      return EndAnswerBroken(console);
+    }
+  });
 }
 
 }  // namespace tav
