@@ -11,9 +11,8 @@ if(NOT ROOT)
 endif()
 get_filename_component(ROOT ${ROOT} ABSOLUTE)
 
-# The platform's interfaces, and the DOS name rules, which the channels
-# still share with the Linux side.
-set(interfaces condition.h console_io.h dos_names.h file_system.h keys.h paper_settings.h process.h workers.h)
+# The platform's interfaces.
+set(interfaces condition.h console_io.h console_screen.h file_system.h keys.h paper_settings.h process.h workers.h)
 
 set(offences "")
 foreach(layer job channels)

@@ -10,7 +10,6 @@
 #include "channels/normalize_path.h"
 #include "channels/print_statement.h"
 #include "channels/serial_options.h"
-#include "platform/dos_names.h"
 #include "support/failure_code.h"
 #include "support/faulty_file_system.h"
 #include "support/memory_platform.h"
@@ -332,7 +331,6 @@ TEST(ChannelOpening, FailingOpens) {
       {OpenMode::Input, "OpenForReading", Condition::UnitUnknown, DeviceUnavailable},
       {OpenMode::Input, "OpenForReading", Condition::UnknownMedia, DiskMediaError},
       {OpenMode::Input, "OpenForReading", Condition::GeneralFailure, FileNotFound},
-      {OpenMode::Input, "IsCharacterDevice", Condition::GeneralFailure, DeviceIoError},
       {OpenMode::Output, "OpenForWriting", Condition::PathNotFound, PathNotFound},
       {OpenMode::Output, "OpenForWriting", Condition::TooManyOpenFiles, TooManyFiles},
       {OpenMode::Output, "OpenForWriting", Condition::DirectoryFull, TooManyFiles},
@@ -385,17 +383,12 @@ TEST(ChannelOpening, PrinterPortMustBeKnown) {
     opener.platform.SetNetworkPrinter(3);
     EXPECT_EQ(opener.Open("lpt3:", OpenMode::Output), ErrorCode::None);
   }
-  for (const char* call : {"IsCharacterDevice", "SetRawMode"}) {
-    Opener opener;
-    Opener probe;
-    long before = probe.files.CallCount();
-    ASSERT_EQ(probe.Open("lpt1:", OpenMode::Output), ErrorCode::None);
-    const auto& log = probe.files.CallLog();
-    for (long i = before; i < static_cast<long>(log.size()); ++i) {
-      if (log[i] == call) opener.files.FailCall(i + 1, Condition::GeneralFailure);
-    }
-    EXPECT_EQ(opener.Open("lpt1:", OpenMode::Output), ErrorCode::DeviceUnavailable) << call;
-    EXPECT_EQ(opener.platform.OpenFileCount(), 0) << call;
+  {
+    Opener opener;  // a port whose device refuses raw mode is no port
+    opener.platform.InstallPrinter(1);
+    opener.platform.AddCharacterDevice("LPT1", {"", true});
+    EXPECT_EQ(opener.Open("lpt1:", OpenMode::Output), ErrorCode::DeviceUnavailable);
+    EXPECT_EQ(opener.platform.OpenFileCount(), 0);
   }
 }
 

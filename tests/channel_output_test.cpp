@@ -157,8 +157,8 @@ TEST(ChannelOutput, ScreenAndConsole) {
     writer.channels.OpenChannel("SCRN:", 2, OpenMode::Output);
     writer.Print({T(std::string(70, 's')), T(std::string(20, 't'))});  // does not fit after column 70
     writer.Print({T("\fcleared")});
-    EXPECT_EQ(writer.platform.Screen().RowText(1), "cleared");
-    EXPECT_EQ(writer.platform.Screen().CursorRow(), 2);
+    EXPECT_EQ(writer.platform.ScreenShown().RowText(1), "cleared");
+    EXPECT_EQ(writer.platform.ScreenShown().CursorRow(), 2);
   }
   {
     Writer writer;

@@ -211,7 +211,7 @@ TEST(CommandLineRun, BreakEndsTheRunQuietly) {
   EXPECT_EQ(rig.platform.FileBytes("C:\\WORK\\OUT.LST"), SourcesRig::ListingOf("A.BAS") + Opening() + Body("b1"));
   EXPECT_EQ(rig.platform.StandardOutput(), "");
   EXPECT_EQ(rig.platform.StandardError(), "");
-  EXPECT_EQ(rig.platform.Screen().RowText(2), "");
+  EXPECT_EQ(rig.platform.ScreenShown().RowText(2), "");
   EXPECT_EQ(rig.platform.PauseCount(), 0);
 }
 

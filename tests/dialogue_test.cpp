@@ -87,7 +87,7 @@ struct Keyboard {
     Dialogue dialogue(rig.console);
     return dialogue.AskName("Name");
   }
-  std::string Row(int row) const { return rig.platform.Screen().RowText(row); }
+  std::string Row(int row) const { return rig.platform.ScreenShown().RowText(row); }
 };
 
 Key C(char c) { return {KeyKind::Char, static_cast<unsigned char>(c)}; }
@@ -129,8 +129,8 @@ TEST(Dialogue, LineEditingKeys) {
     Keyboard keyboard;
     EXPECT_EQ(keyboard.Answer(c.keys), c.answer) << c.what;
     EXPECT_EQ(keyboard.Row(1), "Name? " + c.answer) << c.what;
-    EXPECT_EQ(keyboard.rig.platform.Screen().CursorRow(), 2) << c.what;
-    EXPECT_EQ(keyboard.rig.platform.Screen().CursorColumn(), 1) << c.what;
+    EXPECT_EQ(keyboard.rig.platform.ScreenShown().CursorRow(), 2) << c.what;
+    EXPECT_EQ(keyboard.rig.platform.ScreenShown().CursorColumn(), 1) << c.what;
   }
 }
 
@@ -148,7 +148,7 @@ TEST(Dialogue, AnswerOverSeveralRowsIsEditedInPlace) {
   EXPECT_EQ(keyboard.Row(1), shown.substr(0, 80));
   EXPECT_EQ(keyboard.Row(2), shown.substr(80, 80));
   EXPECT_EQ(keyboard.Row(3), shown.substr(160));
-  EXPECT_EQ(keyboard.rig.platform.Screen().CursorRow(), 4);
+  EXPECT_EQ(keyboard.rig.platform.ScreenShown().CursorRow(), 4);
 }
 
 TEST(Dialogue, OverwritingTheLastCharacterOfAFullRowStaysOnTheRow) {
@@ -158,14 +158,14 @@ TEST(Dialogue, OverwritingTheLastCharacterOfAFullRowStaysOnTheRow) {
   EXPECT_EQ(answer, full.substr(1) + "Q");
   EXPECT_EQ(keyboard.Row(1), "Name? " + answer);
   EXPECT_EQ(keyboard.Row(2), "");
-  EXPECT_EQ(keyboard.rig.platform.Screen().CursorRow(), 2);
+  EXPECT_EQ(keyboard.rig.platform.ScreenShown().CursorRow(), 2);
 }
 
 TEST(Dialogue, TheLimitIs255CharactersWithABeep) {
   Keyboard keyboard;
   std::string text(255, 'x');
   EXPECT_EQ(keyboard.Answer(Typed(text + "yz") + std::vector<Key>{K(KeyKind::Tab), K(KeyKind::Enter)}), text);
-  EXPECT_EQ(keyboard.rig.platform.Screen().Beeps(), 3);
+  EXPECT_EQ(keyboard.rig.platform.ScreenShown().Beeps(), 3);
 }
 
 TEST(Dialogue, CtrlCStopsTheRun) {
@@ -174,7 +174,7 @@ TEST(Dialogue, CtrlCStopsTheRun) {
   rig.platform.SetStandardOutputRedirected(false);
   rig.platform.QueueKeys(Typed("pro") + std::vector<Key>{K(KeyKind::Break), C('k')});
   EXPECT_EQ(rig.Run(""), 130);
-  const ScreenModel& screen = rig.platform.Screen();
+  const ScreenModel& screen = rig.platform.ScreenShown();
   EXPECT_EQ(screen.RowText(7), "Enter the name of the program? pro*Break*");
   EXPECT_EQ(screen.RowText(8), "Hit any key to return to system");
   EXPECT_EQ(screen.CursorRow(), 9);
@@ -191,7 +191,7 @@ TEST(Dialogue, EndRequestedAtAPromptWaitsForNoKey) {
   rig.platform.SetBreakExitStatus(143);
   rig.platform.QueueKeys(Typed("pro") + std::vector<Key>{K(KeyKind::Break)});
   EXPECT_EQ(rig.Run(""), 143);
-  const ScreenModel& screen = rig.platform.Screen();
+  const ScreenModel& screen = rig.platform.ScreenShown();
   EXPECT_EQ(screen.RowText(7), "Enter the name of the program? pro*Break*");
   EXPECT_EQ(screen.RowText(8), "");
   EXPECT_EQ(screen.CursorRow(), 8);
@@ -202,7 +202,7 @@ TEST(Dialogue, BannerComesFirst) {
   JobRig rig;
   rig.platform.SetStandardOutputRedirected(false);
   rig.Run("\r\r");
-  const ScreenModel& screen = rig.platform.Screen();
+  const ScreenModel& screen = rig.platform.ScreenShown();
   for (int row = 1; row <= 4; ++row) EXPECT_EQ(screen.RowText(row), "");
   EXPECT_EQ(screen.RowText(5), kBanner);
   EXPECT_EQ(screen.RowText(6), "");

@@ -484,6 +484,136 @@ TEST_F(EndToEndTest, StandardStreamsFailAsFilesWould) {
   }
 }
 
+// Nothing of the console's text is ever written into a source, whatever
+// carries it (the screen, CON, SCRN:, CONS:, the messages) and however the
+// stream was opened (appended, read and written in place): a standard
+// stream on a file that is a source is refused with 55 before the source
+// is read, the banner and prompts the dialogue wrote before it knew the
+// source never reach the file, and the refusal goes to the stream that is
+// not the source, or nowhere. A source that failed to open does not hide
+// the one that did.
+TEST(EndToEndStreams, TheConsoleNeverWritesIntoASource) {
+  struct Case {
+    std::string what;
+    std::string script;  // run by bash with the program as $0
+    int status;
+    std::string errors;
+    std::string output;
+  };
+  const std::string kRefused = "File already open\r\n\a";
+  const std::vector<Case> cases = {
+      {"the dialogue's standard output appended", "printf 's.bas\\nout.lst\\n' | \"$0\" >> s.bas", 55, kRefused, ""},
+      {"CON over the source in place", "printf 's.bas\\ncon\\n' | \"$0\" 1<> s.bas", 55, kRefused, ""},
+      {"SCRN:, both streams appended", "printf 's.bas\\nscrn:\\n' | \"$0\" >> s.bas 2>&1", 55, "", ""},
+      {"CONS:, standard error appended", "printf 's.bas\\ncons:\\n' | \"$0\" 2>> s.bas", 55, "", ""},
+      {"-o cons: over the source in place", "exec \"$0\" -o cons: s.bas 1<> s.bas", 55,
+       "tavelorn: standard output: File already open\n", ""},
+      {"-o scrn:, appended", "exec \"$0\" -o scrn: s.bas >> s.bas", 55,
+       "tavelorn: standard output: File already open\n", ""},
+      {"a missing source beside it, standard error appended", "exec \"$0\" -o out.lst nosuch.bas s.bas 2>> s.bas", 53,
+       "", ""},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    ASSERT_TRUE(folder.ok());
+    folder.Write("s.bas", kThreeLines);
+    const ProgramRun run = RunProgram("bash", {"-c", c.script, TAVELORN_BINARY}, folder.path(), "");
+    EXPECT_FALSE(run.timed_out) << c.what;
+    EXPECT_EQ(run.exit_status, c.status) << c.what;
+    EXPECT_EQ(run.errors, c.errors) << c.what;
+    if (c.what.starts_with("CONS:")) {
+      EXPECT_TRUE(run.output.ends_with("(LPT1:)? cons:\r\n" + kRefused)) << c.what << run.output;
+    } else {
+      EXPECT_EQ(run.output, c.output) << c.what;
+    }
+    EXPECT_EQ(folder.Read("s.bas"), kThreeLines) << c.what;
+    EXPECT_FALSE(folder.Exists("out.lst")) << c.what;
+  }
+}
+
+// CON, SCRN: and CONS: as the destination fail as a file would when their
+// text cannot be written: a full disk is 61 ("Disk full"), a reader that
+// has gone 57 in the dialogue and 141 on a command line (quietly, as for
+// "-o -").
+TEST(EndToEndStreams, ConsoleDestinationsFailAsFilesWould) {
+  struct Case {
+    std::string what;
+    std::string script;  // run by bash with the program as $0
+    int status;
+    std::string errors;
+  };
+  const std::string kStatusOfTheProgram = "; exit \"${PIPESTATUS[1]}\"";
+  const std::vector<Case> cases = {
+      {"CON on a full device", "printf 'big.bas\\ncon\\n' | \"$0\" > /dev/full" + kStatusOfTheProgram, 61, ""},
+      {"SCRN: on a full device", "printf 'big.bas\\nscrn:\\n' | \"$0\" > /dev/full" + kStatusOfTheProgram, 61, ""},
+      {"CONS: whose reader leaves",
+       "printf 'big.bas\\ncons:\\n' | \"$0\" | head -c 100 > /dev/null" + kStatusOfTheProgram, 57, ""},
+      {"-o scrn: on a full device", "exec \"$0\" -o scrn: big.bas > /dev/full", 61, "tavelorn: scrn: Disk full\n"},
+      {"-o cons: whose reader leaves", "\"$0\" -o cons: big.bas | head -c 100 > /dev/null; exit \"${PIPESTATUS[0]}\"",
+       141, ""},
+  };
+  TempFolder folder;
+  ASSERT_TRUE(folder.ok());
+  folder.Write("big.bas", SourceOf(NumberedLines(20000)));
+  for (const Case& c : cases) {
+    const ProgramRun run = RunProgram("bash", {"-c", c.script, TAVELORN_BINARY}, folder.path(), "");
+    EXPECT_FALSE(run.timed_out) << c.what;
+    EXPECT_EQ(run.exit_status, c.status) << c.what;
+    EXPECT_EQ(run.errors, c.errors) << c.what;
+  }
+}
+
+// A file that can grow no further (a file size limit, as a full disk)
+// holds exactly the start of the console's text, up to the limit, whether
+// the limit is met in the middle of the listing or when CON's last text
+// is written out at its close; the run ends with 61.
+TEST(EndToEndStreams, ConsoleDestinationOnAFullFileKeepsWhatFit) {
+  struct Case {
+    int lines;
+    int limit_kib;
+  };
+  for (const Case& c : {Case{20000, 64}, Case{100, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.lines << " lines, " << c.limit_kib << " KiB");
+    TempFolder folder;
+    ASSERT_TRUE(folder.ok());
+    folder.Write("m.bas", SourceOf(NumberedLines(c.lines)));
+    const std::string answers = "printf 'm.bas\\ncon\\n' | ";
+    const ProgramRun whole = RunProgram("bash", {"-c", answers + "\"$0\" > whole.out", TAVELORN_BINARY},
+                                        folder.path(), "");
+    ASSERT_EQ(whole.exit_status, 0);
+    const std::string limited = "trap '' XFSZ; ulimit -f " + std::to_string(c.limit_kib) + "; " + answers +
+                                "\"$0\" > cut.out; exit \"${PIPESTATUS[1]}\"";
+    const ProgramRun cut = RunProgram("bash", {"-c", limited, TAVELORN_BINARY}, folder.path(), "");
+    EXPECT_EQ(cut.exit_status, 61);
+    const std::size_t room = static_cast<std::size_t>(c.limit_kib) * 1024;
+    ASSERT_GT(folder.Read("whole.out").size(), room);
+    EXPECT_EQ(folder.Read("cut.out"), folder.Read("whole.out").substr(0, room));
+  }
+}
+
+// Standard input that fails to be read in the middle of a source (here a
+// terminal whose other side has closed) is a device's read error, with the
+// lines read before it listed, never the end of the source.
+TEST(EndToEndStreams, StandardInputThatFailsMidSourceIsAReadError) {
+  TempFolder folder;
+  ASSERT_TRUE(folder.ok());
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  pty.MakeSlaveRaw();
+  ASSERT_EQ(fcntl(pty.slave(), F_SETFD, FD_CLOEXEC), 0);  // the program holds none of the slave
+  StartedProgram program(TAVELORN_BINARY, {"-q", "-o", "out.lst", "-"}, folder.path(), pty.master());
+  ASSERT_EQ(write(pty.slave(), "10 A\n20 B\n", 10), 10);
+  int unread = -1;
+  ASSERT_TRUE(WaitUntil([&] {
+    return ioctl(pty.master(), FIONREAD, &unread) == 0 && unread == 0 && program.MainWaitsInPoll();
+  }));
+  pty.CloseSlave();
+  const ProgramRun run = program.Finish();
+  EXPECT_EQ(run.exit_status, 57);
+  EXPECT_EQ(run.errors, "tavelorn: standard input: Device I/O error\n");
+  EXPECT_EQ(folder.Read("out.lst"), Opening() + Body("10 A") + Body("20 B"));
+}
+
 // A standard stream the program was started without is a file number that
 // is not open (52), never an empty source or a destination that takes
 // nothing: for the answers, as the source, as CON, SCRN: or CONS: written;

@@ -2,11 +2,13 @@
 // cursor stands; a failure the trap cannot take gets the default report.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "job/error_trap.h"
 #include "support/job_rig.h"
+#include "support/listing_bytes.h"
 #include "support/reported_errors.h"
 
 namespace tav::test {
@@ -101,7 +103,7 @@ TEST(ErrorReporting, MessageStandsUnderTheProgressLine) {
   std::size_t line70 = clean.platform.PrinterBytes(1).find("  line 69\r\n");
   rig.files.FailWriteAtByte(line70 + 4, Condition::OutOfPaper);
   EXPECT_EQ(rig.Run("prog\r\r"), 27);
-  const ScreenModel& screen = rig.platform.Screen();
+  const ScreenModel& screen = rig.platform.ScreenShown();
   EXPECT_EQ(screen.RowText(1), "printing line # 70");
   EXPECT_EQ(screen.RowText(2), "Out of Paper");
   EXPECT_EQ(screen.Beeps(), 1);
@@ -175,7 +177,7 @@ TEST(ErrorReporting, FailureWhileReadingThenWhileClosing) {
   // The location: the run's last step (7), closing (5).
   const std::string report = "Permission denied in line 0 of module TAVELORN at address 0007:0005";
   EXPECT_EQ(rig.platform.StandardOutput(), "\a\r\n" + report + "\r\n\r\nHit any key to return to system\r\n");
-  const ScreenModel& screen = rig.platform.Screen();
+  const ScreenModel& screen = rig.platform.ScreenShown();
   // The first line fails while it is read, before any progress line: the
   // message stands under the second answer.
   EXPECT_EQ(screen.RowText(8), "Enter the name of the output port (LPT1:)? out.lst");
@@ -184,6 +186,104 @@ TEST(ErrorReporting, FailureWhileReadingThenWhileClosing) {
   EXPECT_EQ(screen.RowText(13), "Hit any key to return to system");
   EXPECT_EQ(screen.Beeps(), 1);
   EXPECT_EQ(rig.platform.OpenFileCount(), 0);
+}
+
+// SCRN: and CONS: as the destination fail as a file would when the
+// screen's output does: a full disk is 61, a reader that has gone 57 in
+// the dialogue and 141, quietly, on a command line, a write fault 25. The
+// output keeps every byte before the failure and gets none after it (the
+// message line is lost with the rest), and the failure is reported once: the
+// close at the end of the run does not raise it again.
+TEST(ErrorReporting, ConsoleDestinationsFailAsFilesWould) {
+  struct Case {
+    std::vector<std::string> words;  // empty for the dialogue
+    std::string destination;
+    Condition condition;
+    int status;
+    std::string errors;
+  };
+  const std::vector<Case> cases = {
+      {{}, "scrn:", Condition::DiskFull, 61, ""},
+      {{}, "cons:", Condition::ReaderGone, 57, ""},
+      {{}, "cons:", Condition::WriteFault, 25, ""},
+      {{"-o", "scrn:", "prog.bas"}, "", Condition::DiskFull, 61, "tavelorn: scrn: Disk full\n"},
+      {{"-o", "cons:", "prog.bas"}, "", Condition::ReaderGone, 141, ""},
+  };
+  const std::string source = SourceOf(NumberedLines(100));
+  for (const Case& c : cases) {
+    const std::string what = c.words.empty() ? c.destination : c.words[1];
+    auto run = [&](JobRig& rig) {
+      rig.platform.AddFile("C:\\WORK\\PROG.BAS", source);
+      return c.words.empty() ? rig.Run("prog\r" + c.destination + "\r") : rig.RunWords(c.words);
+    };
+    JobRig clean;
+    ASSERT_EQ(run(clean), 0) << what;
+    const std::string whole = clean.platform.StandardOutput();
+    const std::size_t cut = whole.size() / 2;
+    JobRig rig;
+    rig.platform.FailScreenAtByte(cut + 1, c.condition);
+    EXPECT_EQ(run(rig), c.status) << what;
+    EXPECT_EQ(rig.platform.StandardOutput(), whole.substr(0, cut)) << what;
+    EXPECT_EQ(rig.platform.StandardError(), c.errors) << what;
+    EXPECT_EQ(rig.platform.OpenFileCount(), 0) << what;
+  }
+}
+
+// Standard output or standard error that writes into the source is refused
+// with 55 once the source is open, before a byte of it is read, and the
+// console is told so before anything else is written: the message goes to
+// the stream that is not the source, or nowhere.
+TEST(ErrorReporting, StandardStreamsThatWriteIntoTheSource) {
+  struct Case {
+    bool output;
+    bool error;
+  };
+  for (const Case& c : {Case{true, false}, Case{false, true}, Case{true, true}}) {
+    SCOPED_TRACE(testing::Message() << "output " << c.output << ", error " << c.error);
+    JobRig rig;
+    rig.platform.AddFile("C:\\WORK\\PROG.BAS", SourceOf({"a", "b"}));
+    if (c.output) rig.platform.SetStandardStreamFile(StandardStream::Output, "C:\\WORK\\PROG.BAS");
+    if (c.error) rig.platform.SetStandardStreamFile(StandardStream::Error, "C:\\WORK\\PROG.BAS");
+    EXPECT_EQ(rig.Run("prog\rout.lst\r"), 55);
+    ASSERT_TRUE(rig.platform.KnownSources().has_value());
+    EXPECT_EQ(rig.platform.KnownSources()->output, c.output);
+    EXPECT_EQ(rig.platform.KnownSources()->error, c.error);
+    const std::string message = "File already open\r\n\a";
+    EXPECT_EQ(AfterAnswers(rig.platform.StandardOutput()), c.output ? "" : message);
+    EXPECT_EQ(rig.platform.StandardError(), c.output && !c.error ? message : "");
+    for (const std::string& call : rig.files.CallLog()) EXPECT_NE(call, "Read");
+    EXPECT_FALSE(rig.platform.Exists("C:\\WORK\\OUT.LST"));
+  }
+}
+
+// Standard input that fails to be read in the middle of a source (CON in
+// the dialogue, "-" on a command line) is a device's read error, with the
+// lines read before it listed, never the end of the source.
+TEST(ErrorReporting, StandardInputThatFailsMidSourceIsAReadError) {
+  struct Case {
+    std::vector<std::string> words;  // empty for the dialogue
+    std::string errors;
+  };
+  for (const Case& c : {Case{{}, ""}, Case{{"-o", "out.lst", "-"}, "tavelorn: standard input: Device I/O error\n"}}) {
+    auto run = [&](JobRig& rig) {
+      rig.platform.AddCharacterDevice("CON", {.input = SourceOf({"a", "b", "c"}), .max_read = 6});
+      return c.words.empty() ? rig.Run("con\rout.lst\r") : rig.RunWords(c.words);
+    };
+    JobRig probe;
+    ASSERT_EQ(run(probe), 0);
+    const std::vector<std::string>& log = probe.files.CallLog();
+    const auto first_read = std::find(log.begin(), log.end(), "Read");
+    const auto second_read = std::find(first_read + 1, log.end(), "Read");
+    ASSERT_NE(second_read, log.end());
+    JobRig rig;
+    rig.files.FailCall(second_read - log.begin() + 1, Condition::ReadFault);
+    EXPECT_EQ(run(rig), 57);
+    EXPECT_EQ(rig.platform.StandardError(), c.errors);
+    if (c.words.empty()) {
+      EXPECT_TRUE(rig.platform.StandardOutput().ends_with("Device I/O error\r\n\a"));
+    }
+    EXPECT_EQ(rig.platform.FileBytes("C:\\WORK\\OUT.LST"), Opening() + Body("a") + Body("b"));
+  }
 }
 
 // The default report names a failure by its default text, which is not

@@ -41,7 +41,6 @@ const std::map<std::string, std::vector<Condition>> kConditions = {
     {"Truncate", {Condition::WriteProtected, Condition::AccessDenied, Condition::GeneralFailure}},
     {"SeekToEnd", {Condition::GeneralFailure, Condition::NotReady}},
     {"Close", {Condition::GeneralFailure, Condition::WriteFault}},
-    {"IsCharacterDevice", {Condition::GeneralFailure}},
     {"SetRawMode", {Condition::GeneralFailure}},
 };
 

@@ -254,13 +254,19 @@ TEST(FileReading, LineLengthLimit) {
   }
 }
 
+// A disk file is read block by block up to the end of its data: its
+// physical end, or the block that holds its first byte 26.
 TEST(FileReading, DiskFileIsReadIn512ByteBlocks) {
-  Reader reader;
-  reader.platform.AddFile("C:\\WORK\\F.BAS", std::string(1500, 'x'));
-  reader.ReadAll("f.bas", ReadingWay::NextLine);
-  int reads = 0;
-  for (const std::string& call : reader.files.CallLog()) reads += call == "Read";
-  EXPECT_EQ(reads, 4);  // 512, 512, 476, and the end
+  std::string marked(1500, 'x');
+  marked[700] = '\x1a';
+  for (const auto& [bytes, expected] : {std::pair{std::string(1500, 'x'), 4}, std::pair{marked, 2}}) {
+    Reader reader;
+    reader.platform.AddFile("C:\\WORK\\F.BAS", bytes);
+    reader.ReadAll("f.bas", ReadingWay::NextLine);
+    int reads = 0;
+    for (const std::string& call : reader.files.CallLog()) reads += call == "Read";
+    EXPECT_EQ(reads, expected);  // 512, 512, 476, and the end; or 512 and the block with the 26
+  }
 }
 
 // The codes of the channel checks and of failing reads.

@@ -239,12 +239,12 @@ TEST_F(HostFaultTest, BreakEndsTheWaitForAFifoSource) {
 }
 
 // An answer on redirected input that has not come whole: the break shows
-// after what came of it, as after typed text.
+// after what came of it, as after typed text. (The console's text on a
+// regular file is held back until the source is known, so the wait for the
+// rest of the answer is what shows that the program is ready.)
 TEST_F(HostFaultTest, BreakEndsTheWaitForARedirectedAnswer) {
   std::unique_ptr<StartedProgram> program = Start("pr");
-  ASSERT_TRUE(WaitUntil([&] {
-    return program->OutputSoFar().ends_with("program? ") && program->InputUnread() == 0;
-  }));
+  ASSERT_TRUE(WaitUntil([&] { return program->InputUnread() == 0 && program->MainWaitsInPoll(); }));
   ProgramRun run = BreakAndFinish(*program);
   EXPECT_TRUE(run.output.ends_with("Enter the name of the program? pr*Break*\r\n")) << run.output;
   EXPECT_EQ(std::distance(fs::directory_iterator(folder_.path()), fs::directory_iterator()), 0);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "channels/normalize_path.h"
+#include "names/dos_names.h"
 #include "platform/linux/process/break_signal.h"
 #include "platform/linux/process/host_signals.h"
 #include "platform/linux/devices/device_io.h"
@@ -31,6 +32,7 @@
 #include "support/deep_folder.h"
 #include "support/signal_storm.h"
 #include "support/dos_file_name.h"
+#include "support/opened_files.h"
 
 namespace tav::test {
 namespace {
@@ -78,9 +80,10 @@ class LinuxPlatformTest : public ::testing::Test {
   // condition's name when it cannot be opened.
   std::string ReadThrough(const std::string& dos_path) { return ReadThrough(TypedAs(dos_path)); }
   std::string ReadThrough(const DosFileName& name) {
-    std::unique_ptr<File> file;
-    Condition condition = platform_->OpenForReading(name, file);
+    OpenedForReading opened;
+    Condition condition = platform_->OpenForReading(name, opened);
     if (condition != Condition::Ok) return ConditionName(condition);
+    InputFile* file = FileOf(opened);
     std::string content;
     char buffer[256];
     std::size_t got = 0;
@@ -97,16 +100,16 @@ class LinuxPlatformTest : public ::testing::Test {
 
   // What opening meets; a file opened is closed again at once.
   Condition ReadCondition(const std::string& dos_path) {
-    std::unique_ptr<File> file;
-    Condition condition = platform_->OpenForReading(TypedAs(dos_path), file);
-    if (condition == Condition::Ok) file->Close();
+    OpenedForReading opened;
+    Condition condition = platform_->OpenForReading(TypedAs(dos_path), opened);
+    if (condition == Condition::Ok) FileOf(opened)->Close();
     return condition;
   }
   Condition WriteCondition(const DosFileName& name) {
-    std::unique_ptr<File> file;
+    OpenedForWriting opened;
     bool existed = false;
-    Condition condition = platform_->OpenForWriting(name, file, existed);
-    if (condition == Condition::Ok) file->Close();
+    Condition condition = platform_->OpenForWriting(name, opened, existed);
+    if (condition == Condition::Ok) FileOf(opened)->Close();
     return condition;
   }
   Condition WriteCondition(const std::string& dos_path) { return WriteCondition(TypedAs(dos_path)); }
@@ -242,14 +245,14 @@ TEST_F(LinuxPlatformTest, LongNamesAnswerToTheirAliases) {
   EXPECT_EQ(ReadThrough(Dos("MYLONG~1\\NOTES.TXT")), "nested");
   EXPECT_EQ(ReadCondition(Dos("MY_LON~2.BAS")), Condition::FileNotFound);
 
-  std::unique_ptr<File> file;
+  OpenedForWriting opened;
   bool existed = false;
-  ASSERT_EQ(platform_->OpenForWriting({Dos("MY_LON~1.BAS"), "my_lon~1.bas"}, file, existed), Condition::Ok);
+  ASSERT_EQ(platform_->OpenForWriting({Dos("MY_LON~1.BAS"), "my_lon~1.bas"}, opened, existed), Condition::Ok);
   EXPECT_TRUE(existed);
-  EXPECT_EQ(file->Close(), Condition::Ok);
-  ASSERT_EQ(platform_->OpenForWriting({Dos("MY_LON~2.BAS"), "my_lon~2.bas"}, file, existed), Condition::Ok);
+  EXPECT_EQ(FileOf(opened)->Close(), Condition::Ok);
+  ASSERT_EQ(platform_->OpenForWriting({Dos("MY_LON~2.BAS"), "my_lon~2.bas"}, opened, existed), Condition::Ok);
   EXPECT_FALSE(existed);
-  EXPECT_EQ(file->Close(), Condition::Ok);
+  EXPECT_EQ(FileOf(opened)->Close(), Condition::Ok);
   EXPECT_TRUE(fs::exists(Host("my_lon~2.bas")));
   EXPECT_FALSE(fs::exists(Host("my_lon~1.bas")));
 }
@@ -303,18 +306,20 @@ TEST_F(LinuxPlatformTest, FolderThatMayBePassedButNotReadGivesTheNamesTyped) {
 // A new file gets the typed name, case kept; an existing one in another
 // case is the same file, and keeps its content until it is cut.
 TEST_F(LinuxPlatformTest, OpenForWritingCreatesTheTypedNameOrKeepsTheEntryItNames) {
-  std::unique_ptr<File> file;
+  OpenedForWriting opened;
   bool existed = true;
-  ASSERT_EQ(platform_->OpenForWriting({Dos("OUT.TXT"), "Out.txt"}, file, existed), Condition::Ok);
+  ASSERT_EQ(platform_->OpenForWriting({Dos("OUT.TXT"), "Out.txt"}, opened, existed), Condition::Ok);
   EXPECT_FALSE(existed);
   std::size_t written = 0;
-  EXPECT_EQ(file->Write("new", 3, written), Condition::Ok);
-  EXPECT_EQ(file->Close(), Condition::Ok);
+  EXPECT_EQ(FileOf(opened)->Write("new", 3, written), Condition::Ok);
+  EXPECT_EQ(FileOf(opened)->Close(), Condition::Ok);
   EXPECT_EQ(HostContent("Out.txt"), "new");
 
   MakeFile("data.txt", "abcdefgh");
-  ASSERT_EQ(platform_->OpenForWriting({Dos("DATA.TXT"), "DATA.TXT"}, file, existed), Condition::Ok);
+  ASSERT_EQ(platform_->OpenForWriting({Dos("DATA.TXT"), "DATA.TXT"}, opened, existed), Condition::Ok);
   EXPECT_TRUE(existed);
+  RegularOutputFile* file = RegularOf(opened);
+  ASSERT_NE(file, nullptr);
   EXPECT_FALSE(fs::exists(Host("DATA.TXT")));
   EXPECT_EQ(file->Write("XY", 2, written), Condition::Ok);
   EXPECT_EQ(HostContent("data.txt"), "XYcdefgh");
@@ -327,22 +332,21 @@ TEST_F(LinuxPlatformTest, OpenForWritingCreatesTheTypedNameOrKeepsTheEntryItName
 }
 
 // Reading a file larger than the host blocks in small pieces gives every
-// byte once; after a seek to the end nothing read ahead is left.
-TEST_F(LinuxPlatformTest, LargeFileReadsWholeInSmallPiecesAndNothingAfterASeekToTheEnd) {
+// byte once; a regular file reads as one, a FIFO and a device as devices.
+TEST_F(LinuxPlatformTest, LargeFileReadsWholeInSmallPiecesAndEachKindOpensAsWhatItIs) {
   std::string content;
   for (int i = 0; i < 50000; ++i) content += std::to_string(i) + "\r\n";
   MakeFile("big.bas", content);
   EXPECT_EQ(ReadThrough(Dos("BIG.BAS")), content);
-  std::unique_ptr<File> file;
-  ASSERT_EQ(platform_->OpenForReading(TypedAs(Dos("BIG.BAS")), file), Condition::Ok);
-  char buffer[512];
-  std::size_t got = 0;
-  ASSERT_EQ(file->Read(buffer, sizeof buffer, got), Condition::Ok);
-  EXPECT_EQ(std::string(buffer, got), content.substr(0, sizeof buffer));
-  ASSERT_EQ(file->SeekToEnd(), Condition::Ok);
-  ASSERT_EQ(file->Read(buffer, 5, got), Condition::Ok);
-  EXPECT_EQ(got, 0u);
-  EXPECT_EQ(file->Close(), Condition::Ok);
+  ASSERT_EQ(mkfifo(Host("pipe").c_str(), 0600), 0);
+  const std::vector<std::pair<std::string, bool>> kinds = {
+      {Dos("BIG.BAS"), true}, {Dos("PIPE"), false}, {"C:\\DEV\\NULL", false}};
+  for (const auto& [name, regular] : kinds) {
+    OpenedForReading opened;
+    ASSERT_EQ(platform_->OpenForReading(TypedAs(name), opened), Condition::Ok) << name;
+    EXPECT_EQ(RegularOf(opened) != nullptr, regular) << name;
+    EXPECT_EQ(FileOf(opened)->Close(), Condition::Ok) << name;
+  }
 }
 
 // Every kind of host file has its identity, devices too, so that a second
@@ -352,11 +356,10 @@ TEST_F(LinuxPlatformTest, IdentityIsSharedByTwoNamesOfOneFile) {
   fs::create_hard_link(Host("one.txt"), Host("two.txt"));
   MakeFile("other.txt", "x");
   auto identity = [&](const std::string& dos_path) {
-    std::unique_ptr<File> file;
-    EXPECT_EQ(platform_->OpenForReading(TypedAs(dos_path), file), Condition::Ok) << dos_path;
-    std::optional<FileId> id = file->Identity();
-    file->Close();
-    return id;
+    OpenedForReading opened;
+    EXPECT_EQ(platform_->OpenForReading(TypedAs(dos_path), opened), Condition::Ok) << dos_path;
+    FileOf(opened)->Close();
+    return opened.identity;
   };
   ASSERT_TRUE(identity(Dos("ONE.TXT")).has_value());
   EXPECT_EQ(identity(Dos("ONE.TXT")), identity(Dos("TWO.TXT")));
@@ -467,12 +470,11 @@ TEST_F(WorkingDirectoryTest, DeletedWorkingDirectoryIsNotFound) {
 
 TEST_F(LinuxPlatformTest, ReservedNamesAreDevicesInAnyDirectory) {
   for (const std::string& name : {Dos("NUL"), Dos("nul.txt"), std::string("C:\\NOSUCH\\NUL")}) {
-    std::unique_ptr<File> file;
+    OpenedForWriting opened;
     bool existed = false;
-    ASSERT_EQ(platform_->OpenForWriting(TypedAs(name), file, existed), Condition::Ok) << name;
-    bool is_device = false;
-    EXPECT_EQ(file->IsCharacterDevice(is_device), Condition::Ok);
-    EXPECT_TRUE(is_device);
+    ASSERT_EQ(platform_->OpenForWriting(TypedAs(name), opened, existed), Condition::Ok) << name;
+    DeviceOutputFile* file = DeviceOf(opened);
+    ASSERT_NE(file, nullptr) << name;
     EXPECT_EQ(file->SetRawMode(), Condition::Ok);
     std::size_t written = 0;
     EXPECT_EQ(file->Write("abc", 3, written), Condition::Ok);
@@ -485,9 +487,10 @@ TEST_F(LinuxPlatformTest, ReservedNamesAreDevicesInAnyDirectory) {
 }
 
 TEST_F(LinuxPlatformTest, FullDeviceTakesFewerBytesWithoutCondition) {
-  std::unique_ptr<File> file;
+  OpenedForWriting opened;
   bool existed = false;
-  ASSERT_EQ(platform_->OpenForWriting(TypedAs("C:\\DEV\\FULL"), file, existed), Condition::Ok);
+  ASSERT_EQ(platform_->OpenForWriting(TypedAs("C:\\DEV\\FULL"), opened, existed), Condition::Ok);
+  OutputFile* file = FileOf(opened);
   std::size_t written = 99;
   EXPECT_EQ(file->Write("abc", 3, written), Condition::Ok);
   EXPECT_EQ(written, 0u);
@@ -500,25 +503,23 @@ TEST_F(LinuxPlatformTest, PrinterPortReceivesBytesUnchanged) {
   fs::create_symlink(printer.SlavePath(), DeviceFolder() + "/lp0");
   EXPECT_NE(platform_->PrinterPortAddress(1), 0);
   EXPECT_EQ(platform_->PrinterPortAddress(2), 0);
-  std::unique_ptr<File> unknown;
+  std::unique_ptr<PrinterFile> unknown;
   EXPECT_EQ(platform_->OpenPrinter(PortRequest(2), unknown), Condition::UnitUnknown);
 
   // The printers' reserved names are opened as their ports, never as files.
   for (const std::string& name : {std::string("LPT1"), Dos("lpt1.txt"), Dos("PRN")}) {
-    std::unique_ptr<File> file;
+    OpenedForWriting written;
+    OpenedForReading read;
     bool existed = false;
-    EXPECT_EQ(platform_->OpenForWriting(TypedAs(name), file, existed), Condition::AccessDenied) << name;
-    EXPECT_EQ(platform_->OpenForReading(TypedAs(name), file), Condition::AccessDenied) << name;
-    EXPECT_EQ(file, nullptr);
+    EXPECT_EQ(platform_->OpenForWriting(TypedAs(name), written, existed), Condition::AccessDenied) << name;
+    EXPECT_EQ(platform_->OpenForReading(TypedAs(name), read), Condition::AccessDenied) << name;
+    EXPECT_EQ(FileOf(written), nullptr);
+    EXPECT_EQ(FileOf(read), nullptr);
   }
   for (int round = 1; round <= 2; ++round) {
-    std::unique_ptr<File> file;
+    std::unique_ptr<PrinterFile> file;
     ASSERT_EQ(platform_->OpenPrinter(PortRequest(1), file), Condition::Ok);
-    bool is_device = false;
-    EXPECT_EQ(file->IsCharacterDevice(is_device), Condition::Ok);
-    EXPECT_TRUE(is_device);
     EXPECT_FALSE(file->IsNetworkPrinter());
-    EXPECT_EQ(file->SetRawMode(), Condition::Ok);
     const std::string bytes = "A\r\nB\n\t\x1a\xff";
     for (char byte : bytes) {
       std::size_t written = 0;
@@ -537,9 +538,8 @@ TEST_F(LinuxPlatformTest, ClosingADeviceRestoresItsTerminalSettings) {
   termios before{};
   tcgetattr(printer.slave(), &before);
   ASSERT_TRUE(before.c_oflag & OPOST);
-  std::unique_ptr<File> file;
+  std::unique_ptr<PrinterFile> file;
   ASSERT_EQ(platform_->OpenPrinter(PortRequest(1), file), Condition::Ok);
-  ASSERT_EQ(file->SetRawMode(), Condition::Ok);
   termios during{};
   tcgetattr(printer.slave(), &during);
   EXPECT_FALSE(during.c_oflag & OPOST);
@@ -559,7 +559,7 @@ TEST_F(LinuxPlatformTest, PrinterPortMayBeAUsbPrinter) {
   EXPECT_EQ(platform_->PrinterPortAddress(1), 0);
   EXPECT_EQ(platform_->PrinterPortAddress(2), 0);
   EXPECT_NE(platform_->PrinterPortAddress(3), 0);
-  std::unique_ptr<File> file;
+  std::unique_ptr<PrinterFile> file;
   EXPECT_EQ(platform_->OpenPrinter(PortRequest(3), file), Condition::Ok);
 }
 
@@ -625,9 +625,8 @@ TEST_F(LinuxPlatformTest, BreakEndsTheWaitForAPrinter) {
   PseudoTerminal printer;  // nobody reads the master: the slave's buffer fills
   ASSERT_TRUE(printer.ok());
   fs::create_symlink(printer.SlavePath(), DeviceFolder() + "/lp0");
-  std::unique_ptr<File> file;
+  std::unique_ptr<PrinterFile> file;
   ASSERT_EQ(platform_->OpenPrinter(PortRequest(1), file), Condition::Ok);
-  ASSERT_EQ(file->SetRawMode(), Condition::Ok);
   InstallBreakHandler();
   const std::string lots(1 << 20, 'x');
   std::size_t written = 0;
@@ -675,7 +674,7 @@ TEST_F(LinuxPlatformTest, SerialPortIsOpenedWithItsSettings) {
   PseudoTerminal line;
   ASSERT_TRUE(line.ok());
   fs::create_symlink(line.SlavePath(), DeviceFolder() + "/ttyS0");
-  std::unique_ptr<File> file;
+  std::unique_ptr<SerialFile> file;
   ASSERT_EQ(platform_->OpenSerial(1, {1200, 'M', 8, 4}, file), Condition::Ok);
   termios mode{};
   tcgetattr(line.slave(), &mode);
@@ -691,7 +690,7 @@ TEST_F(LinuxPlatformTest, SerialPortCountsAndReadsWaitingBytes) {
   PseudoTerminal line;
   ASSERT_TRUE(line.ok());
   fs::create_symlink(line.SlavePath(), DeviceFolder() + "/ttyS0");
-  std::unique_ptr<File> file;
+  std::unique_ptr<SerialFile> file;
   ASSERT_EQ(platform_->OpenSerial(1, {9600, 'N', 8, 2}, file), Condition::Ok);
   EXPECT_EQ(file->BytesWaiting(), 0u);
   line.Type("ab\r");

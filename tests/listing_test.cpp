@@ -231,8 +231,8 @@ TEST(Listing, ProgressRowShowsTheLastLineNumber) {
   JobRig rig;
   rig.platform.SetStandardOutputRedirected(false);
   rig.ListToFile(Lines(500));
-  EXPECT_EQ(rig.platform.Screen().RowText(1), "printing line # 500");
-  EXPECT_EQ(rig.platform.Screen().Row(1).substr(0, 21), "printing line # 500  ");
+  EXPECT_EQ(rig.platform.ScreenShown().RowText(1), "printing line # 500");
+  EXPECT_EQ(rig.platform.ScreenShown().Row(1).substr(0, 21), "printing line # 500  ");
 }
 
 // Ctrl-C while the listing runs: the line in progress is finished, then

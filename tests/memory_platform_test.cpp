@@ -3,6 +3,7 @@
 #include "support/memory_platform.h"
 #include "support/dos_file_name.h"
 #include "support/faulty_file_system.h"
+#include "support/opened_files.h"
 
 #include <gtest/gtest.h>
 
@@ -70,14 +71,16 @@ TEST(MemoryScreenModelTest, ControlCodesMoveBeepOrShowAsGlyphs) {
 
 class FaultyFileSystemTest : public ::testing::Test {
  protected:
-  Condition WriteText(File& file, const std::string& text, std::size_t& written) {
+  Condition WriteText(OutputFile& file, const std::string& text, std::size_t& written) {
     return file.Write(text.data(), text.size(), written);
   }
-  std::unique_ptr<File> Create(const std::string& path) {
-    std::unique_ptr<File> file;
+  // A new disk file, or an existing one opened for writing.
+  OpenedForWriting Create(const std::string& path) {
+    OpenedForWriting opened;
     bool existed = true;
-    EXPECT_EQ(files.OpenForWriting(TypedAs(path), file, existed), Condition::Ok);
-    return file;
+    EXPECT_EQ(files.OpenForWriting(TypedAs(path), opened, existed), Condition::Ok);
+    EXPECT_NE(RegularOf(opened), nullptr) << path;
+    return opened;
   }
 
   MemoryPlatform platform;
@@ -89,26 +92,27 @@ TEST_F(FaultyFileSystemTest, CountsCallsAndFailsTheNthWithoutEffectButAFailingCl
   platform.AddFile("C:\\OUT.TXT", "old");
   files.FailCall(3, Condition::WriteFault);
   files.FailCall(4, Condition::GeneralFailure);
-  std::unique_ptr<File> file;
-  bool is_device = true;
+  OpenedForWriting opened;
   bool existed = false;
-  ASSERT_EQ(files.OpenForWriting(TypedAs("C:\\OUT.TXT"), file, existed), Condition::Ok);
+  ASSERT_EQ(files.OpenForWriting(TypedAs("C:\\OUT.TXT"), opened, existed), Condition::Ok);
   EXPECT_TRUE(existed);
-  EXPECT_EQ(file->IsCharacterDevice(is_device), Condition::Ok);
-  EXPECT_FALSE(is_device);
+  RegularOutputFile* file = RegularOf(opened);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->Truncate(), Condition::Ok);
   EXPECT_EQ(WriteText(*file, "new", written), Condition::WriteFault);
   EXPECT_EQ(written, 0u);
-  EXPECT_EQ(platform.FileBytes("C:\\OUT.TXT"), "old");
+  EXPECT_EQ(platform.FileBytes("C:\\OUT.TXT"), "");
   EXPECT_EQ(file->Close(), Condition::GeneralFailure);
   EXPECT_EQ(platform.OpenFileCount(), 0);
   EXPECT_EQ(file->Close(), Condition::InvalidHandle);
   EXPECT_EQ(files.CallLog(),
-            (std::vector<std::string>{"OpenForWriting", "IsCharacterDevice", "Write", "Close", "Close"}));
+            (std::vector<std::string>{"OpenForWriting", "Truncate", "Write", "Close", "Close"}));
 }
 
 TEST_F(FaultyFileSystemTest, ShortWriteAtCallTakesOnlyTheGivenBytes) {
   files.ShortWriteAtCall(3, 2);
-  std::unique_ptr<File> file = Create("C:\\OUT.TXT");
+  OpenedForWriting opened = Create("C:\\OUT.TXT");
+  RegularOutputFile* file = RegularOf(opened);
   EXPECT_EQ(WriteText(*file, "abc", written), Condition::Ok);
   EXPECT_EQ(written, 3u);
   EXPECT_EQ(WriteText(*file, "defg", written), Condition::Ok);
@@ -119,8 +123,9 @@ TEST_F(FaultyFileSystemTest, ShortWriteAtCallTakesOnlyTheGivenBytes) {
 TEST_F(FaultyFileSystemTest, FailWriteAtByteCountsBytesOfAllFilesAndKeepsFailing) {
   platform.InstallPrinter(1);
   files.FailWriteAtByte(6, Condition::OutOfPaper);
-  std::unique_ptr<File> file = Create("C:\\OUT.TXT");
-  std::unique_ptr<File> printer;
+  OpenedForWriting opened = Create("C:\\OUT.TXT");
+  RegularOutputFile* file = RegularOf(opened);
+  std::unique_ptr<PrinterFile> printer;
   ASSERT_EQ(files.OpenPrinter(PortRequest(1), printer), Condition::Ok);
   EXPECT_EQ(WriteText(*file, "abc", written), Condition::Ok);
   EXPECT_EQ(WriteText(*printer, "defg", written), Condition::OutOfPaper);
@@ -138,14 +143,15 @@ TEST_F(FaultyFileSystemTest, ShortWriteAtByteAndDiskCapacityReturnOkWithFewerByt
   platform.AddFile("C:\\IN.BAS", "12345");
   platform.SetDiskCapacity(9);
   files.ShortWriteAtByte(7);
-  std::unique_ptr<File> file = Create("C:\\OUT.TXT");
+  OpenedForWriting opened = Create("C:\\OUT.TXT");
+  RegularOutputFile* file = RegularOf(opened);
   EXPECT_EQ(WriteText(*file, "ab", written), Condition::Ok);
   EXPECT_EQ(written, 2u);
   EXPECT_EQ(WriteText(*file, "cdef", written), Condition::Ok);
   EXPECT_EQ(written, 2u);
   EXPECT_EQ(platform.FileBytes("C:\\OUT.TXT"), "abcd");
-  std::unique_ptr<File> other = Create("C:\\OTHER.TXT");
-  EXPECT_EQ(WriteText(*other, "xyz", written), Condition::Ok);
+  OpenedForWriting other = Create("C:\\OTHER.TXT");
+  EXPECT_EQ(WriteText(*RegularOf(other), "xyz", written), Condition::Ok);
   EXPECT_EQ(written, 0u);
 }
 
@@ -160,14 +166,15 @@ TEST(MemoryPlatformFileTest, OpenAndCreateAnswerAsDos) {
   platform.SetLocked("C:\\WORK\\BUSY.TXT");
   platform.AddDirectory("C:\\FULL");
   platform.SetDirectoryFull("C:\\FULL");
-  std::unique_ptr<File> file;
+  OpenedForReading read;
+  OpenedForWriting file;
   bool existed = false;
-  EXPECT_EQ(platform.OpenForReading(TypedAs("C:\\WORK\\NONE.BAS"), file), Condition::FileNotFound);
-  EXPECT_EQ(platform.OpenForReading(TypedAs("C:\\NONE\\PROG.BAS"), file), Condition::PathNotFound);
-  EXPECT_EQ(platform.OpenForReading(TypedAs("C:\\WORK\\PROG.BAS\\X"), file), Condition::PathNotFound);
-  EXPECT_EQ(platform.OpenForReading(TypedAs("C:\\WORK"), file), Condition::AccessDenied);
+  EXPECT_EQ(platform.OpenForReading(TypedAs("C:\\WORK\\NONE.BAS"), read), Condition::FileNotFound);
+  EXPECT_EQ(platform.OpenForReading(TypedAs("C:\\NONE\\PROG.BAS"), read), Condition::PathNotFound);
+  EXPECT_EQ(platform.OpenForReading(TypedAs("C:\\WORK\\PROG.BAS\\X"), read), Condition::PathNotFound);
+  EXPECT_EQ(platform.OpenForReading(TypedAs("C:\\WORK"), read), Condition::AccessDenied);
   EXPECT_EQ(platform.OpenForWriting(TypedAs("C:\\WORK\\RO.TXT"), file, existed), Condition::AccessDenied);
-  EXPECT_EQ(platform.OpenForReading(TypedAs("C:\\WORK\\BUSY.TXT"), file), Condition::SharingViolation);
+  EXPECT_EQ(platform.OpenForReading(TypedAs("C:\\WORK\\BUSY.TXT"), read), Condition::SharingViolation);
   EXPECT_EQ(platform.OpenForWriting({"C:\\NONE\\A.TXT", "a.txt"}, file, existed), Condition::PathNotFound);
   EXPECT_EQ(platform.OpenForWriting({"C:\\FULL\\A.TXT", "a.txt"}, file, existed), Condition::DirectoryFull);
   EXPECT_EQ(platform.OpenFileCount(), 0);
@@ -175,11 +182,12 @@ TEST(MemoryPlatformFileTest, OpenAndCreateAnswerAsDos) {
   ASSERT_EQ(platform.OpenForWriting({"C:\\WORK\\NEW.TXT", "New.txt"}, file, existed), Condition::Ok);
   EXPECT_FALSE(existed);
   EXPECT_EQ(platform.CreatedName("C:\\WORK\\NEW.TXT"), "New.txt");
-  ASSERT_EQ(file->Close(), Condition::Ok);
+  ASSERT_NE(RegularOf(file), nullptr);
+  ASSERT_EQ(RegularOf(file)->Close(), Condition::Ok);
   ASSERT_EQ(platform.OpenForWriting({"C:\\WORK\\PROG.BAS", "prog.bas"}, file, existed), Condition::Ok);
   EXPECT_TRUE(existed);
   EXPECT_EQ(platform.FileBytes("c:/work/prog.bas"), "10 END\r\n");
-  ASSERT_EQ(file->Truncate(), Condition::Ok);
+  ASSERT_EQ(RegularOf(file)->Truncate(), Condition::Ok);
   EXPECT_EQ(platform.FileBytes("c:/work/prog.bas"), "");
   EXPECT_EQ(platform.CreatedName("C:\\WORK\\PROG.BAS"), std::nullopt);
 }
@@ -189,42 +197,42 @@ TEST(MemoryPlatformFileTest, LinkSharesIdentityAndReservedNamesOpenDevicesAnywhe
   platform.AddFile("C:\\PROG.BAS", "x");
   platform.AddLink("C:\\SUB\\ALIAS.BAS", "C:\\PROG.BAS");
   platform.AddCharacterDevice("NUL", {.input = "", .refuses_raw_mode = true, .max_write = 0});
-  std::unique_ptr<File> first;
-  std::unique_ptr<File> second;
-  std::unique_ptr<File> device;
+  OpenedForReading first;
+  OpenedForReading second;
+  OpenedForWriting device;
   bool existed = false;
   ASSERT_EQ(platform.OpenForReading(TypedAs("C:\\PROG.BAS"), first), Condition::Ok);
   ASSERT_EQ(platform.OpenForReading(TypedAs("C:\\SUB\\ALIAS.BAS"), second), Condition::Ok);
-  EXPECT_TRUE(first->Identity().has_value());
-  EXPECT_EQ(first->Identity(), second->Identity());
+  EXPECT_TRUE(first.identity.has_value());
+  EXPECT_EQ(first.identity, second.identity);
   ASSERT_EQ(platform.OpenForWriting(TypedAs("C:\\ANY\\NUL.TXT"), device, existed), Condition::Ok);
-  bool is_device = false;
-  EXPECT_EQ(device->IsCharacterDevice(is_device), Condition::Ok);
-  EXPECT_TRUE(is_device);
-  EXPECT_EQ(device->Identity(), std::nullopt);
-  EXPECT_EQ(device->SetRawMode(), Condition::AccessDenied);
-  EXPECT_EQ(platform.OpenPrinter(PortRequest(1), device), Condition::UnitUnknown);
+  ASSERT_NE(DeviceOf(device), nullptr);
+  EXPECT_EQ(device.identity, std::nullopt);
+  EXPECT_EQ(DeviceOf(device)->SetRawMode(), Condition::AccessDenied);
+  std::unique_ptr<PrinterFile> printer;
+  EXPECT_EQ(platform.OpenPrinter(PortRequest(1), printer), Condition::UnitUnknown);
   EXPECT_EQ(platform.PrinterPortAddress(1), 0);
   platform.SetNetworkPrinter(2);
   EXPECT_EQ(platform.OpenForWriting(TypedAs("C:\\X\\LPT2"), device, existed), Condition::AccessDenied);
-  ASSERT_EQ(platform.OpenPrinter(PortRequest(2), device), Condition::Ok);
-  EXPECT_TRUE(device->IsNetworkPrinter());
+  ASSERT_EQ(platform.OpenPrinter(PortRequest(2), printer), Condition::Ok);
+  EXPECT_TRUE(printer->IsNetworkPrinter());
+  EXPECT_TRUE(platform.DeviceInRawMode("LPT2"));
   EXPECT_EQ(platform.PrinterPortAddress(2), 0);
 }
 
 TEST(MemoryPlatformConsoleTest, RedirectedOutputTurnsLineEndsIntoCrLfAndKeepsTheScreen) {
   MemoryPlatform platform;
-  platform.ScreenWrite("A\r", 2);
-  platform.StandardOutputWrite("\x07", 1);
-  EXPECT_EQ(platform.Screen().Beeps(), 1);
+  platform.Write("A\r", 2);
+  platform.RawWrite("\x07", 1);
+  EXPECT_EQ(platform.ScreenShown().Beeps(), 1);
   platform.SetStandardOutputRedirected(true);
-  platform.ScreenWrite("B\rC\n", 4);
+  platform.Write("B\rC\n", 4);
   platform.ShowProgressLine("S\r\n", 3);
-  platform.ConsoleDeviceWrite("D\r", 2);
+  platform.DirectWrite("D\r", 2);
   EXPECT_EQ(platform.StandardOutput(), "\x07" "B\r\nC\r\nS\r\nD\r");
-  EXPECT_EQ(platform.Screen().RowText(1), "A");
-  EXPECT_EQ(platform.Screen().CursorRow(), 2);
-  EXPECT_EQ(platform.CursorColumn(), 0);
+  EXPECT_EQ(platform.ScreenShown().RowText(1), "A");
+  EXPECT_EQ(platform.ScreenShown().CursorRow(), 2);
+  EXPECT_EQ(platform.Column(), 0);
 }
 
 TEST(MemoryPlatformConsoleTest, DiscardDropsTypeAheadButNotTheKeysTypedLater) {

@@ -115,6 +115,13 @@ class PseudoTerminal {
     master_ = -1;
   }
 
+  // Once every descriptor of the slave is closed, a read of the master
+  // fails (EIO).
+  void CloseSlave() {
+    if (slave_ >= 0) close(slave_);
+    slave_ = -1;
+  }
+
  private:
   template <typename Done>
   std::string ReceivedUntil(Done done) const {

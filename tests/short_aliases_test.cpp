@@ -1,6 +1,6 @@
 // Short aliases of long host names: which names get one, what it is made
 // of, and how the numbers go round collisions in a fixed order.
-#include "platform/linux/names/short_aliases.h"
+#include "names/short_aliases.h"
 
 #include <gtest/gtest.h>
 

@@ -486,7 +486,7 @@ class ConsoleTest : public ::testing::Test {
 // A prompt, and a status line still held back, are seen before the key is
 // read.
 TEST_F(ConsoleTest, OutputIsWrittenBeforeAKeyIsRead) {
-  console_->ScreenWrite("prompt", 6);
+  console_->Screen().Write("prompt", 6);
   pty_.Type("y");
   Key key = console_->ReadKey();
   EXPECT_EQ(key.kind, KeyKind::Char);
@@ -494,8 +494,8 @@ TEST_F(ConsoleTest, OutputIsWrittenBeforeAKeyIsRead) {
   const std::string prompt = ScrollAway(25) + "prompt";
   EXPECT_EQ(pty_.ReceivedAtLeast(prompt.size()), prompt);
 
-  console_->ShowProgressLine("one\r\n", 5);
-  console_->ShowProgressLine("two\r\n", 5);
+  console_->Screen().ShowProgressLine("one\r\n", 5);
+  console_->Screen().ShowProgressLine("two\r\n", 5);
   pty_.Type("z");
   EXPECT_EQ(console_->ReadKey().ch, 'z');
   const std::string status = "\x1b[Htwo\r\n";
@@ -583,7 +583,7 @@ TEST(FullTerminalTest, ScreenWaitsForRoomAndWritesEveryByteOnce) {
   });
   {
     LinuxConsole console(screen_fd, screen_fd, STDERR_FILENO);
-    console.ScreenWrite(text.data(), text.size());
+    console.Screen().Write(text.data(), text.size());
   }
   reader.join();
   close(screen_fd);
@@ -823,7 +823,7 @@ TEST(FatalSignalTest, GatheredStatusLinesAreWrittenOut) {
   ASSERT_TRUE(EndedBySignalAfter(file.fd(), [](LinuxConsole& console) {
     for (int line = 1; line <= 100; ++line) {
       const std::string text = ProgressLine(line);
-      console.ShowProgressLine(text.data(), text.size());
+      console.Screen().ShowProgressLine(text.data(), text.size());
     }
   }));
   std::string expected;
@@ -836,9 +836,9 @@ TEST(FatalSignalTest, TerminalGetsThePendingStatusLineAndTheCursorBelow) {
   ASSERT_TRUE(pty.ok());
   pty.MakeSlaveRaw();
   ASSERT_TRUE(EndedBySignalAfter(pty.slave(), [](LinuxConsole& console) {
-    console.ScreenWrite("a\rb\r", 4);
-    console.ShowProgressLine("one\r\n", 5);
-    console.ShowProgressLine("two\r\n", 5);
+    console.Screen().Write("a\rb\r", 4);
+    console.Screen().ShowProgressLine("one\r\n", 5);
+    console.Screen().ShowProgressLine("two\r\n", 5);
   }));
   const std::string received = pty.ReceivedThrough(CursorBelow(2));
   EXPECT_TRUE(received.starts_with(ScrollAway(25) + "a\r\nb\r\n")) << received;

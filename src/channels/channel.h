@@ -63,7 +63,7 @@ class BlockDestination {
   ~BlockDestination() = default;
 };
 
-class FileInput;
+class DiskFileInput;
 
 // A source in a regular file, which can be read anywhere: a failure to read
 // raises as the source's own read would.
@@ -77,7 +77,7 @@ class RegularSource {
   // rules, as lines that begin at start; an LF ends every line when
   // line_feed_ends says so (the source's first line end, before start,
   // was an LF and its rules let that decide).
-  virtual std::unique_ptr<FileInput> Slice(std::uint64_t start, std::uint64_t end, bool line_feed_ends) = 0;
+  virtual std::unique_ptr<DiskFileInput> Slice(std::uint64_t start, std::uint64_t end, bool line_feed_ends) = 0;
   // Whether the source's first line end decides whether an LF ends lines.
   virtual bool LineFeedMayEndLines() const = 0;
 

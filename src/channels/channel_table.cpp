@@ -71,8 +71,12 @@ bool ChannelTable::StreamWritesInto(int channel) const {
          files_.StandardStreamIdentity(StandardStream::Error) == identity;
 }
 
-void ChannelTable::CheckStreamNotRead(StandardStream stream) const {
-  CheckIdentityNotOpen(files_.StandardStreamIdentity(stream), OpenMode::Output);
+void ChannelTable::CheckStreamsNotRead() {
+  const StreamsIntoSources streams{
+      .output = IdentityOpen(files_.StandardStreamIdentity(StandardStream::Output), OpenMode::Output),
+      .error = IdentityOpen(files_.StandardStreamIdentity(StandardStream::Error), OpenMode::Output)};
+  console_.SourcesKnown(streams);
+  if (streams.output || streams.error) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
 }
 
 template <typename Visit>
@@ -91,13 +95,16 @@ void ChannelTable::CheckPathNotOpen(const std::string& path, OpenMode mode) cons
   });
 }
 
+bool ChannelTable::IdentityOpen(const std::optional<FileId>& identity, OpenMode mode) const {
+  bool found = false;
+  if (identity) {
+    ForEachOpen([&](const Channel& open) { found = found || (Conflicts(mode, open.mode()) && open.Identity() == identity); });
+  }
+  return found;
+}
+
 void ChannelTable::CheckIdentityNotOpen(const std::optional<FileId>& identity, OpenMode mode) const {
-  if (!identity) return;
-  ForEachOpen([&](const Channel& open) {
-    if (Conflicts(mode, open.mode()) && open.Identity() == identity) {
-      RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
-    }
-  });
+  if (IdentityOpen(identity, mode)) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
 }
 
 void ChannelTable::CheckSerialPortFree(int port) const {

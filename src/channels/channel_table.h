@@ -47,10 +47,12 @@ class ChannelTable {
   // A channel that waits, to be read before it is moved: raises 52 for one
   // no longer waiting.
   Channel& WaitingChannel(std::size_t waiting);
-  // Raises 55 (File already open) when standard output or standard error
-  // writes into a file that a channel reads, so that a run never writes
-  // into its own source.
-  void CheckStreamNotRead(StandardStream stream) const;
+  // Once the sources are open, before anything is read: tells the console
+  // which of standard output and standard error write into a file that a
+  // channel reads, so that none of its text goes there, and raises 55 (File
+  // already open) when one does, so that a run never writes into its own
+  // source.
+  void CheckStreamsNotRead();
   // Whether standard output or standard error writes into the file open
   // on the channel.
   bool StreamWritesInto(int channel) const;
@@ -96,6 +98,9 @@ class ChannelTable {
   // Calls visit with every channel open, numbered or waiting.
   template <typename Visit>
   void ForEachOpen(Visit visit) const;
+  // Whether a channel open on the host file stands in the way of opening
+  // it in mode.
+  bool IdentityOpen(const std::optional<FileId>& identity, OpenMode mode) const;
   Channel& OpenedChannel(int channel, Operation operation);
 
   FileSystem& files_;

@@ -17,6 +17,7 @@ std::optional<ErrorCode> CriticalCode(Condition condition, bool character_device
     case Condition::NotReady: return character_device ? ErrorCode::DeviceTimeout : ErrorCode::DiskNotReady;
     case Condition::UnknownMedia: return ErrorCode::DiskMediaError;
     case Condition::ReadFault: return ErrorCode::DeviceIoError;
+    case Condition::DiskFull: return ErrorCode::DiskFull;
     default: return std::nullopt;
   }
 }

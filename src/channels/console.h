@@ -10,30 +10,30 @@ namespace tav {
 
 class Console {
  public:
-  explicit Console(ConsoleIo& io) : io_(io) {}
+  explicit Console(ConsoleIo& io) : io_(io), screen_(io.Screen()) {}
 
   // Text at the cursor; the cursor stays on the row.
-  void Write(std::string_view text) { io_.ScreenWrite(text.data(), text.size()); }
+  void Write(std::string_view text) { screen_.Write(text.data(), text.size()); }
   // Text, then the end of the line: the cursor goes to column 1 of the next row.
   void WriteLine(std::string_view text);
   // Row 1 reads the line (printable ASCII ending in CR LF); the cursor then
   // waits at column 1 of row 2.
-  void ShowProgressLine(std::string_view line) { io_.ShowProgressLine(line.data(), line.size()); }
+  void ShowProgressLine(std::string_view line) { screen_.ShowProgressLine(line.data(), line.size()); }
   // Progress lines one after the other, each ending in CR LF.
-  void ShowProgressLines(std::string_view lines) { io_.ShowProgressLines(lines.data(), lines.size()); }
+  void ShowProgressLines(std::string_view lines) { screen_.ShowProgressLines(lines.data(), lines.size()); }
   // Whether each progress line must be shown, or only the last of several.
-  bool KeepsEveryProgressLine() { return io_.KeepsEveryProgressLine(); }
-  int CursorColumn() { return io_.CursorColumn(); }
-  int Width() { return io_.ScreenWidth(); }
+  bool KeepsEveryProgressLine() const { return screen_.KeepsEveryProgressLine(); }
+  int CursorColumn() const { return screen_.Column(); }
+  int Width() const { return screen_.Width(); }
 
   // Bytes straight to standard output, outside the screen's line keeping.
-  void StandardOutputWrite(std::string_view bytes) { io_.StandardOutputWrite(bytes.data(), bytes.size()); }
+  void StandardOutputWrite(std::string_view bytes) { screen_.RawWrite(bytes.data(), bytes.size()); }
   void Beep() { StandardOutputWrite("\a"); }
   // A note for the user on standard error.
   void StandardErrorWrite(std::string_view bytes) { io_.StandardErrorWrite(bytes.data(), bytes.size()); }
 
   bool InputRedirected() { return io_.StandardInputRedirected(); }
-  bool OutputRedirected() { return io_.StandardOutputRedirected(); }
+  bool OutputRedirected() const { return !screen_.IsTerminal(); }
   int ReadInputByte() { return io_.ReadInputByte(); }
   Key ReadKey() { return io_.ReadKey(); }
   void DiscardTypeAhead() { io_.DiscardTypeAhead(); }
@@ -46,6 +46,7 @@ class Console {
 
  private:
   ConsoleIo& io_;
+  ConsoleScreen& screen_;
 };
 
 }  // namespace tav

@@ -16,33 +16,46 @@ class KeyboardDevice : public Channel {
   void Close() override {}
 };
 
-// SCRN: writes through the console's screen output, at the cursor, and ends
-// its lines with CR alone.
-class ScreenDevice : public Channel {
+// A device whose bytes go to the console's screen. A write that the
+// screen's output fails is the channel's failure, with the code a file's
+// would have (a full disk 61, a reader that has gone 57); what went out
+// before it stays. Each failure is raised once, so that the close that ends
+// the run after it does not raise it again.
+class ScreenChannel : public Channel {
  public:
-  explicit ScreenDevice(ConsoleIo& console) : Channel(OpenMode::Output), console_(console) {}
-  bool AtEnd() override { RaiseError(ErrorCode::IllegalFunctionCall, Operation::AtEnd); }
-  int Width() const override { return console_.ScreenWidth(); }
-  int Column() const override { return console_.CursorColumn(); }
-  void Write(std::string_view bytes) override { console_.ScreenWrite(bytes.data(), bytes.size()); }
-  void WriteLineEnd() override { Write("\r"); }
-  void Close() override {}
+  // The screen's output is written out and what it met raised.
+  void Close() override;
+
+ protected:
+  explicit ScreenChannel(ConsoleScreen& screen) : Channel(OpenMode::Output), screen_(screen) {}
+  // After each write: raises what the screen's output has met.
+  void CheckWritten(Operation operation = Operation::Print);
+  ConsoleScreen& screen() const { return screen_; }
 
  private:
-  ConsoleIo& console_;
+  ConsoleScreen& screen_;
+  bool failure_raised_ = false;
+};
+
+// SCRN: writes through the console's screen output, at the cursor, and ends
+// its lines with CR alone.
+class ScreenDevice : public ScreenChannel {
+ public:
+  explicit ScreenDevice(ConsoleScreen& screen) : ScreenChannel(screen) {}
+  bool AtEnd() override { RaiseError(ErrorCode::IllegalFunctionCall, Operation::AtEnd); }
+  int Width() const override { return screen().Width(); }
+  int Column() const override { return screen().Column(); }
+  void Write(std::string_view bytes) override;
+  void WriteLineEnd() override { Write("\r"); }
 };
 
 // CONS: writes by the direct console output, one byte at a time, with CR LF
 // line ends; its column always reads 0.
-class ConsoleDevice : public Channel {
+class ConsoleDevice : public ScreenChannel {
  public:
-  explicit ConsoleDevice(ConsoleIo& console) : Channel(OpenMode::Output), console_(console) {}
+  explicit ConsoleDevice(ConsoleScreen& screen) : ScreenChannel(screen) {}
   void Write(std::string_view bytes) override;
   void WriteLineEnd() override { Write("\r\n"); }
-  void Close() override {}
-
- private:
-  ConsoleIo& console_;
 };
 
 // Their openings: KYBD: only reads, SCRN: and CONS: only write, and need a

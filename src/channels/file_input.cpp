@@ -1,12 +1,12 @@
 // Reading a disk file or a system device line by line.
 //
 // A CR ends a line and takes a following LF with it; a lone LF stays in the
-// line, and so does a CR right after it; NUL bytes are dropped. On a disk
-// file the first byte 26 is the end of the data and is never returned.
+// line, and so does a CR right after it; NUL bytes are dropped. A byte 26
+// is what its kind makes of it: on a disk file the first one ends the data.
 // Where LF may end lines, the first CR or LF decides: after an LF, every LF
 // ends a line too. A tab that expands becomes blanks in the line gathered.
 //
-// The bytes between those that matter (CR, LF, NUL, 26) are passed over
+// The bytes between those that matter (CR, LF, NUL, the tab, 26) are passed over
 // sixteen at a time, by marks kept for each block of 64 bytes of the buffer
 // on the common way; the byte rules apply only where one of them stands.
 #include "channels/file_input.h"
@@ -20,19 +20,17 @@
 namespace tav {
 namespace {
 
-// The bytes that matter (CR, LF, NUL and 26) are all among the codes up to
-// 26, which one test finds; the rarer other control codes among them are
-// passed over one at a time.
+// The bytes that matter (CR, LF, NUL, the tab and 26) are all among the
+// codes up to 26, which one test finds; the rarer other control codes among
+// them are passed over one at a time.
 constexpr auto kMattersInLine = [](ByteChunk bytes) { return bytes <= kEndOfFileMark; };
 
 }  // namespace
 
-FileInput::FileInput(std::unique_ptr<File> file, std::string path, std::optional<FileId> identity, Reading reading,
-                     TextRules rules)
-    : FileSystemChannel(OpenMode::Input, std::move(file), reading.character_device, std::move(path), identity),
-      rules_(rules),
-      ends_at_byte_26_(reading.ends_at_byte_26),
-      read_size_(reading.buffer_size),
+FileInput::FileInput(std::unique_ptr<InputFile> file, std::size_t block_size, std::string path,
+                     std::optional<FileId> identity, bool character_device, TextRules rules)
+    : FileSystemChannel(OpenMode::Input, std::move(file), character_device, std::move(path), identity),
+      read_size_(block_size),
       common_lines_(CommonLines::None),
       line_ends_decided_(!rules.line_feed_ends_lines || rules.line_feed_ends_from_start),
       tab_stops_(static_cast<std::size_t>(rules.tab_stops)) {
@@ -54,7 +52,7 @@ void FileInput::DecideLineEnds(bool line_feed_ends) {
 // the end of its last block, which the marks take in.
 bool FileInput::Refill() {
   if (!buffer_) buffer_ = std::make_unique_for_overwrite<char[]>(BlockMarks::StorageFor(read_size_));
-  const std::size_t got = ReadSome(buffer_.get(), read_size_);
+  const std::size_t got = ReadBlock(buffer_.get(), read_size_);
   std::memset(buffer_.get() + got, 0, BlockMarks::StorageFor(got) - got);
   marks_.Forget();
   position_ = 0;
@@ -64,8 +62,9 @@ bool FileInput::Refill() {
 
 bool FileInput::AtEnd() {
   if (!HaveByte()) return true;
-  if (buffer_[position_] == kEndOfFileMark && ends_at_byte_26_) MeetEndMark();
-  return end_met_;
+  if (buffer_[position_] != kEndOfFileMark) return false;
+  MarkMet(position_);
+  return !HaveByte();
 }
 
 bool FileInput::HaveByte() {
@@ -162,9 +161,9 @@ std::string_view FileInput::TakeLine() try {
       continue;
     }
     const char byte = buffer_[stop];
-    if (byte == kEndOfFileMark && ends_at_byte_26_) {
-      MeetEndMark();  // the 26 stays unread, and so does all after it
-      return LineUpTo(start, stop);
+    if (byte == kEndOfFileMark) {
+      MarkMet(stop);
+      if (stop == count_) continue;  // the data ended there: the loop meets its end
     }
     ++position_;
     if (byte == kCarriageReturn && !after_line_feed) {
@@ -215,52 +214,63 @@ std::optional<std::string_view> FileInput::NextLine() {
   return TakeLine();
 }
 
+void DiskFileInput::MarkMet(std::size_t position) {
+  mark_met_ = true;
+  EndDataAt(position);
+}
+
 namespace {
 
 // The bytes from start to end of a disk file, read where they lie; closing
 // it leaves the file open.
-class FileSlice final : public File {
+class FileSlice final : public RegularInputFile {
  public:
-  FileSlice(File& file, std::uint64_t start, std::uint64_t end) : file_(file), position_(start), end_(end) {}
+  FileSlice(RegularInputFile& file, std::uint64_t start, std::uint64_t end)
+      : file_(file), start_(start), end_(end), position_(start) {}
 
   Condition Read(char* buffer, std::size_t size, std::size_t& got) override {
-    const std::size_t asked = static_cast<std::size_t>(std::min<std::uint64_t>(size, end_ - position_));
-    const Condition condition = file_.ReadAt(position_, buffer, asked, got);
+    const Condition condition = ReadAt(position_ - start_, buffer, size, got);
     position_ += got;
     return condition;
   }
-  Condition Close() override { return Condition::Ok; }
-  Condition IsCharacterDevice(bool& is_device) override {
-    is_device = false;
+  Condition Size(std::uint64_t& size) override {
+    size = end_ - start_;
     return Condition::Ok;
   }
+  Condition ReadAt(std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got) override {
+    got = 0;
+    const std::uint64_t from = start_ + std::min(offset, end_ - start_);
+    return file_.ReadAt(from, buffer, static_cast<std::size_t>(std::min<std::uint64_t>(size, end_ - from)), got);
+  }
+  Condition Close() override { return Condition::Ok; }
 
  private:
-  File& file_;
-  std::uint64_t position_;
+  RegularInputFile& file_;
+  std::uint64_t start_;
   std::uint64_t end_;
+  std::uint64_t position_;
 };
 
 }  // namespace
 
 std::uint64_t DiskFileInput::Size() {
   std::uint64_t size = 0;
-  Check(file().Size(size), ChannelUse::ReadData, Operation::ReadLine);
+  Check(regular_file().Size(size), ChannelUse::ReadData, Operation::ReadLine);
   return size;
 }
 
 std::size_t DiskFileInput::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) {
   std::size_t got = 0;
-  Check(file().ReadAt(offset, buffer, size, got), ChannelUse::ReadData, Operation::ReadLine);
+  Check(regular_file().ReadAt(offset, buffer, size, got), ChannelUse::ReadData, Operation::ReadLine);
   return got;
 }
 
-std::unique_ptr<FileInput> DiskFileInput::Slice(std::uint64_t start, std::uint64_t end, bool line_feed_ends) {
-  TextRules rules = this->rules();
+std::unique_ptr<DiskFileInput> DiskFileInput::Slice(std::uint64_t start, std::uint64_t end, bool line_feed_ends) {
+  TextRules rules = rules_;
   rules.line_feed_ends_lines = line_feed_ends;
   rules.line_feed_ends_from_start = line_feed_ends;
-  return std::make_unique<DiskFileInput>(std::make_unique<FileSlice>(file(), start, end), block_size_, Path(),
-                                         std::nullopt, rules);
+  return std::make_unique<DiskFileInput>(std::make_unique<FileSlice>(regular_file(), start, end), block_size_,
+                                         Path(), std::nullopt, rules);
 }
 
 }  // namespace tav

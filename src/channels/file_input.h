@@ -14,8 +14,9 @@
 namespace tav {
 
 // The line reading that disk files and system devices share; each kind
-// decides how much it reads at a time and what its byte 26 means.
-class FileInput : public FileSystemChannel {
+// reads its blocks, and decides what a byte 26 means: a disk file's data
+// ends at its first one, a device's holds it as any other byte.
+class FileInput : public FileSystemChannel<InputFile> {
  public:
   // Final, so that the line reading calls them directly.
   bool AtEnd() final;
@@ -24,21 +25,22 @@ class FileInput : public FileSystemChannel {
   // a string of its own.
   std::string_view ReadLine() final;
   std::optional<std::string_view> NextLine() final;
-  // Whether the data ended at a byte 26.
-  bool EndMarkMet() const { return end_mark_met_; }
 
  protected:
-  struct Reading {
-    std::size_t buffer_size;
-    bool ends_at_byte_26;  // the first byte 26 ends the data; otherwise it is data
-    bool character_device;
-  };
-  FileInput(std::unique_ptr<File> file, std::string path, std::optional<FileId> identity, Reading reading,
-            TextRules rules);
-
-  const TextRules& rules() const { return rules_; }
+  // Reads in blocks of block_size bytes.
+  FileInput(std::unique_ptr<InputFile> file, std::size_t block_size, std::string path, std::optional<FileId> identity,
+            bool character_device, TextRules rules);
+  // The data held in the buffer ends before position: the bytes from there
+  // on are never read.
+  void EndDataAt(std::size_t position) { count_ = position; }
 
  private:
+  // Reads the next block of the data, up to size bytes: 0 at its end.
+  virtual std::size_t ReadBlock(char* buffer, std::size_t size) = 0;
+  // What the kind makes of the byte 26 at position in the buffer, which
+  // the reading has come to.
+  virtual void MarkMet(std::size_t position) = 0;
+
   // How the common line ends, and what it must not hold: by the DOS rules,
   // a CR, the line without NUL, 26 or LF; a tab too where tabs expand; an
   // LF too where LF ends lines. None: every line is read by TakeLine, once
@@ -50,10 +52,6 @@ class FileInput : public FileSystemChannel {
   void MeetEnd() {
     end_met_ = true;
     common_lines_ = CommonLines::None;
-  }
-  void MeetEndMark() {
-    end_mark_met_ = true;
-    MeetEnd();
   }
   // The first CR or LF of the data has come: whether LF ends lines.
   void DecideLineEnds(bool line_feed_ends);
@@ -79,9 +77,6 @@ class FileInput : public FileSystemChannel {
   // The blanks of a tab at the end of the line gathered so far.
   void GatherTab();
 
-  TextRules rules_;
-  bool ends_at_byte_26_;
-  bool end_mark_met_ = false;
   std::size_t read_size_;
   // read_size_ bytes, in whole blocks for marks_; allocated at the first
   // read, so that a source opened ahead of its turn holds no buffer.
@@ -97,23 +92,35 @@ class FileInput : public FileSystemChannel {
   std::string gathered_;
 };
 
-// A disk file reads through a buffer of the platform's block size and ends
-// at its first byte 26. It can be read anywhere, in slices too.
+// A disk file reads through a buffer of the platform's block size; its data
+// ends at its first byte 26, which is never returned, and nothing after it
+// is read. It can be read anywhere, in slices too.
 class DiskFileInput final : public FileInput, public RegularSource {
  public:
-  DiskFileInput(std::unique_ptr<File> file, std::size_t block_size, std::string path, std::optional<FileId> identity,
-                TextRules rules = {})
-      : FileInput(std::move(file), std::move(path), identity, {block_size, true, false}, rules),
-        block_size_(block_size) {}
+  DiskFileInput(std::unique_ptr<RegularInputFile> file, std::size_t block_size, std::string path,
+                std::optional<FileId> identity, TextRules rules = {})
+      : FileInput(std::move(file), block_size, std::move(path), identity, false, rules),
+        block_size_(block_size),
+        rules_(rules) {}
+
+  // Whether the data ended at a byte 26.
+  bool EndMarkMet() const { return mark_met_; }
 
   RegularSource* AsRegularSource() override { return this; }
   std::uint64_t Size() override;
   std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) override;
-  std::unique_ptr<FileInput> Slice(std::uint64_t start, std::uint64_t end, bool line_feed_ends) override;
-  bool LineFeedMayEndLines() const override { return rules().line_feed_ends_lines; }
+  std::unique_ptr<DiskFileInput> Slice(std::uint64_t start, std::uint64_t end, bool line_feed_ends) override;
+  bool LineFeedMayEndLines() const override { return rules_.line_feed_ends_lines; }
 
  private:
+  std::size_t ReadBlock(char* buffer, std::size_t size) override { return mark_met_ ? 0 : ReadSome(buffer, size); }
+  void MarkMet(std::size_t position) override;
+  // Only a regular file is opened as a disk file.
+  RegularInputFile& regular_file() const { return static_cast<RegularInputFile&>(file()); }
+
   std::size_t block_size_;
+  TextRules rules_;
+  bool mark_met_ = false;  // the byte 26 that ends the data was met
 };
 
 // A system device (a pipe, a FIFO, the console) reads what one read gives,
@@ -121,9 +128,13 @@ class DiskFileInput final : public FileInput, public RegularSource {
 // data ends only when a read gives no more.
 class DeviceInput final : public FileInput {
  public:
-  DeviceInput(std::unique_ptr<File> file, std::size_t block_size, std::string path, std::optional<FileId> identity,
-              TextRules rules = {})
-      : FileInput(std::move(file), std::move(path), identity, {block_size, false, true}, rules) {}
+  DeviceInput(std::unique_ptr<DeviceInputFile> file, std::size_t block_size, std::string path,
+              std::optional<FileId> identity, TextRules rules = {})
+      : FileInput(std::move(file), block_size, std::move(path), identity, true, rules) {}
+
+ private:
+  std::size_t ReadBlock(char* buffer, std::size_t size) override { return ReadSome(buffer, size); }
+  void MarkMet(std::size_t) override {}
 };
 
 }  // namespace tav

@@ -1,12 +1,14 @@
 // Opening a file-system name or a standard stream.
 #include "channels/file_opening.h"
 
+#include <variant>
+
 #include "channels/channel_table.h"
 #include "channels/condition_codes.h"
 #include "channels/file_input.h"
 #include "channels/file_output.h"
 #include "channels/normalize_path.h"
-#include "platform/dos_names.h"
+#include "names/dos_names.h"
 
 namespace tav {
 namespace {
@@ -20,50 +22,62 @@ int ReservedPrinterPort(const DosFileName& name) {
   return device.starts_with("LPT") ? device.back() - '0' : 0;
 }
 
-std::unique_ptr<File> OpenForInput(const Opening& opening, const DosFileName& name) {
-  std::unique_ptr<File> file;
-  Condition condition = opening.files.OpenForReading(name, file);
+// The device a name opened as, put in raw mode (57 when it refuses), or
+// nothing for a regular file. Either way the file's identity must not be
+// open already.
+template <typename Opened>
+auto* PreparedDevice(const Opening& opening, Opened& opened) {
+  constexpr std::size_t kDevice = 1;
+  auto* device = std::get_if<kDevice>(&opened.file);
+  if (device != nullptr && (*device)->SetRawMode() != Condition::Ok) {
+    RaiseError(ErrorCode::DeviceIoError, Operation::Open);
+  }
+  opening.table.CheckIdentityNotOpen(opened.identity, opening.mode);
+  return device;
+}
+
+std::unique_ptr<Channel> OpenForInput(const Opening& opening, const DosFileName& name) {
+  OpenedForReading opened;
+  Condition condition = opening.files.OpenForReading(name, opened);
   if (condition != Condition::Ok) RaiseForCondition(condition, ChannelUse::OpenInput, false, Operation::Open);
-  return file;
+  const std::size_t block = opening.files.BlockSize();
+  if (auto* device = PreparedDevice(opening, opened)) {
+    return std::make_unique<DeviceInput>(std::move(*device), block, name.dos_path, opened.identity, opening.rules);
+  }
+  return std::make_unique<DiskFileInput>(std::move(std::get<0>(opened.file)), block, name.dos_path, opened.identity,
+                                         opening.rules);
 }
 
 // A reserved printer name opens its port as a device, whose bytes are text.
-std::unique_ptr<File> OpenForOutput(const Opening& opening, const DosFileName& name, bool& existed) {
-  std::unique_ptr<File> file;
-  Condition condition = Condition::Ok;
-  if (const int port = ReservedPrinterPort(name)) {
-    PrintRequest request = opening.print;
-    request.port = port;
-    request.raw = false;
-    condition = opening.files.OpenPrinter(request, file);
-  } else {
-    condition = opening.files.OpenForWriting(name, file, existed);
-  }
+std::unique_ptr<Channel> OpenPrinterAsDevice(const Opening& opening, const DosFileName& name, int port) {
+  PrintRequest request = opening.print;
+  request.port = port;
+  request.raw = false;
+  std::unique_ptr<PrinterFile> file;
+  Condition condition = opening.files.OpenPrinter(request, file);
   if (condition != Condition::Ok) RaiseForCondition(condition, ChannelUse::OpenOutput, false, Operation::Open);
-  return file;
+  return std::make_unique<DeviceOutput>(std::move(file), opening.files.BlockSize(), name.dos_path, std::nullopt);
 }
 
-// A character device is a system device in raw mode; anything else is a
-// disk file.
+std::unique_ptr<Channel> OpenForOutput(const Opening& opening, const DosFileName& name) {
+  if (const int port = ReservedPrinterPort(name)) return OpenPrinterAsDevice(opening, name, port);
+  OpenedForWriting opened;
+  bool existed = false;
+  Condition condition = opening.files.OpenForWriting(name, opened, existed);
+  if (condition != Condition::Ok) RaiseForCondition(condition, ChannelUse::OpenOutput, false, Operation::Open);
+  const std::size_t block = opening.files.BlockSize();
+  if (auto* device = PreparedDevice(opening, opened)) {
+    return std::make_unique<DeviceOutput>(std::move(*device), block, name.dos_path, opened.identity);
+  }
+  return std::make_unique<DiskFileOutput>(std::move(std::get<0>(opened.file)), block, name.dos_path, opened.identity,
+                                          existed);
+}
+
+// A second name of a file already open (a link, say) is refused as the
+// same path would be.
 std::unique_ptr<Channel> OpenNamedFile(const Opening& opening, const DosFileName& name) {
   opening.table.CheckPathNotOpen(name.dos_path, opening.mode);
-  bool existed = false;
-  std::unique_ptr<File> file =
-      opening.mode == OpenMode::Input ? OpenForInput(opening, name) : OpenForOutput(opening, name, existed);
-  bool is_device = false;
-  if (file->IsCharacterDevice(is_device) != Condition::Ok || (is_device && file->SetRawMode() != Condition::Ok)) {
-    RaiseError(ErrorCode::DeviceIoError, Operation::Open);
-  }
-  std::optional<FileId> identity = file->Identity();
-  opening.table.CheckIdentityNotOpen(identity, opening.mode);
-  const std::size_t block = opening.files.BlockSize();
-  const std::string& path = name.dos_path;
-  if (opening.mode == OpenMode::Input) {
-    if (is_device) return std::make_unique<DeviceInput>(std::move(file), block, path, identity, opening.rules);
-    return std::make_unique<DiskFileInput>(std::move(file), block, path, identity, opening.rules);
-  }
-  if (is_device) return std::make_unique<DeviceOutput>(std::move(file), block, path, identity);
-  return std::make_unique<DiskFileOutput>(std::move(file), block, path, identity, existed);
+  return opening.mode == OpenMode::Input ? OpenForInput(opening, name) : OpenForOutput(opening, name);
 }
 
 }  // namespace
@@ -81,13 +95,13 @@ std::unique_ptr<Channel> OpenFileSystemName(const Opening& opening) { return Ope
 
 std::unique_ptr<Channel> OpenStandardStream(const Opening& opening) {
   if (opening.mode == OpenMode::Input) return OpenNamedFile(opening, {"CON", std::string(kStandardStreamName)});
-  std::unique_ptr<File> file;
+  std::unique_ptr<OutputFile> file;
   Condition condition = opening.files.OpenStandardOutput(file);
   if (condition != Condition::Ok) RaiseForCondition(condition, ChannelUse::OpenOutput, false, Operation::Open);
-  std::optional<FileId> identity = file->Identity();
+  std::optional<FileId> identity = opening.files.StandardStreamIdentity(StandardStream::Output);
   opening.table.CheckIdentityNotOpen(identity, opening.mode);
-  return std::make_unique<DiskFileOutput>(std::move(file), opening.files.BlockSize(),
-                                          std::string(kStandardStreamName), identity, false);
+  return std::make_unique<StreamOutput>(std::move(file), opening.files.BlockSize(), std::string(kStandardStreamName),
+                                        identity);
 }
 
 }  // namespace tav

@@ -1,4 +1,4 @@
-// Writing a disk file or a system device.
+// Writing a disk file, a system device or a standard stream.
 //
 // A write that takes fewer bytes than given (a full disk, a device that
 // takes no more) closes the channel before 61 (disk) or 57 (device) is
@@ -23,36 +23,47 @@ constexpr auto kEndOfFileMarks = [](ByteChunk bytes) { return bytes == kEndOfFil
 
 }  // namespace
 
-FileOutput::FileOutput(std::unique_ptr<File> file, std::size_t block_size, std::string path,
-                       std::optional<FileId> identity, Writing writing)
-    : FileSystemChannel(OpenMode::Output, std::move(file), writing.device, std::move(path), identity),
-      device_(writing.device),
-      truncate_pending_(writing.existed),
-      short_write_(writing.device ? ErrorCode::DeviceIoError : ErrorCode::DiskFull),
+template <typename FileType>
+BlockOutput<FileType>::BlockOutput(std::unique_ptr<FileType> file, std::size_t block_size, std::string path,
+                                   std::optional<FileId> identity, bool character_device, ErrorCode short_write)
+    : FileSystemChannel<FileType>(OpenMode::Output, std::move(file), character_device, std::move(path), identity),
+      short_write_(short_write),
       capacity_(block_size),
       buffer_(std::make_unique_for_overwrite<char[]>(capacity_)) {}
 
-void FileOutput::Print(std::span<const PrintItem> items, bool ends_statement) {
+template <typename FileType>
+template <typename Put>
+void BlockOutput<FileType>::PrintItems(std::span<const PrintItem> items, bool ends_statement, Put put) {
   for (const PrintItem& item : items) {
-    Put(item.head());
-    Put(item.tail());
+    put(item.head());
+    put(item.tail());
   }
   if (ends_statement) {
-    Put(kLineEnd);
+    put(kLineEnd);
     column_ = 0;
-    EndStatement();
     return;
   }
   for (const PrintItem& item : items) column_ = ColumnAfter(ColumnAfter(column_, item.head()), item.tail());
 }
 
-// A disk file's line that fits in the block with room to spare is copied
-// in one go: the common case of every listing line, made a leaf function.
-// A device's line goes the long way, which drops its bytes 26 and writes it
-// out at its end.
-void FileOutput::PrintLine(std::string_view margin, std::string_view text) {
+template <typename FileType>
+template <typename Put>
+void BlockOutput<FileType>::WriteCounted(std::string_view bytes, Put put) {
+  column_ = ColumnAfter(column_, bytes);
+  put(bytes);
+}
+
+template <typename FileType>
+void BlockOutput<FileType>::Print(std::span<const PrintItem> items, bool ends_statement) {
+  PrintItems(items, ends_statement, [this](std::string_view bytes) { PutInBlock(bytes); });
+}
+
+// A line that fits in the block with room to spare is copied in one go:
+// the common case of every listing line, made a leaf function.
+template <typename FileType>
+void BlockOutput<FileType>::PrintLine(std::string_view margin, std::string_view text) {
   const std::size_t size = margin.size() + text.size() + kLineEnd.size();
-  if (device_ || size >= capacity_ - used_) return Channel::PrintLine(margin, text);
+  if (size >= capacity_ - used_) return Channel::PrintLine(margin, text);
   char* at = CopyBytes(CopyBytes(buffer_.get() + used_, margin), text);
   at[0] = kLineEnd[0];
   at[1] = kLineEnd[1];
@@ -60,19 +71,21 @@ void FileOutput::PrintLine(std::string_view margin, std::string_view text) {
   column_ = 0;
 }
 
-void FileOutput::Write(std::string_view bytes) {
-  column_ = ColumnAfter(column_, bytes);
-  Put(bytes);
+template <typename FileType>
+void BlockOutput<FileType>::Write(std::string_view bytes) {
+  WriteCounted(bytes, [this](std::string_view run) { PutInBlock(run); });
 }
 
-void FileOutput::WriteLineEnd() { Write(kLineEnd); }
+template <typename FileType>
+void BlockOutput<FileType>::WriteLineEnd() {
+  Write(kLineEnd);
+}
 
-// The bytes of every statement go through here, so the common case, a disk
-// file's bytes with room to spare in the block, is made inline.
-inline void FileOutput::Put(std::string_view bytes) {
-  if (device_) {
-    PutOnDevice(bytes);
-  } else if (bytes.size() < capacity_ - used_) {
+// The bytes of every statement go through here, so the common case, bytes
+// with room to spare in the block, is made inline.
+template <typename FileType>
+inline void BlockOutput<FileType>::PutInBlock(std::string_view bytes) {
+  if (bytes.size() < capacity_ - used_) {
     CopyBytes(buffer_.get() + used_, bytes);
     used_ += bytes.size();
   } else {
@@ -81,23 +94,18 @@ inline void FileOutput::Put(std::string_view bytes) {
 }
 
 // Statements end at column 0.
-void FileOutput::PutStatements(std::string_view bytes) {
-  Put(bytes);
+template <typename FileType>
+void BlockOutput<FileType>::PutStatements(std::string_view bytes) {
+  PutInBlock(bytes);
   column_ = 0;
 }
 
-void FileOutput::PutOnDevice(std::string_view bytes) {
-  for (std::size_t mark; (mark = FindFirst(bytes, 0, kEndOfFileMarks)) < bytes.size(); bytes.remove_prefix(mark + 1)) {
-    Buffer(bytes.substr(0, mark));
-  }
-  Buffer(bytes);
-}
-
-void FileOutput::Buffer(std::string_view bytes) {
+template <typename FileType>
+void BlockOutput<FileType>::Buffer(std::string_view bytes) {
   while (!bytes.empty()) {
     if (used_ == 0 && bytes.size() >= capacity_) {
-      TruncateIfPending();
-      SendOrRelease(bytes, short_write_);
+      BeforeWriteOut();
+      this->SendOrRelease(bytes, short_write_);
       return;
     }
     std::size_t take = std::min(capacity_ - used_, bytes.size());
@@ -108,41 +116,72 @@ void FileOutput::Buffer(std::string_view bytes) {
   }
 }
 
-void FileOutput::EndStatement() {
-  if (device_) WriteOutBuffer();
-}
-
-void FileOutput::TruncateIfPending() {
-  if (!truncate_pending_) return;
-  truncate_pending_ = false;
-  Check(file().Truncate(), ChannelUse::WriteData, Operation::Print);
-}
-
-void FileOutput::WriteOutBuffer() {
+template <typename FileType>
+void BlockOutput<FileType>::WriteOutBuffer() {
   const std::size_t pending = used_;
   used_ = 0;  // a refused write, the emptying included, drops these bytes
-  TruncateIfPending();
-  if (pending > 0) SendOrRelease(std::string_view(buffer_.get(), pending), short_write_);
+  BeforeWriteOut();
+  if (pending > 0) this->SendOrRelease(std::string_view(buffer_.get(), pending), short_write_);
 }
 
-// What is still buffered is written out, and a disk file's position moved
-// to its end, before the close; the file is closed whatever they meet, and
-// the first failure is raised after.
-void FileOutput::Close() {
+// What is still buffered is written out before the close; the file is
+// closed whatever that meets, and the first failure is raised after.
+template <typename FileType>
+void BlockOutput<FileType>::Close() {
   std::optional<Failure> failed;
   try {
     WriteOutBuffer();
-    if (!device_) Check(file().SeekToEnd(), ChannelUse::CloseData, Operation::Close);
+    BeforeClose();
   } catch (const Failure& failure) {
-    if (Released()) RaiseAgain(failure, Operation::Close);  // the short write closed it
+    if (this->Released()) RaiseAgain(failure, Operation::Close);  // the short write closed it
     failed = failure;
   }
   try {
-    FileChannel::Close();
+    FileChannel<FileType>::Close();
   } catch (const Failure& failure) {
     if (!failed) failed = failure;
   }
   if (failed) RaiseAgain(*failed, Operation::Close);
 }
+
+template class BlockOutput<RegularOutputFile>;
+template class BlockOutput<OutputFile>;
+
+DiskFileOutput::DiskFileOutput(std::unique_ptr<RegularOutputFile> file, std::size_t block_size, std::string path,
+                               std::optional<FileId> identity, bool existed)
+    : BlockOutput(std::move(file), block_size, std::move(path), identity, false, ErrorCode::DiskFull),
+      truncate_pending_(existed) {}
+
+void DiskFileOutput::BeforeWriteOut() {
+  if (!truncate_pending_) return;
+  truncate_pending_ = false;
+  Check(file().Truncate(), ChannelUse::WriteData, Operation::Print);
+}
+
+void DiskFileOutput::BeforeClose() { Check(file().SeekToEnd(), ChannelUse::CloseData, Operation::Close); }
+
+DeviceOutput::DeviceOutput(std::unique_ptr<OutputFile> file, std::size_t block_size, std::string path,
+                           std::optional<FileId> identity)
+    : BlockOutput(std::move(file), block_size, std::move(path), identity, true, ErrorCode::DeviceIoError) {}
+
+void DeviceOutput::Print(std::span<const PrintItem> items, bool ends_statement) {
+  PrintItems(items, ends_statement, [this](std::string_view bytes) { PutWithoutMarks(bytes); });
+  if (ends_statement) WriteOutBuffer();
+}
+
+void DeviceOutput::Write(std::string_view bytes) {
+  WriteCounted(bytes, [this](std::string_view run) { PutWithoutMarks(run); });
+}
+
+void DeviceOutput::PutWithoutMarks(std::string_view bytes) {
+  for (std::size_t mark; (mark = FindFirst(bytes, 0, kEndOfFileMarks)) < bytes.size(); bytes.remove_prefix(mark + 1)) {
+    Buffer(bytes.substr(0, mark));
+  }
+  Buffer(bytes);
+}
+
+StreamOutput::StreamOutput(std::unique_ptr<OutputFile> file, std::size_t block_size, std::string path,
+                           std::optional<FileId> identity)
+    : BlockOutput(std::move(file), block_size, std::move(path), identity, false, ErrorCode::DiskFull) {}
 
 }  // namespace tav

@@ -1,10 +1,11 @@
-// Writing a disk file or a system device.
+// Writing a disk file, a system device or a standard stream.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,18 +14,20 @@
 
 namespace tav {
 
-// The writing that disk files and system devices share: bytes gather in a
-// block, which is written out when it is full; a run that fills a whole
-// block or more goes to the file directly. Neither kind has a width, so no
-// item needs a room check, and a statement that ends with its items leaves
-// the column at 0 without its bytes being counted: the column is counted
-// only for bytes that a column jump may follow.
-class FileOutput : public FileSystemChannel, public BlockDestination {
+// The writing that disk files, system devices and standard output share:
+// bytes gather in a block, which is written out when it is full; a run that
+// fills a whole block or more goes to the file directly. None of them has a
+// width, so no item needs a room check, and a statement that ends with its
+// items leaves the column at 0 without its bytes being counted: the column
+// is counted only for bytes that a column jump may follow. As written here
+// the bytes go out as they are, bytes 26 included.
+template <typename FileType>
+class BlockOutput : public FileSystemChannel<FileType>, public BlockDestination {
  public:
   int Column() const final { return column_; }
-  void Print(std::span<const PrintItem> items, bool ends_statement) final;
-  void PrintLine(std::string_view margin, std::string_view text) final;
-  void Write(std::string_view bytes) final;
+  void Print(std::span<const PrintItem> items, bool ends_statement) override;
+  void PrintLine(std::string_view margin, std::string_view text) override;
+  void Write(std::string_view bytes) override;
   void WriteLineEnd() final;
   void Close() final;
 
@@ -35,50 +38,78 @@ class FileOutput : public FileSystemChannel, public BlockDestination {
   std::size_t Held() const { return used_; }
 
  protected:
-  struct Writing {
-    // A device never gets a byte 26, gets each statement when it ends, and
-    // is never emptied; a disk file keeps its old content, if it existed,
-    // until the first write-out or the close, whichever comes first.
-    bool device;
-    bool existed;
-  };
-  FileOutput(std::unique_ptr<File> file, std::size_t block_size, std::string path, std::optional<FileId> identity,
-             Writing writing);
+  // short_write: what a write that takes fewer bytes raises.
+  BlockOutput(std::unique_ptr<FileType> file, std::size_t block_size, std::string path,
+              std::optional<FileId> identity, bool character_device, ErrorCode short_write);
 
- private:
-  // The bytes as the file gets them: a device's without its bytes 26.
-  void Put(std::string_view bytes);
-  void PutOnDevice(std::string_view bytes);
+  // The items of a statement, then its line end where it ends, each byte
+  // run handed to put.
+  template <typename Put>
+  void PrintItems(std::span<const PrintItem> items, bool ends_statement, Put put);
+  // Bytes as they are, handed to put, with the column counted.
+  template <typename Put>
+  void WriteCounted(std::string_view bytes, Put put);
   // Into the block, written out each time it fills up; a run that fills a
   // whole block or more, when none is waiting, goes to the file directly.
   void Buffer(std::string_view bytes);
-  void EndStatement();
   void WriteOutBuffer();
-  void TruncateIfPending();
 
-  bool device_;
-  bool truncate_pending_;
-  ErrorCode short_write_;  // what a write that takes fewer bytes raises
+ private:
+  // What a kind does before the bytes of a write-out go to its file, and
+  // before it is closed once its last block is written out.
+  virtual void BeforeWriteOut() {}
+  virtual void BeforeClose() {}
+  // Into the block; the common case, bytes with room to spare, inline.
+  void PutInBlock(std::string_view bytes);
+
+  ErrorCode short_write_;
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   std::uint8_t column_ = 0;
 };
 
-class DiskFileOutput final : public FileOutput {
+// A disk file keeps its old content, if it existed, until the first
+// write-out or the close, whichever comes first; its position is moved to
+// its end before it is closed. A short write is a full disk (61).
+class DiskFileOutput final : public BlockOutput<RegularOutputFile> {
  public:
-  DiskFileOutput(std::unique_ptr<File> file, std::size_t block_size, std::string path, std::optional<FileId> identity,
-                 bool existed)
-      : FileOutput(std::move(file), block_size, std::move(path), identity, {false, existed}) {}
+  DiskFileOutput(std::unique_ptr<RegularOutputFile> file, std::size_t block_size, std::string path,
+                 std::optional<FileId> identity, bool existed);
 
   BlockDestination* AsBlockDestination() override { return this; }
+
+ private:
+  void BeforeWriteOut() override;
+  void BeforeClose() override;
+
+  bool truncate_pending_;
 };
 
-// A character device named as a file, such as NUL or a terminal.
-class DeviceOutput final : public FileOutput {
+// A character device named as a file, such as NUL or a terminal: it never
+// gets a byte 26, gets each statement when it ends, and is never emptied. A
+// short write is 57.
+class DeviceOutput final : public BlockOutput<OutputFile> {
  public:
-  DeviceOutput(std::unique_ptr<File> file, std::size_t block_size, std::string path, std::optional<FileId> identity)
-      : FileOutput(std::move(file), block_size, std::move(path), identity, {true, false}) {}
+  DeviceOutput(std::unique_ptr<OutputFile> file, std::size_t block_size, std::string path,
+               std::optional<FileId> identity);
+
+  void Print(std::span<const PrintItem> items, bool ends_statement) override;
+  // The long way, through Print, which writes the line out at its end.
+  void PrintLine(std::string_view margin, std::string_view text) override { Channel::PrintLine(margin, text); }
+  void Write(std::string_view bytes) override;
+
+ private:
+  // The bytes without their bytes 26.
+  void PutWithoutMarks(std::string_view bytes);
+};
+
+// Standard output, written as a new disk file is, whatever it is, so that it
+// gets the very bytes a listing file would.
+class StreamOutput final : public BlockOutput<OutputFile> {
+ public:
+  StreamOutput(std::unique_ptr<OutputFile> file, std::size_t block_size, std::string path,
+               std::optional<FileId> identity);
 };
 
 }  // namespace tav

@@ -12,11 +12,12 @@
 
 namespace tav {
 
-class FileSystemChannel : public FileChannel {
+template <typename FileType>
+class FileSystemChannel : public FileChannel<FileType> {
  public:
-  FileSystemChannel(OpenMode mode, std::unique_ptr<File> file, bool character_device, std::string path,
+  FileSystemChannel(OpenMode mode, std::unique_ptr<FileType> file, bool character_device, std::string path,
                     std::optional<FileId> identity)
-      : FileChannel(mode, std::move(file), character_device), path_(std::move(path)), identity_(identity) {}
+      : FileChannel<FileType>(mode, std::move(file), character_device), path_(std::move(path)), identity_(identity) {}
 
   const std::string& Path() const override { return path_; }
   std::optional<FileId> Identity() const override { return identity_; }

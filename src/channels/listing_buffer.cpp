@@ -8,8 +8,9 @@ namespace {
 // every byte is copied once more anyway.
 constexpr std::size_t kBlock = 16 * 1024;
 
-// A file that keeps what is written to it.
-class HeldFile final : public File {
+// A file that keeps what is written to it, new and only written from its
+// start to its end, so that cutting it and seeking its end change nothing.
+class HeldFile final : public RegularOutputFile {
  public:
   explicit HeldFile(std::string& bytes) : bytes_(bytes) {}
 
@@ -18,11 +19,9 @@ class HeldFile final : public File {
     written = size;
     return Condition::Ok;
   }
+  Condition Truncate() override { return Condition::Ok; }
+  Condition SeekToEnd() override { return Condition::Ok; }
   Condition Close() override { return Condition::Ok; }
-  Condition IsCharacterDevice(bool& is_device) override {
-    is_device = false;
-    return Condition::Ok;
-  }
 
  private:
   std::string& bytes_;

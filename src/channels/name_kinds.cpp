@@ -13,7 +13,7 @@
 #include "channels/file_opening.h"
 #include "channels/printer_port.h"
 #include "channels/serial_port.h"
-#include "platform/dos_names.h"
+#include "text/ascii_case.h"
 
 namespace tav {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "channels/blanks.h"
 #include "channels/channel_table.h"
-#include "platform/dos_names.h"
+#include "text/ascii_case.h"
 #include "text/byte_scan.h"
 #include "text/control_codes.h"
 
@@ -25,11 +25,8 @@ constexpr auto kControlBytes = [](ByteChunk bytes) { return bytes < 32; };
 // The port must exist: the printer-port table knows it, unless the file
 // is redirected to a network printer. Any failure here is 68.
 std::unique_ptr<Channel> OpenPrinter(const Opening& opening, const PrintRequest& request) {
-  std::unique_ptr<File> file;
-  bool is_device = false;
+  std::unique_ptr<PrinterFile> file;
   bool usable = opening.files.OpenPrinter(request, file) == Condition::Ok &&
-                file->IsCharacterDevice(is_device) == Condition::Ok && is_device &&
-                file->SetRawMode() == Condition::Ok &&
                 (file->IsNetworkPrinter() || opening.files.PrinterPortAddress(request.port) != 0);
   if (!usable) RaiseError(ErrorCode::DeviceUnavailable, Operation::Open);
   return std::make_unique<PrinterPort>(std::move(file), opening.table.Printer(request.port), request.raw);
@@ -60,7 +57,7 @@ std::unique_ptr<Channel> OpenQueue(const Opening& opening) {
   return OpenPrinter(opening, request);
 }
 
-PrinterPort::PrinterPort(std::unique_ptr<File> file, PrinterState& state, bool binary)
+PrinterPort::PrinterPort(std::unique_ptr<PrinterFile> file, PrinterState& state, bool binary)
     : FileChannel(OpenMode::Output, std::move(file), true), state_(state), binary_(binary) {}
 
 void PrinterPort::Print(std::span<const PrintItem> items, bool ends_statement) {

@@ -19,9 +19,9 @@ struct PrinterState {
   bool last_was_cr = false;
 };
 
-class PrinterPort : public FileChannel {
+class PrinterPort : public FileChannel<PrinterFile> {
  public:
-  PrinterPort(std::unique_ptr<File> file, PrinterState& state, bool binary);
+  PrinterPort(std::unique_ptr<PrinterFile> file, PrinterState& state, bool binary);
 
   bool AtEnd() override { RaiseError(ErrorCode::IllegalFunctionCall, Operation::AtEnd); }
   int Width() const override { return state_.width; }

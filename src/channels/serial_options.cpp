@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "channels/failure.h"
-#include "platform/dos_names.h"
+#include "text/ascii_case.h"
 
 namespace tav {
 namespace {

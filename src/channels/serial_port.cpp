@@ -18,13 +18,13 @@ std::unique_ptr<Channel> OpenSerialPort(const Opening& opening) {
   SerialSettings settings = ParseSerialOptions(DeviceOptions(opening.name));
   const int port = opening.kind.port;
   opening.table.CheckSerialPortFree(port);
-  std::unique_ptr<File> file;
+  std::unique_ptr<SerialFile> file;
   Condition condition = opening.files.OpenSerial(port, settings, file);
   if (condition != Condition::Ok) RaiseForCondition(condition, ChannelUse::OpenDevice, true, Operation::Open);
   return std::make_unique<SerialPort>(std::move(file), port, opening.mode, settings);
 }
 
-SerialPort::SerialPort(std::unique_ptr<File> file, int port, OpenMode mode, const SerialSettings& settings)
+SerialPort::SerialPort(std::unique_ptr<SerialFile> file, int port, OpenMode mode, const SerialSettings& settings)
     : FileChannel(mode, std::move(file), true), port_(port), settings_(settings) {}
 
 int SerialPort::ReadByte() {

@@ -6,9 +6,9 @@
 
 namespace tav {
 
-class SerialPort : public FileChannel {
+class SerialPort : public FileChannel<SerialFile> {
  public:
-  SerialPort(std::unique_ptr<File> file, int port, OpenMode mode, const SerialSettings& settings);
+  SerialPort(std::unique_ptr<SerialFile> file, int port, OpenMode mode, const SerialSettings& settings);
 
   bool HoldsSerialPort(int port) const override { return port == port_; }
   bool AtEnd() override;

@@ -3,13 +3,14 @@
 // Every source is opened first, each on a channel that waits for its turn,
 // so that a source that cannot be opened stops the run before anything is
 // written; standard error and standard output that write into a source stop
-// it too. The destination is then opened once for all the listings, or
-// once for each source on a printer port or a queue, where each listing is
-// a print job named after its source.
+// it too, and get none of its text (a message for standard output that is
+// a source goes to standard error, where that is not one too). The
+// destination is then opened once for all the listings, or once for each
+// source on a printer port or a queue, where each listing is a print job
+// named after its source.
 #include "job/command_line_run.h"
 
 #include <algorithm>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -161,16 +162,17 @@ int ListSources(Console& console, ChannelTable& channels, ErrorTrap& trap, const
                 const ListingCores& cores) {
   trap.EnterStep(RunStep::Opening);
   std::vector<WaitingSource> sources;
-  if (const int failed = OpenSources(channels, trap, request, sources)) return trap.EndRun(failed);
-  // Standard error that is a source gets no message either: it would be
-  // written into that source.
-  try {
-    channels.CheckStreamNotRead(StandardStream::Error);
-  } catch (const Failure& failure) {
-    return trap.EndRun(CodeNumber(failure.code));
-  }
+  const int failed = OpenSources(channels, trap, request, sources);
+  // Also after a source that failed, whose message standard error holds
+  // back while it may be written into one that opened; the first failure
+  // stays the run's.
   trap.Concern(kStandardOutputName);
-  channels.CheckStreamNotRead(StandardStream::Output);
+  try {
+    channels.CheckStreamsNotRead();
+  } catch (const Failure&) {
+    if (failed == kExitSuccess) throw;
+  }
+  if (failed != kExitSuccess) return trap.EndRun(failed);
   if (console.BreakRequested()) return trap.EndRun(console.BreakExitStatus());
 
   const Destination destination = DestinationOf(request);
@@ -188,15 +190,7 @@ int ListSources(Console& console, ChannelTable& channels, ErrorTrap& trap, const
 int RunCommandLine(Console& console, ChannelTable& channels, const ListingRequest& request,
                    const ListingCores& cores) {
   ErrorTrap trap(console, channels, RunFace::CommandLine);
-  try {
-    return ListSources(console, channels, trap, request, cores);
-  } catch (const Failure& failure) {
-    return trap.ReportError(failure);
-  } catch (const std::bad_alloc&) {
-    return trap.ReportError(Failure(ErrorCode::OutOfMemory, Operation::Open));
-  } catch (const BreakDuringListing&) {
-    return trap.EndRun(console.BreakExitStatus());
-  }
+  return trap.Run([&] { return ListSources(console, channels, trap, request, cores); });
 }
 
 NameFacts DestinationFacts(const ListingRequest& request) { return DestinationOf(request).described.facts; }

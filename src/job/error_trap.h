@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -79,6 +80,21 @@ class ErrorTrap {
   // Reports the failure as ReportError does and goes on: the run ends later
   // (a command line reports every source that cannot be opened).
   void Report(const Failure& failure);
+  // Runs the steps of a run under the trap and gives the exit status: a
+  // failure is reported and ends the run, running out of memory is "Out of
+  // memory" (7), and a break ends the run with the break's status.
+  template <typename Steps>
+  int Run(Steps steps) {
+    try {
+      return steps();
+    } catch (const Failure& failure) {
+      return ReportError(failure);
+    } catch (const std::bad_alloc&) {
+      return ReportError(Failure(ErrorCode::OutOfMemory, Operation::Open));
+    } catch (const BreakDuringListing&) {
+      return EndRun(console_.BreakExitStatus());
+    }
+  }
   // The one end of every run: every channel still open is closed, its
   // buffered output written out, and every channel that waits released. In the dialogue a close that fails gets
   // the default report (the remaining channels are still closed), then the

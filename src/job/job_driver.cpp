@@ -2,12 +2,12 @@
 // status.
 //
 // Banner, trap, the two prompts, default destination and extension rule,
-// source then destination opened, the listing with the progress line on
-// row 1, closing, end. Every failure after the banner leaves the run for the
+// source opened, the standard streams checked against it (the console's
+// text never goes into the source, nor is read back as it), destination
+// opened, the listing with the progress line on row 1, closing, end. Every failure after the banner leaves the run for the
 // trap, which ends it.
 #include "job/job_driver.h"
 
-#include <new>
 #include <string>
 
 #include "channels/blanks.h"
@@ -75,6 +75,7 @@ int ListAnsweredSource(Console& console, ChannelTable& channels, ErrorTrap& trap
 
   trap.EnterStep(RunStep::Opening);
   channels.OpenChannel(state.source_name, kSourceChannel, OpenMode::Input);
+  channels.CheckStreamsNotRead();
   const PrintRequest print{.title = state.source_name, .sheet = kListingSheet};
   channels.OpenChannel(state.destination_name, kListingChannel, OpenMode::Output, {NameOrigin::Prompt}, {}, print);
 
@@ -92,17 +93,13 @@ int ListAnsweredSource(Console& console, ChannelTable& channels, ErrorTrap& trap
 int RunListingJob(Console& console, ChannelTable& channels, const ListingCores& cores) {
   WriteBanner(console);
   ErrorTrap trap(console, channels);
-  try {
-    return ListAnsweredSource(console, channels, trap, cores);
-  } catch (const Failure& failure) {
-    return trap.ReportError(failure);
-  } catch (const std::bad_alloc&) {
-    return trap.ReportError(Failure(ErrorCode::OutOfMemory, Operation::Open));
-  } catch (const BreakDuringListing&) {
-    return trap.EndRun(console.BreakExitStatus());
-  } catch (const BreakDuringAnswer&) {
-    return EndAnswerBroken(console);
-  }
+  return trap.Run([&] {
+    try {
+      return ListAnsweredSource(console, channels, trap, cores);
+    } catch (const BreakDuringAnswer&) {
+      return EndAnswerBroken(console);
+    }
+  });
 }
 
 }  // namespace tav

@@ -129,7 +129,7 @@ void SlicedListing::CountSlice(std::size_t index) {
     count.start = CutAfter(index * slice_bytes_);
     count.end = CutAfter((index + 1) * slice_bytes_);
     if (count.end <= count.start) return;
-    std::unique_ptr<FileInput> slice = source_.Slice(count.start, count.end, line_feed_ends_);
+    std::unique_ptr<DiskFileInput> slice = source_.Slice(count.start, count.end, line_feed_ends_);
     PagePlace after{0, 0};
     for (std::optional<std::string_view> line = slice->NextLine(); line; line = slice->NextLine()) {
       ++count.lines;
@@ -187,7 +187,7 @@ void SlicedListing::ListSlice(std::size_t index, ListingPiece& piece, std::strin
   try {
     const SliceCount& count = counts_[index];
     if (count.end > count.start) {
-      std::unique_ptr<FileInput> slice = source_.Slice(count.start, count.end, line_feed_ends_);
+      std::unique_ptr<DiskFileInput> slice = source_.Slice(count.start, count.end, line_feed_ends_);
       JobState state;
       state.line_count = first_count;
       PageLayout::Place(state, start.place);

@@ -23,6 +23,7 @@ const char* ConditionName(Condition condition) {
     case Condition::NameTooLong: return "NameTooLong";
     case Condition::GeneralFailure: return "GeneralFailure";
     case Condition::ReaderGone: return "ReaderGone";
+    case Condition::DiskFull: return "DiskFull";
     case Condition::Interrupted: return "Interrupted";
   }
   return "?";

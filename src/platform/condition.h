@@ -29,6 +29,7 @@ enum class Condition : std::uint8_t {
   NameTooLong,       // a name, or a part of a path, longer than the host takes
   GeneralFailure,    // any other device or disk failure
   ReaderGone,        // a write into a pipe whose reader has closed it (a pager quit, `| head` done)
+  DiskFull,          // the disk took fewer bytes than given, where a write cannot give back a smaller count
   Interrupted,       // the break key ended a wait, or a read that had no end: no failure
 };
 

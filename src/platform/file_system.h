@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/condition.h"
@@ -76,11 +77,17 @@ struct PrintRequest {
   std::string queue = {};
 };
 
-// An open file or device: a disk file, a character device, a printer port,
-// a serial port. Dropping it releases what it holds without a report; what
-// was not closed is not finished (a print job dropped before its close is
+// An open file or device. Each kind answers the calls of what it can do,
+// and only those: a file read gives bytes, a file written takes them, a
+// regular file written can be cut and sought to its end, a character device
+// can be put in raw mode, a printer tells whether it is redirected to a
+// network printer, a serial port how many bytes wait.
+//
+// Dropping a file releases what it holds without a report; what was not
+// closed is not finished (a print job dropped before its close is
 // cancelled, not printed, and the drop waits only for the cancel to be
-// written). Close releases it and reports what that met.
+// written). Close releases it and reports what that met; nothing is left to
+// release afterwards, whatever it reports.
 class File {
  public:
   File() = default;
@@ -88,43 +95,77 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  // got == 0 with Ok means the end of the data. A file that only takes
-  // bytes refuses.
-  virtual Condition Read(char*, std::size_t, std::size_t& got) {
-    got = 0;
-    return Condition::AccessDenied;
-  }
-  // A disk that fills takes what fits: Ok with the smaller count. A file
-  // that only gives bytes refuses.
-  virtual Condition Write(const char*, std::size_t, std::size_t& written) {
-    written = 0;
-    return Condition::AccessDenied;
-  }
-  // A regular file read for input: its size, and bytes read from a
-  // position without moving the file's own, fewer than asked only at the
-  // end. Any other file refuses.
-  virtual Condition Size(std::uint64_t& size) {
-    size = 0;
-    return Condition::AccessDenied;
-  }
-  virtual Condition ReadAt(std::uint64_t, char*, std::size_t, std::size_t& got) {
-    got = 0;
-    return Condition::AccessDenied;
-  }
-  // Cuts a file at its current position; devices have nothing to cut.
-  virtual Condition Truncate() { return Condition::Ok; }
-  virtual Condition SeekToEnd() { return Condition::Ok; }
-  // Nothing is left to release afterwards, whatever the close reports.
   virtual Condition Close() = 0;
-  virtual Condition IsCharacterDevice(bool& is_device) = 0;
-  virtual Condition SetRawMode() { return Condition::Ok; }
-  // The host identity of what the file stands for, when it has one.
-  virtual std::optional<FileId> Identity() const { return std::nullopt; }
-  // Whether the file is a printer port redirected to a network printer.
-  virtual bool IsNetworkPrinter() const { return false; }
-  // How many received bytes are waiting to be read.
-  virtual std::size_t BytesWaiting() { return 0; }
 };
+
+// A file that gives bytes.
+class InputFile : public File {
+ public:
+  // got == 0 with Ok means the end of the data.
+  virtual Condition Read(char* buffer, std::size_t size, std::size_t& got) = 0;
+};
+
+// A file that takes bytes.
+class OutputFile : public File {
+ public:
+  // A disk or device that fills takes what fits: Ok with the smaller count.
+  virtual Condition Write(const char* data, std::size_t size, std::size_t& written) = 0;
+};
+
+// A regular file, read from its start, and anywhere: its size, and bytes
+// read from a position without moving its own, fewer than asked only at
+// the end.
+class RegularInputFile : public InputFile {
+ public:
+  virtual Condition Size(std::uint64_t& size) = 0;
+  virtual Condition ReadAt(std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got) = 0;
+};
+
+// A regular file, written from its start.
+class RegularOutputFile : public OutputFile {
+ public:
+  // Cuts the file at the current position.
+  virtual Condition Truncate() = 0;
+  virtual Condition SeekToEnd() = 0;
+};
+
+// A character device (a terminal, a pipe, NUL, the console), read or
+// written. Raw mode passes its bytes unchanged.
+class DeviceInputFile : public InputFile {
+ public:
+  virtual Condition SetRawMode() = 0;
+};
+class DeviceOutputFile : public OutputFile {
+ public:
+  virtual Condition SetRawMode() = 0;
+};
+
+// A printer port, open in raw mode.
+class PrinterFile : public OutputFile {
+ public:
+  // Whether the port is redirected to a network printer.
+  virtual bool IsNetworkPrinter() const = 0;
+};
+
+// A serial port, set up with its line settings.
+class SerialFile : public File {
+ public:
+  virtual Condition Read(char* buffer, std::size_t size, std::size_t& got) = 0;
+  virtual Condition Write(const char* data, std::size_t size, std::size_t& written) = 0;
+  // How many received bytes are waiting to be read.
+  virtual std::size_t BytesWaiting() = 0;
+};
+
+// A file-system name opened: a regular file or a character device, as the
+// file system found it, and the host identity of what it stands for, when
+// it has one.
+template <typename Regular, typename Device>
+struct OpenedFile {
+  std::variant<std::unique_ptr<Regular>, std::unique_ptr<Device>> file;
+  std::optional<FileId> identity;
+};
+using OpenedForReading = OpenedFile<RegularInputFile, DeviceInputFile>;
+using OpenedForWriting = OpenedFile<RegularOutputFile, DeviceOutputFile>;
 
 class FileSystem {
  public:
@@ -139,47 +180,46 @@ class FileSystem {
   virtual Condition CurrentDirectory(char drive, std::string& dos_directory) = 0;
 
   // --- Opening by name ------------------------------------------------------
-  // Every open hands the opened file over in file when it gives Ok, and
-  // leaves file as it was otherwise.
+  // Every open hands the opened file over when it gives Ok, and leaves it
+  // as it was otherwise.
   //
   // The DOS path is a full path such as "C:\WORK\PROG.BAS", or a reserved
   // device name such as "NUL" (a reserved name as the last component, with
   // or without an extension, names the device in any directory).
-  virtual Condition OpenForReading(const DosFileName& name, std::unique_ptr<File>& file) = 0;
+  virtual Condition OpenForReading(const DosFileName& name, OpenedForReading& opened) = 0;
   // Opens the file for writing with its content kept, or creates it empty
   // with normal attributes when there is none; existed tells which. An
   // existing entry is used only when it is the typed name itself, that name
   // in another letter case, or its short alias; an entry that merely folds to
   // the same DOS name is never opened, and the typed name is created beside
   // it, case kept.
-  virtual Condition OpenForWriting(const DosFileName& name, std::unique_ptr<File>& file, bool& existed) = 0;
+  virtual Condition OpenForWriting(const DosFileName& name, OpenedForWriting& opened, bool& existed) = 0;
   // The size in which disk files are best read and written out.
   virtual std::size_t BlockSize() = 0;
 
   // --- Standard output ---------------------------------------------------------
-  // The program's standard output as a file to write a listing into. Its
-  // identity is that of a regular file only, so that a source read from
-  // the same file is found, while a terminal or a pipe may stand on both
-  // sides of a run. A standard output that is not open for writing is a
-  // handle that is not open.
-  virtual Condition OpenStandardOutput(std::unique_ptr<File>& file) = 0;
+  // The program's standard output as a file to write a listing into; its
+  // identity is StandardStreamIdentity's. A standard output that is not
+  // open for writing is a handle that is not open.
+  virtual Condition OpenStandardOutput(std::unique_ptr<OutputFile>& file) = 0;
   // The host identity of the file that standard output or standard error
   // writes into, where that is a regular file (">> prog.bas"), so that a
   // run can refuse to write into a file it reads.
   virtual std::optional<FileId> StandardStreamIdentity(StandardStream stream) = 0;
 
   // --- Printer ports ---------------------------------------------------------
-  // Opens the request's printer port for writing. The reserved names of the
-  // printer ports (PRN, LPT1 to LPT3) are opened here too, as the ports they
-  // name; OpenForReading and OpenForWriting refuse them (AccessDenied).
-  virtual Condition OpenPrinter(const PrintRequest& request, std::unique_ptr<File>& file) = 0;
+  // Opens the request's printer port for writing, in raw mode. The reserved
+  // names of the printer ports (PRN, LPT1 to LPT3) are opened here too, as
+  // the ports they name; OpenForReading and OpenForWriting refuse them
+  // (AccessDenied).
+  virtual Condition OpenPrinter(const PrintRequest& request, std::unique_ptr<PrinterFile>& file) = 0;
   // The port's entry in the printer-port table; 0 when the port is not
   // installed.
   virtual std::uint16_t PrinterPortAddress(int port) = 0;
 
   // --- Serial ports ----------------------------------------------------------
   // Opens serial port 1 or 2 with the given settings.
-  virtual Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<File>& file) = 0;
+  virtual Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<SerialFile>& file) = 0;
 };
 
 }  // namespace tav

@@ -15,7 +15,8 @@
 #include "channels/failure.h"
 #include "channels/normalize_path.h"
 #include "fuzz_check.h"
-#include "platform/dos_names.h"
+#include "names/dos_names.h"
+#include "text/ascii_case.h"
 #include "support/memory_platform.h"
 
 namespace {

@@ -68,11 +68,22 @@ StartedProgram::StartedProgram(const std::string& program, const std::vector<std
   if (pipe2(input, O_CLOEXEC) != 0) return;
   WriteAll(input[1], answers);
   input_ = input[1];
+  Launch(program, arguments, folder, input[0]);
+  close(input[0]);
+}
+
+StartedProgram::StartedProgram(const std::string& program, const std::vector<std::string>& arguments,
+                               const std::string& folder, int input_fd) {
+  signal(SIGPIPE, SIG_IGN);
+  Launch(program, arguments, folder, input_fd);
+}
+
+void StartedProgram::Launch(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::string& folder, int input_fd) {
   output_ = AnonymousFile();
   errors_ = AnonymousFile();
   child_ = fork();
-  if (child_ == 0) BecomeProgram(program, arguments, folder, input[0], output_, errors_);
-  close(input[0]);
+  if (child_ == 0) BecomeProgram(program, arguments, folder, input_fd, output_, errors_);
 }
 
 StartedProgram::~StartedProgram() {

@@ -28,6 +28,10 @@ class StartedProgram {
   // argv[1..]; the input pipe holds answers already when it starts.
   StartedProgram(const std::string& program, const std::vector<std::string>& arguments,
                  const std::string& folder, const std::string& answers);
+  // The same with standard input on input_fd, which stays the caller's
+  // (Type and InputUnread then do nothing).
+  StartedProgram(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::string& folder, int input_fd);
   ~StartedProgram();
   StartedProgram(const StartedProgram&) = delete;
   StartedProgram& operator=(const StartedProgram&) = delete;
@@ -53,6 +57,10 @@ class StartedProgram {
   ProgramRun Finish(std::chrono::milliseconds limit = std::chrono::seconds(20));
 
  private:
+  // Starts the child with standard input on input_fd, its outputs into
+  // files of their own.
+  void Launch(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder,
+              int input_fd);
   bool WaitsInPoll(bool main) const;
 
   pid_t child_ = -1;

@@ -31,17 +31,17 @@ class FaultyFileSystem : public ForwardingFileSystem {
   std::size_t BytesWritten() const { return plan_.BytesWritten(); }
 
   Condition CurrentDirectory(char drive, std::string& dos_directory) override;
-  Condition OpenForReading(const DosFileName& name, std::unique_ptr<File>& file) override;
-  Condition OpenForWriting(const DosFileName& name, std::unique_ptr<File>& file, bool& existed) override;
-  Condition OpenStandardOutput(std::unique_ptr<File>& file) override;
-  Condition OpenPrinter(const PrintRequest& request, std::unique_ptr<File>& file) override;
-  Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<File>& file) override;
+  Condition OpenForReading(const DosFileName& name, OpenedForReading& opened) override;
+  Condition OpenForWriting(const DosFileName& name, OpenedForWriting& opened, bool& existed) override;
+  Condition OpenStandardOutput(std::unique_ptr<OutputFile>& file) override;
+  Condition OpenPrinter(const PrintRequest& request, std::unique_ptr<PrinterFile>& file) override;
+  Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<SerialFile>& file) override;
 
  private:
   // Counts an opening call as method; when the plan lets it through and
-  // open gives Ok, hands the file it opened over in file, wrapped.
-  template <typename Open>
-  Condition Opening(const char* method, std::unique_ptr<File>& file, Open open);
+  // open gives Ok, hands the file it opened over, wrapped.
+  template <typename Handed, typename Open>
+  Condition Opening(const char* method, Handed& handed, Open open);
 
   FaultPlan plan_;
 };

@@ -1,42 +1,14 @@
-// A file system that forwards every call to another one, and a file that
-// forwards every call to another file: the base of a test's file system
-// that changes a few calls and leaves all others as they are.
+// A file system that forwards every call to another one: the base of a
+// test's file system that changes a few calls and leaves all others as they
+// are.
 #pragma once
 
 #include <memory>
 #include <string>
-#include <utility>
 
 #include "platform/file_system.h"
 
 namespace tav::test {
-
-class ForwardingFile : public File {
- public:
-  explicit ForwardingFile(std::unique_ptr<File> target) : target_(std::move(target)) {}
-
-  Condition Read(char* buffer, std::size_t size, std::size_t& got) override {
-    return target_->Read(buffer, size, got);
-  }
-  Condition Write(const char* data, std::size_t size, std::size_t& written) override {
-    return target_->Write(data, size, written);
-  }
-  Condition Size(std::uint64_t& size) override { return target_->Size(size); }
-  Condition ReadAt(std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got) override {
-    return target_->ReadAt(offset, buffer, size, got);
-  }
-  Condition Truncate() override { return target_->Truncate(); }
-  Condition SeekToEnd() override { return target_->SeekToEnd(); }
-  Condition Close() override { return target_->Close(); }
-  Condition IsCharacterDevice(bool& is_device) override { return target_->IsCharacterDevice(is_device); }
-  Condition SetRawMode() override { return target_->SetRawMode(); }
-  std::optional<FileId> Identity() const override { return target_->Identity(); }
-  bool IsNetworkPrinter() const override { return target_->IsNetworkPrinter(); }
-  std::size_t BytesWaiting() override { return target_->BytesWaiting(); }
-
- private:
-  std::unique_ptr<File> target_;
-};
 
 class ForwardingFileSystem : public FileSystem {
  public:
@@ -47,22 +19,22 @@ class ForwardingFileSystem : public FileSystem {
   Condition CurrentDirectory(char drive, std::string& dos_directory) override {
     return target_.CurrentDirectory(drive, dos_directory);
   }
-  Condition OpenForReading(const DosFileName& name, std::unique_ptr<File>& file) override {
-    return target_.OpenForReading(name, file);
+  Condition OpenForReading(const DosFileName& name, OpenedForReading& opened) override {
+    return target_.OpenForReading(name, opened);
   }
-  Condition OpenForWriting(const DosFileName& name, std::unique_ptr<File>& file, bool& existed) override {
-    return target_.OpenForWriting(name, file, existed);
+  Condition OpenForWriting(const DosFileName& name, OpenedForWriting& opened, bool& existed) override {
+    return target_.OpenForWriting(name, opened, existed);
   }
   std::size_t BlockSize() override { return target_.BlockSize(); }
-  Condition OpenStandardOutput(std::unique_ptr<File>& file) override { return target_.OpenStandardOutput(file); }
+  Condition OpenStandardOutput(std::unique_ptr<OutputFile>& file) override { return target_.OpenStandardOutput(file); }
   std::optional<FileId> StandardStreamIdentity(StandardStream stream) override {
     return target_.StandardStreamIdentity(stream);
   }
-  Condition OpenPrinter(const PrintRequest& request, std::unique_ptr<File>& file) override {
+  Condition OpenPrinter(const PrintRequest& request, std::unique_ptr<PrinterFile>& file) override {
     return target_.OpenPrinter(request, file);
   }
   std::uint16_t PrinterPortAddress(int port) override { return target_.PrinterPortAddress(port); }
-  Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<File>& file) override {
+  Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<SerialFile>& file) override {
     return target_.OpenSerial(port, settings, file);
   }
 

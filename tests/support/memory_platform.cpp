@@ -58,6 +58,20 @@ std::string DeviceKey(const std::string& key) {
   return *device;
 }
 
+// What a redirected standard output gets of the screen's text: each CR and
+// each LF as CR LF.
+std::string WithCrLf(std::string_view text) {
+  std::string bytes;
+  for (char byte : text) {
+    if (byte == '\r' || byte == '\n') {
+      bytes += "\r\n";
+    } else {
+      bytes += byte;
+    }
+  }
+  return bytes;
+}
+
 std::string PrinterName(int port) { return "LPT" + std::to_string(port); }
 std::string SerialName(int port) { return "COM" + std::to_string(port); }
 
@@ -234,16 +248,34 @@ Condition MemoryPlatform::CurrentDirectory(char drive, std::string& dos_director
 
 // --- Platform: the files it hands back -------------------------------------------
 
+Condition MemoryPlatform::MemoryDevice::Give(char* buffer, std::size_t size, std::size_t& got) {
+  const std::size_t most = options.max_read > 0 ? std::min(size, options.max_read) : size;
+  got = std::min(most, options.input.size() - input_read);
+  std::copy_n(options.input.data() + input_read, got, buffer);
+  input_read += got;
+  return Condition::Ok;
+}
+
+Condition MemoryPlatform::MemoryDevice::Take(const char* data, std::size_t size, std::size_t& written) {
+  written = options.max_write > 0 ? std::min(size, options.max_write) : size;
+  output.append(data, written);
+  return Condition::Ok;
+}
+
+Condition MemoryPlatform::MemoryDevice::MakeRaw() {
+  if (options.refuses_raw_mode) return Condition::AccessDenied;
+  raw = true;
+  return Condition::Ok;
+}
+
 // Counted among the open files from its opening to its close or its drop.
 // Once closed it refuses reads, writes and a second close, as a closed DOS
 // handle does.
-class MemoryPlatform::OpenedFile : public File {
+template <typename Interface>
+class MemoryPlatform::Opened : public Interface {
  public:
-  OpenedFile(MemoryPlatform& platform, bool readable, bool writable)
-      : platform_(platform), readable_(readable), writable_(writable) {
-    ++platform_.open_files_;
-  }
-  ~OpenedFile() override { OpenedFile::Close(); }
+  explicit Opened(MemoryPlatform& platform) : platform_(platform) { ++platform_.open_files_; }
+  ~Opened() override { Opened::Close(); }
 
   Condition Close() override {
     if (!open_) return Condition::InvalidHandle;
@@ -253,56 +285,58 @@ class MemoryPlatform::OpenedFile : public File {
   }
 
  protected:
-  // A read of what source holds from position on, which moves on.
-  Condition ReadFrom(const std::string& source, std::size_t& position, char* buffer, std::size_t size,
-                     std::size_t& got) const {
-    got = 0;
-    if (Condition refused = Refusal(readable_); refused != Condition::Ok) return refused;
-    got = std::min(size, source.size() - position);
-    std::copy_n(source.data() + position, got, buffer);
-    position += got;
-    return Condition::Ok;
+  // What a read or a write meets before it begins: got or written is 0.
+  Condition Refusal(std::size_t& count) const {
+    count = 0;
+    return open_ ? Condition::Ok : Condition::InvalidHandle;
   }
-  // What a write meets before it begins.
-  Condition WriteRefusal() const { return Refusal(writable_); }
   MemoryPlatform& platform() const { return platform_; }
-  bool readable() const { return readable_; }
 
  private:
-  Condition Refusal(bool allowed) const {
-    if (!open_) return Condition::InvalidHandle;
-    return allowed ? Condition::Ok : Condition::AccessDenied;
-  }
-
   MemoryPlatform& platform_;
-  bool readable_;
-  bool writable_;
   bool open_ = true;
 };
 
-class MemoryPlatform::OpenedDiskFile final : public OpenedFile {
+class MemoryPlatform::DiskReader final : public Opened<RegularInputFile> {
  public:
-  OpenedDiskFile(MemoryPlatform& platform, std::shared_ptr<MemoryFile> file, bool writing)
-      : OpenedFile(platform, !writing, writing), file_(std::move(file)) {}
+  DiskReader(MemoryPlatform& platform, std::shared_ptr<MemoryFile> file) : Opened(platform), file_(std::move(file)) {}
 
   Condition Read(char* buffer, std::size_t size, std::size_t& got) override {
-    return ReadFrom(file_->bytes, position_, buffer, size, got);
+    const Condition condition = ReadAt(position_, buffer, size, got);
+    position_ += got;
+    return condition;
   }
+  Condition Size(std::uint64_t& size) override {
+    std::size_t none = 0;
+    size = 0;
+    if (Condition refused = Refusal(none); refused != Condition::Ok) return refused;
+    size = file_->bytes.size();
+    return Condition::Ok;
+  }
+  // Reads from several threads at once only look at the bytes.
+  Condition ReadAt(std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got) override {
+    if (Condition refused = Refusal(got); refused != Condition::Ok) return refused;
+    const std::size_t from = static_cast<std::size_t>(std::min<std::uint64_t>(offset, file_->bytes.size()));
+    got = std::min(size, file_->bytes.size() - from);
+    std::copy_n(file_->bytes.data() + from, got, buffer);
+    return Condition::Ok;
+  }
+
+ private:
+  std::shared_ptr<MemoryFile> file_;
+  std::size_t position_ = 0;
+};
+
+class MemoryPlatform::DiskWriter final : public Opened<RegularOutputFile> {
+ public:
+  DiskWriter(MemoryPlatform& platform, std::shared_ptr<MemoryFile> file) : Opened(platform), file_(std::move(file)) {}
+
   Condition Write(const char* data, std::size_t size, std::size_t& written) override {
-    written = 0;
-    if (Condition refused = WriteRefusal(); refused != Condition::Ok) return refused;
+    if (Condition refused = Refusal(written); refused != Condition::Ok) return refused;
     written = platform().WriteRoom(file_->bytes.size() - position_, size);
     file_->bytes.replace(position_, written, data, written);
     position_ += written;
     return Condition::Ok;
-  }
-  Condition Size(std::uint64_t& size) override {
-    size = file_->bytes.size();
-    return readable() ? Condition::Ok : Condition::AccessDenied;
-  }
-  Condition ReadAt(std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got) override {
-    std::size_t position = std::min<std::size_t>(offset, file_->bytes.size());
-    return ReadFrom(file_->bytes, position, buffer, size, got);
   }
   Condition Truncate() override {
     file_->bytes.resize(position_);
@@ -312,70 +346,109 @@ class MemoryPlatform::OpenedDiskFile final : public OpenedFile {
     position_ = file_->bytes.size();
     return Condition::Ok;
   }
-  Condition IsCharacterDevice(bool& is_device) override {
-    is_device = false;
-    return Condition::Ok;
-  }
-  std::optional<FileId> Identity() const override { return FileId{1, file_->id}; }
 
  private:
   std::shared_ptr<MemoryFile> file_;
   std::size_t position_ = 0;
 };
 
-class MemoryPlatform::OpenedDevice final : public OpenedFile {
+// A device read, written, or both, as Interface has it: what Read gives
+// and Write takes is the device's own.
+template <typename Interface>
+class MemoryPlatform::OnDevice : public Opened<Interface> {
  public:
-  OpenedDevice(MemoryPlatform& platform, std::shared_ptr<MemoryDevice> device, bool readable, bool writable)
-      : OpenedFile(platform, readable, writable), device_(std::move(device)) {}
+  OnDevice(MemoryPlatform& platform, std::shared_ptr<MemoryDevice> device)
+      : Opened<Interface>(platform), device_(std::move(device)) {}
 
-  Condition Read(char* buffer, std::size_t size, std::size_t& got) override {
-    const std::size_t most = device_->options.max_read;
-    return ReadFrom(device_->options.input, device_->input_read, buffer, most > 0 ? std::min(size, most) : size, got);
+ protected:
+  Condition Give(char* buffer, std::size_t size, std::size_t& got) {
+    if (Condition refused = this->Refusal(got); refused != Condition::Ok) return refused;
+    return device_->Give(buffer, size, got);
   }
-  Condition Write(const char* data, std::size_t size, std::size_t& written) override {
-    written = 0;
-    if (Condition refused = WriteRefusal(); refused != Condition::Ok) return refused;
-    const std::size_t most = device_->options.max_write;
-    written = most > 0 ? std::min(size, most) : size;
-    device_->output.append(data, written);
-    return Condition::Ok;
+  Condition Take(const char* data, std::size_t size, std::size_t& written) {
+    if (Condition refused = this->Refusal(written); refused != Condition::Ok) return refused;
+    return device_->Take(data, size, written);
   }
-  Condition IsCharacterDevice(bool& is_device) override {
-    is_device = true;
-    return Condition::Ok;
-  }
-  Condition SetRawMode() override {
-    if (device_->options.refuses_raw_mode) return Condition::AccessDenied;
-    device_->raw = true;
-    return Condition::Ok;
-  }
-  bool IsNetworkPrinter() const override { return device_->network_printer; }
-  std::size_t BytesWaiting() override { return device_->options.input.size() - device_->input_read; }
+  MemoryDevice& device() const { return *device_; }
 
  private:
   std::shared_ptr<MemoryDevice> device_;
 };
 
+namespace {
+
+// The calls a device's file adds, each answered by the device.
+template <typename Base>
+class GivesBytes : public Base {
+ public:
+  using Base::Base;
+  Condition Read(char* buffer, std::size_t size, std::size_t& got) override { return this->Give(buffer, size, got); }
+};
+
+template <typename Base>
+class TakesBytes : public Base {
+ public:
+  using Base::Base;
+  Condition Write(const char* data, std::size_t size, std::size_t& written) override {
+    return this->Take(data, size, written);
+  }
+};
+
+template <typename Base>
+class TakesRawMode : public Base {
+ public:
+  using Base::Base;
+  Condition SetRawMode() override { return this->device().MakeRaw(); }
+};
+
+}  // namespace
+
+class MemoryPlatform::DeviceReader final : public TakesRawMode<GivesBytes<OnDevice<DeviceInputFile>>> {
+  using TakesRawMode::TakesRawMode;
+};
+
+class MemoryPlatform::DeviceWriter final : public TakesRawMode<TakesBytes<OnDevice<DeviceOutputFile>>> {
+  using TakesRawMode::TakesRawMode;
+};
+
+class MemoryPlatform::StreamWriter final : public TakesBytes<OnDevice<OutputFile>> {
+  using TakesBytes::TakesBytes;
+};
+
+class MemoryPlatform::PrinterWriter final : public TakesBytes<OnDevice<PrinterFile>> {
+ public:
+  using TakesBytes::TakesBytes;
+  bool IsNetworkPrinter() const override { return device().network_printer; }
+};
+
+class MemoryPlatform::SerialDevice final : public TakesBytes<GivesBytes<OnDevice<SerialFile>>> {
+ public:
+  using TakesBytes::TakesBytes;
+  std::size_t BytesWaiting() override { return device().options.input.size() - device().input_read; }
+};
+
 // --- Platform: opening ---------------------------------------------------------
 
-Condition MemoryPlatform::OpenForReading(const DosFileName& name, std::unique_ptr<File>& file) {
+Condition MemoryPlatform::OpenForReading(const DosFileName& name, OpenedForReading& opened) {
   std::string key = PathKey(name.dos_path);
   if (name.host_path.empty() && NamesPrinter(key)) return Condition::AccessDenied;
-  if (NamesDevice(name, key)) return OpenDevice(DeviceKey(key), true, false, file);
+  if (NamesDevice(name, key)) return OpenDevice<DeviceReader>(DeviceKey(key), opened.file);
   if (std::shared_ptr<MemoryFile> found = FileAt(key)) {
     Condition condition = CheckOpenable(*found, false);
-    if (condition == Condition::Ok) file = std::make_unique<OpenedDiskFile>(*this, found, false);
-    return condition;
+    if (condition != Condition::Ok) return condition;
+    opened.file = std::make_unique<DiskReader>(*this, found);
+    opened.identity = FileId{1, found->id};
+    return Condition::Ok;
   }
   if (directories_.contains(key)) return Condition::AccessDenied;
   return ParentExists(key) ? Condition::FileNotFound : Condition::PathNotFound;
 }
 
-Condition MemoryPlatform::OpenForWriting(const DosFileName& name, std::unique_ptr<File>& file, bool& existed) {
+Condition MemoryPlatform::OpenForWriting(const DosFileName& name, OpenedForWriting& opened, bool& existed) {
   existed = true;
   std::string key = PathKey(name.dos_path);
   if (name.host_path.empty() && NamesPrinter(key)) return Condition::AccessDenied;
-  if (NamesDevice(name, key)) return OpenDevice(DeviceKey(key), false, true, file);
+  if (NamesDevice(name, key)) return OpenDevice<DeviceWriter>(DeviceKey(key), opened.file);
   if (directories_.contains(key)) return Condition::AccessDenied;
   std::shared_ptr<MemoryFile> found = FileAt(key);
   if (found) {
@@ -388,12 +461,13 @@ Condition MemoryPlatform::OpenForWriting(const DosFileName& name, std::unique_pt
     found = std::make_shared<MemoryFile>(MemoryFile{next_file_id_++, "", false, false, name.typed_name});
     files_[key] = found;
   }
-  file = std::make_unique<OpenedDiskFile>(*this, found, true);
+  opened.file = std::make_unique<DiskWriter>(*this, found);
+  opened.identity = FileId{1, found->id};
   return Condition::Ok;
 }
 
-Condition MemoryPlatform::OpenStandardOutput(std::unique_ptr<File>& file) {
-  file = std::make_unique<OpenedDevice>(*this, standard_output_file_, false, true);
+Condition MemoryPlatform::OpenStandardOutput(std::unique_ptr<OutputFile>& file) {
+  file = std::make_unique<StreamWriter>(*this, standard_output_file_);
   return Condition::Ok;
 }
 
@@ -409,16 +483,21 @@ std::optional<FileId> MemoryPlatform::StandardStreamIdentity(StandardStream stre
   return FileId{1, found->second};
 }
 
-Condition MemoryPlatform::OpenPrinter(const PrintRequest& request, std::unique_ptr<File>& file) {
+// The port's device, put in raw mode as it opens.
+Condition MemoryPlatform::OpenPrinter(const PrintRequest& request, std::unique_ptr<PrinterFile>& file) {
   last_print_request_ = request;
-  return OpenDevice(PrinterName(request.port), false, true, file);
+  std::shared_ptr<MemoryDevice> device = DeviceAt(PrinterName(request.port));
+  if (!device) return Condition::UnitUnknown;
+  if (Condition raw = device->MakeRaw(); raw != Condition::Ok) return raw;
+  file = std::make_unique<PrinterWriter>(*this, device);
+  return Condition::Ok;
 }
 
-Condition MemoryPlatform::OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<File>& file) {
+Condition MemoryPlatform::OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<SerialFile>& file) {
   std::shared_ptr<MemoryDevice> device = DeviceAt(SerialName(port));
   if (!device) return Condition::UnitUnknown;
   device->serial_settings = settings;
-  file = std::make_unique<OpenedDevice>(*this, device, true, true);
+  file = std::make_unique<SerialDevice>(*this, device);
   return Condition::Ok;
 }
 
@@ -426,11 +505,11 @@ bool MemoryPlatform::ParentExists(const std::string& key) const {
   return key.find('\\') != std::string::npos && directories_.contains(ParentKey(key));
 }
 
-Condition MemoryPlatform::OpenDevice(const std::string& key, bool readable, bool writable,
-                                     std::unique_ptr<File>& file) {
+template <typename Device, typename Handed>
+Condition MemoryPlatform::OpenDevice(const std::string& key, Handed& file) {
   auto found = devices_.find(key);
   if (found == devices_.end()) return Condition::UnitUnknown;
-  file = std::make_unique<OpenedDevice>(*this, found->second, readable, writable);
+  file = std::make_unique<Device>(*this, found->second);
   return Condition::Ok;
 }
 
@@ -465,43 +544,65 @@ std::uint16_t MemoryPlatform::PrinterPortAddress(int port) {
 
 void MemoryPlatform::SetScreenWidth(int columns) { screen_ = ScreenModel(columns); }
 
-void MemoryPlatform::Render(const char* data, std::size_t size) { screen_.Write({data, size}); }
+void MemoryPlatform::FailScreenAtByte(std::size_t byte, Condition condition) {
+  screen_fails_at_ = byte;
+  screen_failure_ = condition;
+}
 
-void MemoryPlatform::ScreenWrite(const char* data, std::size_t size) {
-  if (!output_redirected_) {
-    Render(data, size);
-    return;
+Condition MemoryPlatform::WriteCondition() const {
+  return screen_fails_at_ && screen_bytes_ >= *screen_fails_at_ ? screen_failure_ : Condition::Ok;
+}
+
+std::string_view MemoryPlatform::ScreenBytesTaken(std::string_view bytes) {
+  std::size_t taken = bytes.size();
+  if (screen_fails_at_) {
+    const std::size_t room = *screen_fails_at_ - 1;
+    taken = std::min(taken, room - std::min(screen_bytes_, room));
   }
-  for (char byte : std::string_view(data, size)) {
-    if (byte == '\r' || byte == '\n') {
-      standard_output_ += "\r\n";
-    } else {
-      standard_output_ += byte;
-    }
+  screen_bytes_ += bytes.size();
+  return bytes.substr(0, taken);
+}
+
+// Standard output redirected gets the bytes; once it is known to be a
+// source, standard error gets them instead, unless it is one too.
+void MemoryPlatform::PutOnStandardOutput(std::string_view bytes) {
+  bytes = ScreenBytesTaken(bytes);
+  if (!ScreenDiverted()) {
+    standard_output_ += bytes;
+  } else if (!known_sources_->error) {
+    standard_error_ += bytes;
   }
+}
+
+void MemoryPlatform::Render(std::string_view bytes) { screen_.Write(bytes); }
+
+void MemoryPlatform::Write(const char* data, std::size_t size) {
+  if (output_redirected_ || ScreenDiverted()) return PutOnStandardOutput(WithCrLf({data, size}));
+  Render(ScreenBytesTaken({data, size}));
 }
 
 void MemoryPlatform::ShowProgressLine(const char* line, std::size_t size) {
-  if (output_redirected_) {
-    standard_output_.append(line, size);
-    return;
-  }
+  if (output_redirected_ || ScreenDiverted()) return PutOnStandardOutput({line, size});
+  const std::string_view bytes = ScreenBytesTaken({line, size});
   screen_.Home();
-  Render(line, size - 2);
-  Render("\r", 1);
+  Render(bytes.substr(0, size - 2));
+  if (bytes.size() == size) Render("\r");
 }
 
-void MemoryPlatform::ConsoleDeviceWrite(const char* data, std::size_t size) {
-  if (output_redirected_) {
-    standard_output_.append(data, size);
-  } else {
-    screen_.WriteTeletype({data, size});
-  }
+void MemoryPlatform::DirectWrite(const char* data, std::size_t size) {
+  if (output_redirected_ || ScreenDiverted()) return PutOnStandardOutput({data, size});
+  screen_.WriteTeletype(ScreenBytesTaken({data, size}));
 }
 
-void MemoryPlatform::StandardOutputWrite(const char* data, std::size_t size) {
-  standard_output_.append(data, size);
-  if (!output_redirected_) screen_.WriteTeletype({data, size});
+void MemoryPlatform::RawWrite(const char* data, std::size_t size) {
+  if (output_redirected_ || ScreenDiverted()) return PutOnStandardOutput({data, size});
+  const std::string_view bytes = ScreenBytesTaken({data, size});
+  standard_output_ += bytes;
+  screen_.WriteTeletype(bytes);
+}
+
+void MemoryPlatform::StandardErrorWrite(const char* data, std::size_t size) {
+  if (!known_sources_ || !known_sources_->error) standard_error_.append(data, size);
 }
 
 // --- Input -------------------------------------------------------------------------

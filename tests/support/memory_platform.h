@@ -37,7 +37,7 @@ struct CharacterDeviceOptions {
   std::size_t max_read = 0;       // the most bytes one read gives, as a pipe's reads do; 0: all asked
 };
 
-class MemoryPlatform : public FileSystem, public ConsoleIo {
+class MemoryPlatform : public FileSystem, public ConsoleIo, public ConsoleScreen {
  public:
   MemoryPlatform();
 
@@ -103,7 +103,8 @@ class MemoryPlatform : public FileSystem, public ConsoleIo {
   std::optional<SerialSettings> SerialSettingsOf(int port) const;
 
   // --- Console -------------------------------------------------------------
-  const ScreenModel& Screen() const { return screen_; }
+  // What the screen shows.
+  const ScreenModel& ScreenShown() const { return screen_; }
   // A new, empty screen of that width.
   void SetScreenWidth(int columns);
   void SetStandardOutputRedirected(bool redirected) { output_redirected_ = redirected; }
@@ -111,6 +112,12 @@ class MemoryPlatform : public FileSystem, public ConsoleIo {
   const std::string& StandardOutput() const { return standard_output_; }
   // Every byte standard error received.
   const std::string& StandardError() const { return standard_error_; }
+  // The screen's output takes the bytes before its Nth (counted from 1, as
+  // a redirected standard output gets them) and nothing from there on, and
+  // its WriteCondition gives condition from then on.
+  void FailScreenAtByte(std::size_t byte, Condition condition);
+  // What SourcesKnown was told last, if it was.
+  const std::optional<StreamsIntoSources>& KnownSources() const { return known_sources_; }
 
   // --- Input ---------------------------------------------------------------
   void SetStandardInputRedirected(bool redirected) { input_redirected_ = redirected; }
@@ -140,33 +147,41 @@ class MemoryPlatform : public FileSystem, public ConsoleIo {
   char CurrentDrive() override { return current_drive_; }
   bool DriveExists(char drive) override;
   Condition CurrentDirectory(char drive, std::string& dos_directory) override;
-  Condition OpenForReading(const DosFileName& name, std::unique_ptr<File>& file) override;
-  Condition OpenForWriting(const DosFileName& name, std::unique_ptr<File>& file, bool& existed) override;
+  Condition OpenForReading(const DosFileName& name, OpenedForReading& opened) override;
+  Condition OpenForWriting(const DosFileName& name, OpenedForWriting& opened, bool& existed) override;
   // 512 bytes, the sector of the original machine, unless a test sets the
   // host's size.
   std::size_t BlockSize() override { return block_size_; }
-  Condition OpenStandardOutput(std::unique_ptr<File>& file) override;
+  Condition OpenStandardOutput(std::unique_ptr<OutputFile>& file) override;
   std::optional<FileId> StandardStreamIdentity(StandardStream stream) override;
-  Condition OpenPrinter(const PrintRequest& request, std::unique_ptr<File>& file) override;
+  Condition OpenPrinter(const PrintRequest& request, std::unique_ptr<PrinterFile>& file) override;
   std::uint16_t PrinterPortAddress(int port) override;
-  Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<File>& file) override;
+  Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<SerialFile>& file) override;
 
   // --- ConsoleIo -------------------------------------------------------------
-  void ScreenWrite(const char* data, std::size_t size) override;
-  void ShowProgressLine(const char* line, std::size_t size) override;
-  int ScreenWidth() override { return screen_.Columns(); }
-  int CursorColumn() override { return screen_.CursorColumn() - 1; }
-  void ConsoleDeviceWrite(const char* data, std::size_t size) override;
-  void StandardOutputWrite(const char* data, std::size_t size) override;
-  void StandardErrorWrite(const char* data, std::size_t size) override { standard_error_.append(data, size); }
+  ConsoleScreen& Screen() override { return *this; }
+  void StandardErrorWrite(const char* data, std::size_t size) override;
+  // A standard stream that writes into a source gets nothing more; the
+  // screen's text then goes to standard error, unless that is one too.
+  void SourcesKnown(StreamsIntoSources streams) override { known_sources_ = streams; }
   bool StandardInputRedirected() override { return input_redirected_; }
-  bool StandardOutputRedirected() override { return output_redirected_; }
   int ReadInputByte() override;
   Key ReadKey() override;
   void DiscardTypeAhead() override;
   bool BreakRequested() override;
   int BreakExitStatus() override { return break_exit_status_; }
   void Pause() override { ++pauses_; }
+
+  // --- ConsoleScreen -----------------------------------------------------------
+  void Write(const char* data, std::size_t size) override;
+  void ShowProgressLine(const char* line, std::size_t size) override;
+  void DirectWrite(const char* data, std::size_t size) override;
+  void RawWrite(const char* data, std::size_t size) override;
+  void Flush() override {}
+  Condition WriteCondition() const override;
+  int Width() const override { return screen_.Columns(); }
+  int Column() const override { return screen_.CursorColumn() - 1; }
+  bool IsTerminal() const override { return !output_redirected_; }
 
  private:
   struct MemoryFile {
@@ -183,25 +198,46 @@ class MemoryPlatform : public FileSystem, public ConsoleIo {
     bool raw = false;
     bool network_printer = false;
     std::optional<SerialSettings> serial_settings;
+
+    // What a read gives of the input, a write adds to the output, and raw
+    // mode asks.
+    Condition Give(char* buffer, std::size_t size, std::size_t& got);
+    Condition Take(const char* data, std::size_t size, std::size_t& written);
+    Condition MakeRaw();
   };
-  // The files it hands back: a disk file or a device, opened for reading,
-  // for writing or both.
-  class OpenedFile;
-  class OpenedDiskFile;
-  class OpenedDevice;
+  // The files it hands back: a disk file read or written, a device read or
+  // written, standard output, a printer port, a serial port.
+  template <typename Interface>
+  class Opened;
+  template <typename Interface>
+  class OnDevice;
+  class DiskReader;
+  class DiskWriter;
+  class DeviceReader;
+  class DeviceWriter;
+  class StreamWriter;
+  class PrinterWriter;
+  class SerialDevice;
 
   std::shared_ptr<MemoryFile> FileAt(const std::string& path) const;
   std::shared_ptr<MemoryFile> ExistingFile(const std::string& path, const char* purpose) const;
   std::shared_ptr<MemoryDevice> DeviceAt(const std::string& name) const;
   bool NamesDevice(const DosFileName& name, const std::string& key) const;
   bool ParentExists(const std::string& key) const;
-  Condition OpenDevice(const std::string& key, bool readable, bool writable, std::unique_ptr<File>& file);
+  // Hands the device of key over in file as a Device; UnitUnknown when no
+  // test added it.
+  template <typename Device, typename Handed>
+  Condition OpenDevice(const std::string& key, Handed& file);
   Condition CheckOpenable(const MemoryFile& file, bool writing) const;
   std::size_t DiskBytesUsed() const;
   // How many of size bytes a write finds room for when it overwrites up to
   // `overwritten` bytes of its file.
   std::size_t WriteRoom(std::size_t overwritten, std::size_t size) const;
-  void Render(const char* data, std::size_t size);
+  void Render(std::string_view bytes);
+  // What of the screen's bytes goes out: those before its failing byte.
+  std::string_view ScreenBytesTaken(std::string_view bytes);
+  bool ScreenDiverted() const { return known_sources_ && known_sources_->output; }
+  void PutOnStandardOutput(std::string_view bytes);
 
   char current_drive_ = 'C';
   std::map<char, std::string> current_directories_;
@@ -233,6 +269,10 @@ class MemoryPlatform : public FileSystem, public ConsoleIo {
   int break_exit_status_ = 130;
   int break_checks_ = 0;
   int pauses_ = 0;
+  std::optional<StreamsIntoSources> known_sources_;
+  std::size_t screen_bytes_ = 0;
+  std::optional<std::size_t> screen_fails_at_;
+  Condition screen_failure_ = Condition::Ok;
 };
 
 }  // namespace tav::test

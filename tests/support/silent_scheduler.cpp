@@ -1,9 +1,7 @@
 // SilentScheduler: one thread that attends to every connection in turn.
 #include "support/silent_scheduler.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -28,27 +26,8 @@ std::string_view AnswerFrom(Silence silence, std::size_t sent) {
 
 }  // namespace
 
-SilentScheduler::SilentScheduler(Silence silence) : silence_(silence) {
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      listen(listener_, 16) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-      pipe2(stop_, O_CLOEXEC) != 0) {
-    return;
-  }
-  port_ = ntohs(address.sin_port);
-  thread_ = std::thread(&SilentScheduler::Serve, this);
-}
-
-SilentScheduler::~SilentScheduler() {
-  if (stop_[1] >= 0) close(stop_[1]);
-  if (thread_.joinable()) thread_.join();
-  for (int fd : {listener_, stop_[0]}) {
-    if (fd >= 0) close(fd);
-  }
+SilentScheduler::SilentScheduler(Silence silence) : silence_(silence), server_(16) {
+  server_.Serve([this] { Serve(); });
 }
 
 // Every connection is watched for bytes and for its end; one that has
@@ -58,7 +37,7 @@ void SilentScheduler::Serve() {
   std::vector<Client> clients;
   std::vector<pollfd> watched;
   while (!outstayed_) {
-    watched = {{stop_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+    watched = {{server_.stop_fd(), POLLIN, 0}, {server_.fd(), POLLIN, 0}};
     bool trickling = false;
     for (const Client& client : clients) {
       const bool pouring = client.asked && silence_ == Silence::EndlessHeaders;
@@ -69,7 +48,7 @@ void SilentScheduler::Serve() {
     if (poll(watched.data(), watched.size(), timeout) < 0 && errno != EINTR) break;
     if (watched[0].revents != 0) break;
     if (watched[1].revents & POLLIN) {
-      int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      int connection = accept4(server_.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
       if (connection >= 0) {
         clients.push_back({connection, std::chrono::steady_clock::now()});
         ++connected_;

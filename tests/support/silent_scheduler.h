@@ -11,8 +11,9 @@
 #include <atomic>
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/loopback_listener.h"
 
 namespace tav::test {
 
@@ -25,13 +26,12 @@ enum class Silence {
 class SilentScheduler {
  public:
   explicit SilentScheduler(Silence silence);  // listens on a free port
-  ~SilentScheduler();
   SilentScheduler(const SilentScheduler&) = delete;
   SilentScheduler& operator=(const SilentScheduler&) = delete;
 
-  bool ok() const { return port_ > 0; }
+  bool ok() const { return server_.ok(); }
   // The scheduler as CUPS_SERVER names it.
-  std::string server() const { return "127.0.0.1:" + std::to_string(port_); }
+  std::string server() const { return "127.0.0.1:" + std::to_string(server_.port()); }
   // Whether a client has sent it a byte.
   bool Asked() const { return asked_; }
   // The clients' connections that are open: those not closed or shut.
@@ -53,13 +53,10 @@ class SilentScheduler {
   bool Attend(Client& client);
 
   const Silence silence_;
-  int listener_ = -1;
-  int stop_[2] = {-1, -1};  // a pipe whose end tells the thread to stop
-  int port_ = 0;
   std::atomic<bool> asked_{false};
   std::atomic<int> connected_{0};
   std::atomic<bool> outstayed_{false};
-  std::thread thread_;
+  LoopbackListener server_;  // last, so that it stops serving first
 };
 
 }  // namespace tav::test

@@ -7,20 +7,20 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "support/loopback_listener.h"
 
 namespace tav::test {
 
 class SocketPrinter {
  public:
   SocketPrinter();  // listens on a free port
-  ~SocketPrinter();
   SocketPrinter(const SocketPrinter&) = delete;
   SocketPrinter& operator=(const SocketPrinter&) = delete;
 
-  bool ok() const { return port_ > 0; }
-  int port() const { return port_; }
+  bool ok() const { return server_.ok(); }
+  int port() const { return server_.port(); }
   // Waits until `count` jobs have come whole, at most `limit`, and gives
   // the jobs that have.
   std::vector<std::string> WaitForJobs(std::size_t count,
@@ -32,14 +32,11 @@ class SocketPrinter {
   void Serve();
   bool TakeJob(int connection);
 
-  int listener_ = -1;
-  int stop_[2] = {-1, -1};  // a pipe whose end tells the thread to stop
-  int port_ = 0;
   std::mutex mutex_;
   std::condition_variable arrived_;
   std::vector<std::string> jobs_;
   std::size_t connections_ = 0;
-  std::thread thread_;
+  LoopbackListener server_;  // last, so that it stops serving first
 };
 
 }  // namespace tav::test

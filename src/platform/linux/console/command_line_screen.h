@@ -35,9 +35,11 @@ class CommandLineScreen final : public ScreenOutput {
   void RawWrite(const char* data, std::size_t size) override { screen_->RawWrite(data, size); }
   void FollowEcho(const char* data, std::size_t size) override { screen_->FollowEcho(data, size); }
   void Flush() override { screen_->Flush(); }
+  Condition WriteCondition() const override { return screen_->WriteCondition(); }
   void MakeWayForErrors() override;
   void ShowHeldBack() override;
   void Finish() override;
+  void SourcesKnown(bool into_source, int other_fd) override { screen_->SourcesKnown(into_source, other_fd); }
   bool PrepareForStop() override;
   void NoteContinued() override { screen_->NoteContinued(); }
   void NoteWindowChange() override;

@@ -2,45 +2,59 @@
 // console's own reader, which the answers use too, so that every byte is read
 // once, by whoever asks first; written, it is the screen, through the
 // console's own output so that its bytes keep their place among the screen's.
-// The terminal's own settings are never changed through either.
+// The terminal's own settings are never changed through either: the console
+// keeps them as the answers and the screen need them, so raw mode asks
+// nothing more of it.
 #pragma once
 
-#include "platform/linux/files/host_file.h"
 #include "platform/linux/console/linux_console.h"
+#include "platform/linux/files/host_input.h"
 
 namespace tav {
 
-class ConsoleInput : public HostFile {
+class ConsoleInput final : public HostInput<DeviceInputFile> {
  public:
   explicit ConsoleInput(LinuxConsole& console) : console_(console) {}
 
+  Condition SetRawMode() override { return Condition::Ok; }
   Condition Close() override { return Condition::Ok; }
-  // Standard input redirected from a file is that file, which the listing
-  // must not be written into.
-  std::optional<FileId> Identity() const override { return console_.InputFileIdentity(); }
 
- protected:
+ private:
   Condition ReadFromHost(char* buffer, std::size_t size, std::size_t& got) override {
     return console_.ReadConsoleInput(buffer, size, got);
   }
 
- private:
   LinuxConsole& console_;
 };
 
-class ConsoleOutput : public HostFile {
+// A write reports what the screen's output has met, and so does the close,
+// once the screen has written out what it gathered.
+class ConsoleOutput final : public DeviceOutputFile {
  public:
-  explicit ConsoleOutput(LinuxConsole& console) : console_(console) {}
+  explicit ConsoleOutput(LinuxConsole& console) : screen_(console.Screen()) {}
 
   Condition Write(const char* data, std::size_t size, std::size_t& written) override {
-    console_.ConsoleDeviceWrite(data, size);
+    screen_.DirectWrite(data, size);
     written = size;
-    return Condition::Ok;
+    return Met();
   }
-  Condition Close() override { return Condition::Ok; }
+  Condition SetRawMode() override { return Condition::Ok; }
+  Condition Close() override {
+    screen_.Flush();
+    return Met();
+  }
 
  private:
-  LinuxConsole& console_;
+  // A failure is reported once: it ends the run, whose end closes the file.
+  Condition Met() {
+    const Condition met = screen_.WriteCondition();
+    if (met == Condition::Ok || reported_) return Condition::Ok;
+    reported_ = true;
+    return met;
+  }
+
+  ConsoleScreen& screen_;
+  bool reported_ = false;
 };
 
 }  // namespace tav

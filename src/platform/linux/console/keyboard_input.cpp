@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/linux/files/descriptor.h"
+#include "platform/linux/files/errno_conditions.h"
 #include "platform/linux/process/break_signal.h"
 #include "platform/linux/process/host_signals.h"
 #include "platform/linux/console/terminal_modes.h"
@@ -25,6 +26,7 @@ constexpr std::chrono::milliseconds kSequenceWait{50};
 constexpr int kTimedOut = -1;
 constexpr int kBreakPressed = -2;
 constexpr int kEndOfInput = -3;
+constexpr int kReadFailed = -4;  // read_error_ tells what the read met
 
 }  // namespace
 
@@ -68,10 +70,12 @@ int KeyboardInput::ReadByte() {
   return byte < 0 ? kInputAtEnd : byte;
 }
 
+// A read that fails is the failure it is, never the end of the input.
 Condition KeyboardInput::ReadSome(char* buffer, std::size_t size, std::size_t& got) {
   got = 0;
   int first = NextKeyByte(Deadline::Never(), std::max(size, kKeyReadSize));
   if (first == kBreakPressed) return Condition::Interrupted;
+  if (first == kReadFailed) return ConditionForErrno(read_error_, HostStep::Read);
   if (first < 0) return Condition::Ok;
   buffer[got++] = static_cast<char>(first);
   std::size_t more = std::min(size - got, pending_.size() - next_);
@@ -111,21 +115,23 @@ void KeyboardInput::EnterRawMode(RawMode wanted) {
   }
 }
 
-// Reads what is there, up to size bytes, into pending_; false at the end of
-// the input. A read that finds nothing after all leaves pending_ empty for
-// another wait.
-bool KeyboardInput::Refill(std::size_t size) {
+// Reads what is there, up to size bytes, into pending_: 0, kEndOfInput at
+// the end of the input, or kReadFailed. A read that finds nothing after all
+// leaves pending_ empty for another wait.
+int KeyboardInput::Refill(std::size_t size) {
   pending_.resize(size);
   next_ = 0;
-  ssize_t n = read(fd_, pending_.data(), pending_.size());
+  const ssize_t n = read(fd_, pending_.data(), pending_.size());
+  read_error_ = n < 0 ? errno : 0;
   pending_.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
-  return n > 0 || (n < 0 && (errno == EINTR || errno == EAGAIN));
+  if (n > 0 || read_error_ == EINTR || read_error_ == EAGAIN) return 0;
+  return n == 0 ? kEndOfInput : kReadFailed;
 }
 
-// The next byte of a key, or kTimedOut, kBreakPressed or kEndOfInput. The
-// wait comes before every read, so that a break always ends it; after a stop
-// and continue it goes on to the same deadline (and the screen is drawn
-// again before it).
+// The next byte of a key, or kTimedOut, kBreakPressed, kEndOfInput or
+// kReadFailed. The wait comes before every read, so that a break always ends
+// it; after a stop and continue it goes on to the same deadline (and the
+// screen is drawn again before it).
 int KeyboardInput::NextKeyByte(const Deadline& deadline, std::size_t read_size) {
   while (next_ == pending_.size()) {
     switch (WaitUnlessBreak(fd_, POLLIN, deadline)) {
@@ -133,9 +139,11 @@ int KeyboardInput::NextKeyByte(const Deadline& deadline, std::size_t read_size) 
       case WaitResult::TimedOut: return kTimedOut;
       case WaitResult::Break: return kBreakPressed;
       case WaitResult::Resumed: continue;
-      case WaitResult::Failed: return kEndOfInput;
+      case WaitResult::Failed:
+        read_error_ = errno != 0 ? errno : EIO;
+        return kReadFailed;
     }
-    if (!Refill(read_size)) return kEndOfInput;
+    if (const int refilled = Refill(read_size); refilled != 0) return refilled;
   }
   return static_cast<unsigned char>(pending_[next_++]);
 }

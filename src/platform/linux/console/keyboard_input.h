@@ -49,7 +49,8 @@ class KeyboardInput : private KeySequenceBytes {
   // The input as a file: up to size bytes, what was read ahead first, so
   // that every byte is read once, whether by ReadKey, ReadByte or this; got
   // == 0 at the end. Interrupted when the break key ended the wait (the note
-  // stays).
+  // stays); a read that fails gives what it met (ReadFault for an I/O
+  // error).
   Condition ReadSome(char* buffer, std::size_t size, std::size_t& got);
   // Drops what has been typed and not yet read.
   void DiscardTypeAhead();
@@ -67,7 +68,7 @@ class KeyboardInput : private KeySequenceBytes {
   static constexpr std::size_t kKeyReadSize = 4096;
 
   void EnterRawMode(RawMode wanted);
-  bool Refill(std::size_t size);
+  int Refill(std::size_t size);
   // read_size: what a read of the input may bring at once.
   int NextKeyByte(const Deadline& deadline, std::size_t read_size = kKeyReadSize);
   std::optional<unsigned char> NextInSequence() override;
@@ -81,6 +82,7 @@ class KeyboardInput : private KeySequenceBytes {
   bool IsRaw() const { return raw_ != RawMode::Cooked; }
   std::string pending_;  // read from fd_, not yet used from next_ on
   std::size_t next_ = 0;
+  int read_error_ = 0;  // what the last read or wait that failed met
 };
 
 }  // namespace tav

@@ -33,7 +33,8 @@ LinuxConsole::LinuxConsole(int keyboard_fd, int screen_fd, int error_fd, ScreenF
     : ConsoleIo(break_note::pressed),
       keyboard_(keyboard_fd),
       screen_(OpenScreen(screen_fd, form, error_fd)),
-      errors_(error_fd),
+      error_fd_(error_fd),
+      errors_(error_fd, RegularFileIdentity(error_fd) ? GatheredOutput::Start::Held : GatheredOutput::Start::Writing),
       errors_held_(screen_->IsTerminal() && isatty(error_fd) == 1),
       screen_open_(OpenFor(screen_fd, true)),
       echo_on_screen_(screen_->IsTerminal() && SameTerminal(keyboard_fd, screen_fd)) {
@@ -61,6 +62,7 @@ void LinuxConsole::FinishScreen() {
 void LinuxConsole::FinishScreenAsItStands() {
   if (LinuxConsole* console = current_console) {
     console->screen_->Finish();
+    console->errors_.Release();
     console->errors_.WriteOut();
   }
 }
@@ -86,6 +88,16 @@ void LinuxConsole::NoteWindowChange() {
 // first, so that a file or pipe both are sent to keeps them in order.
 void LinuxConsole::StandardErrorWrite(const char* data, std::size_t size) {
   errors_.Append(data, size);
+  if (errors_held_) return;
+  screen_->MakeWayForErrors();
+  errors_.WriteOut();
+}
+
+// The screen's text diverted from a source goes where the notes go, unless
+// that is a source too.
+void LinuxConsole::SourcesKnown(StreamsIntoSources streams) {
+  screen_->SourcesKnown(streams.output, streams.error ? -1 : error_fd_);
+  errors_.SourcesKnown(streams.error, -1);
   if (errors_held_) return;
   screen_->MakeWayForErrors();
   errors_.WriteOut();

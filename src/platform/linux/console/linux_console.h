@@ -37,18 +37,12 @@ class LinuxConsole : public ConsoleIo {
   LinuxConsole(const LinuxConsole&) = delete;
   LinuxConsole& operator=(const LinuxConsole&) = delete;
 
-  void ScreenWrite(const char* data, std::size_t size) override { screen_->Write(data, size); }
-  void ShowProgressLine(const char* line, std::size_t size) override { screen_->ShowProgressLine(line, size); }
-  void ShowProgressLines(const char* lines, std::size_t size) override { screen_->ShowProgressLines(lines, size); }
-  bool KeepsEveryProgressLine() override { return screen_->KeepsEveryProgressLine(); }
-  int ScreenWidth() override { return screen_->Width(); }
-  int CursorColumn() override { return screen_->Column(); }
-  void ConsoleDeviceWrite(const char* data, std::size_t size) override { screen_->DirectWrite(data, size); }
+  ConsoleScreen& Screen() override { return *screen_; }
+  bool ScreenOpen() override { return screen_open_; }
 
-  void StandardOutputWrite(const char* data, std::size_t size) override { screen_->RawWrite(data, size); }
   void StandardErrorWrite(const char* data, std::size_t size) override;
+  void SourcesKnown(StreamsIntoSources streams) override;
   bool StandardInputRedirected() override { return !keyboard_.IsTerminal(); }
-  bool StandardOutputRedirected() override { return !screen_->IsTerminal(); }
   int ReadInputByte() override;
 
   Key ReadKey() override;
@@ -63,15 +57,11 @@ class LinuxConsole : public ConsoleIo {
   // Standard input read as the file CON, through the keyboard's own reader;
   // what the terminal echoed of it moves the screen's cursor too.
   Condition ReadConsoleInput(char* buffer, std::size_t size, std::size_t& got);
-  bool ScreenOpen() override { return screen_open_; }
   // Whether the keyboard's stream is open for reading: the program may have
   // been started without it.
   bool InputOpen() const { return keyboard_.IsOpen(); }
   // The identity of standard input when it is a regular file.
   std::optional<FileId> InputFileIdentity() const { return RegularFileIdentity(keyboard_.fd()); }
-  // Writes out what the screen has gathered, before something else is
-  // written where the screen's text may go too.
-  void FlushScreen() { screen_->Flush(); }
 
  private:
   // What the host's signals and waits ask of the current console's screen.
@@ -86,6 +76,8 @@ class LinuxConsole : public ConsoleIo {
 
   KeyboardInput keyboard_;  // declared first: the screen is finished before the keyboard is restored
   std::unique_ptr<ScreenOutput> screen_;
+  const int error_fd_;
+  // Held back, on a regular file, until the sources are known.
   GatheredOutput errors_;
   // Standard error shares a terminal window with the screen.
   const bool errors_held_;

@@ -1,6 +1,7 @@
 // The console screen when standard output is redirected.
 #include "platform/linux/console/redirected_screen.h"
 
+#include "platform/linux/files/descriptor.h"
 #include "text/control_codes.h"
 
 namespace tav {
@@ -12,7 +13,9 @@ constexpr int kRows = 25;
 
 }  // namespace
 
-RedirectedScreen::RedirectedScreen(int fd) : out_(fd), cursor_(kColumns, kRows) {}
+RedirectedScreen::RedirectedScreen(int fd)
+    : out_(fd, RegularFileIdentity(fd) ? GatheredOutput::Start::Held : GatheredOutput::Start::Writing),
+      cursor_(kColumns, kRows) {}
 
 void RedirectedScreen::SettleStatusLine() {
   cursor_.AfterStatusLine(status_line_size_ - kStatusLineEnd);

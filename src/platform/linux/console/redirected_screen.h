@@ -3,7 +3,9 @@
 // The bytes go out as they are, each CR and each LF of the screen's text as
 // CR LF; cursor moves that have no byte write nothing. The column is kept as
 // on the PC console's 80 columns, for what asks where the cursor stands.
-// Every status line goes out as it is, its line end with it.
+// Every status line goes out as it is, its line end with it. On a regular
+// file the text is held back until the run's sources are known, since the
+// file may be one of them.
 #pragma once
 
 #include "platform/linux/console/gathered_output.h"
@@ -34,9 +36,14 @@ class RedirectedScreen final : public ScreenOutput {
   void RawWrite(const char* data, std::size_t size) override { out_.Append(data, size); }
   void FollowEcho(const char*, std::size_t) override {}
   void Flush() override { out_.WriteOut(); }
+  Condition WriteCondition() const override { return out_.WriteCondition(); }
   void MakeWayForErrors() override { Flush(); }
   void ShowHeldBack() override {}
-  void Finish() override { out_.WriteOut(); }
+  void Finish() override {
+    out_.Release();
+    out_.WriteOut();
+  }
+  void SourcesKnown(bool into_source, int other_fd) override { out_.SourcesKnown(into_source, other_fd); }
   bool PrepareForStop() override { return true; }
   void NoteContinued() override {}
   void NoteWindowChange() override {}

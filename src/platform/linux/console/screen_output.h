@@ -1,17 +1,19 @@
 // The console screen on one file descriptor: a terminal, or output that is
 // redirected to a file or a pipe.
 //
-// Which of the two it is, is decided once, when the screen is opened. Both
-// keep the console's column as the PC console would (the terminal also its
-// rows), gather their bytes and write them out in large pieces: when asked,
-// when the buffer is full, before the program waits for input, and at the
-// end. Finish writes out what is left; it allocates nothing, so a signal
-// handler may call it.
+// Which of the two it is, is decided once, when the screen is opened, and
+// the console's calls go to it directly. Both keep the console's column as
+// the PC console would (the terminal also its rows), gather their bytes and
+// write them out in large pieces: when asked, when the buffer is full,
+// before the program waits for input, and at the end. Finish writes out
+// what is left; it allocates nothing, so a signal handler may call it.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string_view>
+
+#include "platform/console_screen.h"
 
 namespace tav {
 
@@ -24,36 +26,21 @@ inline std::size_t LastProgressLineStart(const char* lines, std::size_t size) {
   return end == std::string_view::npos ? 0 : end + kLineEnd;
 }
 
-class ScreenOutput {
+// The screen as the console's calls and the host's signals drive it, beside
+// what every console screen does.
+class ScreenOutput : public ConsoleScreen {
  public:
-  virtual ~ScreenOutput() = default;
-
-  // Text at the cursor, keeping the column.
-  virtual void Write(const char* data, std::size_t size) = 0;
-  // The status line, printable ASCII followed by CR LF: cursor to row 1,
-  // column 1 (nothing erased), the text, and the line end, so that the
-  // cursor then waits at column 1 of row 2.
-  virtual void ShowProgressLine(const char* line, std::size_t size) = 0;
-  // Progress lines one after the other: every one where each stays in what
-  // the screen writes, else the last, which is all the screen shows.
-  virtual void ShowProgressLines(const char* lines, std::size_t size) {
+  // A screen shows the last of progress lines in a row, as it would after
+  // them all.
+  void ShowProgressLines(const char* lines, std::size_t size) override {
     const std::size_t last = LastProgressLineStart(lines, size);
     if (last < size) ShowProgressLine(lines + last, size - last);
   }
-  // Whether every progress line stays in what the screen writes.
-  virtual bool KeepsEveryProgressLine() const { return false; }
-  // The direct console output (the CONS: device, CON written): shown as
-  // Write shows it, but CR and LF act as carriage return and line feed, and
-  // the kept column is left as it is.
-  virtual void DirectWrite(const char* data, std::size_t size) = 0;
-  // Bytes as they are, in order with the rest: ASCII text, CR, LF and the
-  // bell.
-  virtual void RawWrite(const char* data, std::size_t size) = 0;
+  bool KeepsEveryProgressLine() const override { return false; }
   // Bytes typed at the screen's terminal that the terminal itself showed as
   // they were typed (its echo, in its own cooked mode): a terminal screen's
   // cursor and cells follow them, as if written raw, but nothing is sent.
   virtual void FollowEcho(const char* data, std::size_t size) = 0;
-  virtual void Flush() = 0;
   // Before bytes go to standard error, which may show on the same terminal:
   // what is gathered goes out first, and a progress line shown there is
   // taken away, so that the bytes stand on a row of their own.
@@ -62,7 +49,13 @@ class ScreenOutput {
   // is held back, unless one of the screen's own calls is under way (it
   // waits for room itself). Redirected output stays gathered.
   virtual void ShowHeldBack() = 0;
+  // Writes out what is left, what was held back while the sources were not
+  // known included.
   virtual void Finish() = 0;
+  // The run's sources are known: a screen whose file is one of them drops
+  // what it held back, and writes to other_fd from now on (nowhere for -1).
+  // A screen on a regular file holds its text back until then.
+  virtual void SourcesKnown(bool into_source, int other_fd) = 0;
 
   // Before the program stops (Ctrl-Z): on a terminal the cursor goes below
   // all the screen wrote, as at the end, so that the shell's lines come
@@ -78,12 +71,6 @@ class ScreenOutput {
   // The window's size has changed: a terminal screen follows it from its
   // next call on. Safe in a signal handler.
   virtual void NoteWindowChange() = 0;
-
-  virtual bool IsTerminal() const = 0;
-  virtual int Width() const = 0;
-  // The column the screen's own writes left, counted from 0; equal to the
-  // width when past the last column.
-  virtual int Column() const = 0;
 };
 
 // How a screen shows the console, chosen once, when the console opens.

@@ -62,9 +62,13 @@ class TerminalScreen final : public ScreenOutput {
   void RawWrite(const char* data, std::size_t size) override;
   void FollowEcho(const char* data, std::size_t size) override;
   void Flush() override;
+  Condition WriteCondition() const override { return out_.WriteCondition(); }
   void MakeWayForErrors() override { Flush(); }
   void ShowHeldBack() override;
   void Finish() override;
+  // A terminal is never a regular file, and so never a source: its text is
+  // never held back.
+  void SourcesKnown(bool into_source, int other_fd) override { out_.SourcesKnown(into_source, other_fd); }
   bool PrepareForStop() override;
   // The window may have a new size by then, changed while the shell had it.
   void NoteContinued() override {

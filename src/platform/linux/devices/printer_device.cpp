@@ -5,12 +5,12 @@
 
 namespace tav {
 
-PrinterDevice::PrinterDevice(int fd) : DeviceFile(fd) { AskPrinterNotToWait(fd); }
+PrinterDevice::PrinterDevice(int fd) : handle_(fd) { AskPrinterNotToWait(fd); }
 
 Condition PrinterDevice::Write(const char* data, std::size_t size, std::size_t& written) {
-  WriteOutcome outcome = WriteAll(fd(), data, size, kDevicePatience);
+  WriteOutcome outcome = WriteAll(handle_.fd(), data, size, kDevicePatience);
   written = outcome.written;
-  return outcome.error == 0 ? Condition::Ok : PrinterWriteCondition(fd(), outcome.error);
+  return outcome.error == 0 ? Condition::Ok : PrinterWriteCondition(handle_.fd(), outcome.error);
 }
 
 }  // namespace tav

@@ -7,11 +7,18 @@
 
 namespace tav {
 
-class PrinterDevice : public DeviceFile {
+class PrinterDevice final : public PrinterFile {
  public:
   explicit PrinterDevice(int fd);
 
+  // Puts the device in raw mode, as the port is opened.
+  Condition MakeRaw() { return handle_.MakeRaw(); }
   Condition Write(const char* data, std::size_t size, std::size_t& written) override;
+  Condition Close() override { return handle_.Close(); }
+  bool IsNetworkPrinter() const override { return false; }
+
+ private:
+  DeviceHandle handle_;
 };
 
 }  // namespace tav

@@ -7,7 +7,7 @@ namespace tav {
 
 std::size_t SerialLine::BytesWaiting() {
   int waiting = 0;
-  if (ioctl(fd(), FIONREAD, &waiting) != 0 || waiting < 0) return 0;
+  if (ioctl(handle_.fd(), FIONREAD, &waiting) != 0 || waiting < 0) return 0;
   return static_cast<std::size_t>(waiting);
 }
 

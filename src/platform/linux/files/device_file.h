@@ -5,39 +5,71 @@
 #pragma once
 
 #include "platform/linux/files/descriptor.h"
-#include "platform/linux/files/host_file.h"
+#include "platform/linux/files/host_input.h"
 
 namespace tav {
 
-class DeviceFile : public HostFile {
+// The descriptor of a device, opened with O_NONBLOCK: the waits are this
+// object's own. The files of devices hold one.
+class DeviceHandle {
  public:
-  // fd was opened with O_NONBLOCK: the waits are this object's own.
-  explicit DeviceFile(int fd) : descriptor_(fd) {}
-  ~DeviceFile() override;
+  explicit DeviceHandle(int fd) : descriptor_(fd) {}
+  ~DeviceHandle();
+  DeviceHandle(const DeviceHandle&) = delete;
+  DeviceHandle& operator=(const DeviceHandle&) = delete;
 
-  // A device that takes fewer bytes than given reports the count.
-  Condition Write(const char* data, std::size_t size, std::size_t& written) override;
-  Condition Close() override;
-  Condition SetRawMode() override;
-  std::optional<FileId> Identity() const override { return descriptor_.Identity(); }
-
- protected:
-  Condition ReadFromHost(char* buffer, std::size_t size, std::size_t& got) override;
   int fd() const { return descriptor_.fd(); }
+  // Waits for data; got == 0 with Ok at the end of the data.
+  Condition Read(char* buffer, std::size_t size, std::size_t& got);
+  // A device that takes fewer bytes than given reports the count.
+  Condition Write(const char* data, std::size_t size, std::size_t& written);
+  Condition MakeRaw();
+  Condition Close();
 
  private:
   Descriptor descriptor_;
 };
 
+class DeviceReader : public HostInput<DeviceInputFile> {
+ public:
+  explicit DeviceReader(int fd) : handle_(fd) {}
+
+  Condition SetRawMode() override { return handle_.MakeRaw(); }
+  Condition Close() override { return handle_.Close(); }
+
+ protected:
+  Condition ReadFromHost(char* buffer, std::size_t size, std::size_t& got) override {
+    return handle_.Read(buffer, size, got);
+  }
+  int fd() const { return handle_.fd(); }
+
+ private:
+  DeviceHandle handle_;
+};
+
 // A FIFO read as a source waits for a writer, as a reader that opens it
 // without O_NONBLOCK would: the end of its data is the moment the writers
 // have come and gone.
-class FifoFile : public DeviceFile {
+class FifoReader final : public DeviceReader {
  public:
-  using DeviceFile::DeviceFile;
+  using DeviceReader::DeviceReader;
 
- protected:
+ private:
   Condition ReadFromHost(char* buffer, std::size_t size, std::size_t& got) override;
+};
+
+class DeviceWriter final : public DeviceOutputFile {
+ public:
+  explicit DeviceWriter(int fd) : handle_(fd) {}
+
+  Condition Write(const char* data, std::size_t size, std::size_t& written) override {
+    return handle_.Write(data, size, written);
+  }
+  Condition SetRawMode() override { return handle_.MakeRaw(); }
+  Condition Close() override { return handle_.Close(); }
+
+ private:
+  DeviceHandle handle_;
 };
 
 }  // namespace tav

@@ -12,7 +12,7 @@
 
 namespace tav {
 
-Condition DiskFile::ReadFromHost(char* buffer, std::size_t size, std::size_t& got) {
+Condition DiskReader::ReadFromHost(char* buffer, std::size_t size, std::size_t& got) {
   got = 0;
   ssize_t n;
   do {
@@ -23,7 +23,7 @@ Condition DiskFile::ReadFromHost(char* buffer, std::size_t size, std::size_t& go
   return Condition::Ok;
 }
 
-Condition DiskFile::Size(std::uint64_t& size) {
+Condition DiskReader::Size(std::uint64_t& size) {
   struct stat status {};
   size = 0;
   if (fstat(descriptor_.fd(), &status) != 0) return ConditionForErrno(errno, HostStep::Read);
@@ -31,7 +31,7 @@ Condition DiskFile::Size(std::uint64_t& size) {
   return Condition::Ok;
 }
 
-Condition DiskFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got) {
+Condition DiskReader::ReadAt(std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got) {
   got = 0;
   while (got < size) {
     if (BreakPending()) return Condition::Interrupted;
@@ -44,19 +44,17 @@ Condition DiskFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size,
   return Condition::Ok;
 }
 
-// A full disk (or a file size limit) takes what fits and reports the count,
-// not a condition.
-Condition DiskFile::Write(const char* data, std::size_t size, std::size_t& written) {
+Condition DiskWriter::Write(const char* data, std::size_t size, std::size_t& written) {
   return WriteTakingWhatFits(descriptor_.fd(), data, size, written);
 }
 
-Condition DiskFile::Truncate() {
+Condition DiskWriter::Truncate() {
   off_t position = lseek(descriptor_.fd(), 0, SEEK_CUR);
   if (position < 0 || ftruncate(descriptor_.fd(), position) != 0) return ConditionForErrno(errno, HostStep::Write);
   return Condition::Ok;
 }
 
-Condition DiskFile::SeekToEnd() {
+Condition DiskWriter::SeekToEnd() {
   if (lseek(descriptor_.fd(), 0, SEEK_END) < 0) return ConditionForErrno(errno, HostStep::Other);
   return Condition::Ok;
 }

@@ -41,4 +41,8 @@ Condition ConditionForErrno(int error, HostStep step) {
 
 bool IsDiskFullErrno(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
+Condition ConditionForFailedWrite(int error) {
+  return IsDiskFullErrno(error) ? Condition::DiskFull : ConditionForErrno(error, HostStep::Write);
+}
+
 }  // namespace tav

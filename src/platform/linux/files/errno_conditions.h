@@ -16,4 +16,9 @@ Condition ConditionForErrno(int error, HostStep step);
 // bytes it took, not a condition.
 bool IsDiskFullErrno(int error);
 
+// The condition of a write that cannot report the bytes it took (output
+// written out later than it was given): a full disk is DiskFull, any other
+// error as ConditionForErrno gives it for a write.
+Condition ConditionForFailedWrite(int error);
+
 }  // namespace tav

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/dos_names.h"
+#include "names/dos_names.h"
 #include "platform/linux/console/console_files.h"
 #include "platform/linux/files/descriptor.h"
 #include "platform/linux/files/device_file.h"
@@ -32,8 +32,6 @@ constexpr int kOpenFlagsAlways = O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
 // bytes; larger blocks measured no faster.
 constexpr std::size_t kBlockSize = 64 * 1024;
 
-int AccessFlags(bool writing) { return writing ? O_WRONLY : O_RDONLY; }
-
 // The number of a device name such as "LPT2" or "COM1".
 int DeviceNumber(const std::string& device) { return device.back() - '0'; }
 
@@ -48,11 +46,44 @@ Condition MissingIsUnknownUnit(Condition condition) {
   return condition == Condition::FileNotFound ? Condition::UnitUnknown : condition;
 }
 
-// The file object of a descriptor, by what stands behind it.
-std::unique_ptr<File> HostFileOf(int fd, mode_t mode) {
-  if (S_ISREG(mode)) return std::make_unique<DiskFile>(fd);
-  if (S_ISFIFO(mode)) return std::make_unique<FifoFile>(fd);
-  return std::make_unique<DeviceFile>(fd);
+FileId IdentityOf(const struct stat& status) {
+  return FileId{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+// Opened for reading or for writing, by the kind of file to be handed back.
+int AccessFor(const OpenedForReading&) { return O_RDONLY; }
+int AccessFor(const OpenedForWriting&) { return O_WRONLY; }
+
+// The file of a descriptor, by what stands behind it.
+void HandOver(int fd, mode_t mode, OpenedForReading& opened) {
+  if (S_ISREG(mode)) {
+    opened.file = std::make_unique<DiskReader>(fd);
+  } else if (S_ISFIFO(mode)) {
+    opened.file = std::make_unique<FifoReader>(fd);
+  } else {
+    opened.file = std::make_unique<DeviceReader>(fd);
+  }
+}
+void HandOver(int fd, mode_t mode, OpenedForWriting& opened) {
+  if (S_ISREG(mode)) {
+    opened.file = std::make_unique<DiskWriter>(fd);
+  } else {
+    opened.file = std::make_unique<DeviceWriter>(fd);
+  }
+}
+
+// CON, when the stream it stands for is open: standard input, whose file
+// the listing must not be written into, or the screen.
+Condition HandOverConsole(LinuxConsole& console, OpenedForReading& opened) {
+  if (!console.InputOpen()) return Condition::InvalidHandle;
+  opened.file = std::make_unique<ConsoleInput>(console);
+  opened.identity = console.InputFileIdentity();
+  return Condition::Ok;
+}
+Condition HandOverConsole(LinuxConsole& console, OpenedForWriting& opened) {
+  if (!console.ScreenOpen()) return Condition::InvalidHandle;
+  opened.file = std::make_unique<ConsoleOutput>(console);
+  return Condition::Ok;
 }
 
 }  // namespace
@@ -81,63 +112,57 @@ Condition LinuxFileSystem::CurrentDirectory(char drive, std::string& dos_directo
 
 // --- Opening by name ----------------------------------------------------------
 
-Condition LinuxFileSystem::OpenForReading(const DosFileName& name, std::unique_ptr<File>& file) {
+Condition LinuxFileSystem::OpenForReading(const DosFileName& name, OpenedForReading& opened) {
   std::string device;
-  if (NamesReservedDevice(name, device)) return OpenReservedDevice(device, false, file);
+  if (NamesReservedDevice(name, device)) return OpenReservedDevice(device, opened);
   HostLocation location;
   std::string host_name;
   Condition condition = LocateHostEntry(name, EntryUse::Reading, location, host_name);
   if (condition != Condition::Ok) return condition;
-  return OpenHostEntry(location.folder.fd(), host_name, O_RDONLY, file);
+  return OpenHostEntry(location.folder.fd(), host_name, 0, opened);
 }
 
 // The entry the name stands for is opened as it is; without one the typed
 // spelling is created. An entry that is a symbolic link to nothing creates
 // the file it points to, as a shell's redirection does; when the folder it
 // points into is missing, that path is not found.
-Condition LinuxFileSystem::OpenForWriting(const DosFileName& name, std::unique_ptr<File>& file, bool& existed) {
+Condition LinuxFileSystem::OpenForWriting(const DosFileName& name, OpenedForWriting& opened, bool& existed) {
   existed = true;
   std::string device;
-  if (NamesReservedDevice(name, device)) return OpenReservedDevice(device, true, file);
+  if (NamesReservedDevice(name, device)) return OpenReservedDevice(device, opened);
   HostLocation location;
   std::string host_name;
   Condition condition = LocateHostEntry(name, EntryUse::Writing, location, host_name);
   if (condition == Condition::Ok) {
-    condition = OpenHostEntry(location.folder.fd(), host_name, O_WRONLY | O_CREAT, file);
+    condition = OpenHostEntry(location.folder.fd(), host_name, O_CREAT, opened);
     return condition == Condition::FileNotFound ? Condition::PathNotFound : condition;
   }
   if (condition != Condition::FileNotFound) return condition;
   existed = false;
-  return OpenHostEntry(location.folder.fd(), location.spelling, O_WRONLY | O_CREAT | O_TRUNC, file);
+  return OpenHostEntry(location.folder.fd(), location.spelling, O_CREAT | O_TRUNC, opened);
 }
 
 // NUL is /dev/null, CON the console (a handle that is not open when the
 // program was started without its stream) and AUX the first serial port;
 // PRN and LPT1 to LPT3 are printer ports, which OpenPrinter opens.
-Condition LinuxFileSystem::OpenReservedDevice(const std::string& device, bool writing, std::unique_ptr<File>& file) {
-  if (device == "NUL") return OpenHostEntry(AT_FDCWD, "/dev/null", AccessFlags(writing), file);
-  if (device == "CON") {
-    if (!(writing ? console_.ScreenOpen() : console_.InputOpen())) return Condition::InvalidHandle;
-    if (writing) {
-      file = std::make_unique<ConsoleOutput>(console_);
-    } else {
-      file = std::make_unique<ConsoleInput>(console_);
-    }
-    return Condition::Ok;
-  }
+template <typename Opened>
+Condition LinuxFileSystem::OpenReservedDevice(const std::string& device, Opened& opened) {
+  if (device == "NUL") return OpenHostEntry(AT_FDCWD, "/dev/null", 0, opened);
+  if (device == "CON") return HandOverConsole(console_, opened);
   if (device == "PRN" || device.starts_with("LPT")) return Condition::AccessDenied;
   int port = device == "AUX" ? 1 : DeviceNumber(device);
-  return MissingIsUnknownUnit(
-      OpenHostEntry(AT_FDCWD, SerialDevicePath(device_folder_, port), AccessFlags(writing), file));
+  return MissingIsUnknownUnit(OpenHostEntry(AT_FDCWD, SerialDevicePath(device_folder_, port), 0, opened));
 }
 
-Condition LinuxFileSystem::OpenHostEntry(int folder_fd, const std::string& name, int flags,
-                                         std::unique_ptr<File>& file) {
-  Descriptor opened(openat(folder_fd, name.c_str(), flags | kOpenFlagsAlways, 0666));
-  if (opened.fd() < 0) return ConditionForErrno(errno, HostStep::Open);
+// flags: what the open asks besides reading or writing.
+template <typename Opened>
+Condition LinuxFileSystem::OpenHostEntry(int folder_fd, const std::string& name, int flags, Opened& opened) {
+  Descriptor descriptor(openat(folder_fd, name.c_str(), AccessFor(opened) | flags | kOpenFlagsAlways, 0666));
+  if (descriptor.fd() < 0) return ConditionForErrno(errno, HostStep::Open);
   struct stat status {};
-  if (fstat(opened.fd(), &status) != 0 || S_ISDIR(status.st_mode)) return Condition::AccessDenied;
-  file = HostFileOf(opened.Release(), status.st_mode);
+  if (fstat(descriptor.fd(), &status) != 0 || S_ISDIR(status.st_mode)) return Condition::AccessDenied;
+  opened.identity = IdentityOf(status);
+  HandOver(descriptor.Release(), status.st_mode, opened);
   return Condition::Ok;
 }
 
@@ -145,7 +170,7 @@ std::size_t LinuxFileSystem::BlockSize() { return kBlockSize; }
 
 // --- Standard output ---------------------------------------------------------
 
-Condition LinuxFileSystem::OpenStandardOutput(std::unique_ptr<File>& file) {
+Condition LinuxFileSystem::OpenStandardOutput(std::unique_ptr<OutputFile>& file) {
   return OpenStandardOutputFile(standard_output_.fd(), console_, file);
 }
 
@@ -157,15 +182,17 @@ std::optional<FileId> LinuxFileSystem::StandardStreamIdentity(StandardStream str
 
 // The request's queue, else the port's device file if there is one, else its
 // spooler destination.
-Condition LinuxFileSystem::OpenPrinter(const PrintRequest& request, std::unique_ptr<File>& file) {
+Condition LinuxFileSystem::OpenPrinter(const PrintRequest& request, std::unique_ptr<PrinterFile>& file) {
   std::optional<std::string> path = PrinterDevicePath(device_folder_, request.port);
   if (path && request.queue.empty()) {
     int fd = open(path->c_str(), O_WRONLY | kOpenFlagsAlways);
     if (fd < 0) return MissingIsUnknownUnit(ConditionForErrno(errno, HostStep::Open));
-    file = std::make_unique<PrinterDevice>(fd);
+    auto device = std::make_unique<PrinterDevice>(fd);
+    if (Condition raw = device->MakeRaw(); raw != Condition::Ok) return raw;
+    file = std::move(device);
     return Condition::Ok;
   }
-  std::unique_ptr<HostFile> spooler = spooler_->Open(request);
+  std::unique_ptr<PrinterFile> spooler = spooler_->Open(request);
   if (!spooler) return Condition::UnitUnknown;
   file = std::move(spooler);
   return Condition::Ok;
@@ -177,7 +204,7 @@ std::uint16_t LinuxFileSystem::PrinterPortAddress(int port) {
 
 // --- Serial ports --------------------------------------------------------------
 
-Condition LinuxFileSystem::OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<File>& file) {
+Condition LinuxFileSystem::OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<SerialFile>& file) {
   int fd = open(SerialDevicePath(device_folder_, port).c_str(), O_RDWR | kOpenFlagsAlways);
   if (fd < 0) return MissingIsUnknownUnit(ConditionForErrno(errno, HostStep::Open));
   auto line = std::make_unique<SerialLine>(fd);

@@ -33,25 +33,27 @@ class LinuxFileSystem : public FileSystem {
   bool DriveExists(char drive) override;
   Condition CurrentDirectory(char drive, std::string& dos_directory) override;
 
-  Condition OpenForReading(const DosFileName& name, std::unique_ptr<File>& file) override;
-  Condition OpenForWriting(const DosFileName& name, std::unique_ptr<File>& file, bool& existed) override;
+  Condition OpenForReading(const DosFileName& name, OpenedForReading& opened) override;
+  Condition OpenForWriting(const DosFileName& name, OpenedForWriting& opened, bool& existed) override;
   std::size_t BlockSize() override;
 
   // The process's standard output as it was when this was made, with the
   // console's screen written out before each write.
-  Condition OpenStandardOutput(std::unique_ptr<File>& file) override;
+  Condition OpenStandardOutput(std::unique_ptr<OutputFile>& file) override;
   std::optional<FileId> StandardStreamIdentity(StandardStream stream) override;
 
-  Condition OpenPrinter(const PrintRequest& request, std::unique_ptr<File>& file) override;
+  Condition OpenPrinter(const PrintRequest& request, std::unique_ptr<PrinterFile>& file) override;
   std::uint16_t PrinterPortAddress(int port) override;
 
-  Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<File>& file) override;
+  Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<SerialFile>& file) override;
 
  private:
-  Condition OpenReservedDevice(const std::string& device, bool writing, std::unique_ptr<File>& file);
+  template <typename Opened>
+  Condition OpenReservedDevice(const std::string& device, Opened& opened);
   // Opens a name relative to a folder's descriptor (a host path with
   // AT_FDCWD) without waiting for a device; a directory cannot be opened.
-  Condition OpenHostEntry(int folder_fd, const std::string& name, int flags, std::unique_ptr<File>& file);
+  template <typename Opened>
+  Condition OpenHostEntry(int folder_fd, const std::string& name, int flags, Opened& opened);
 
   std::string device_folder_;
   LinuxConsole& console_;

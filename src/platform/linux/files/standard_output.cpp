@@ -37,7 +37,7 @@ StandardOutputFile::StandardOutputFile(int fd, int flags_to_restore, LinuxConsol
 StandardOutputFile::~StandardOutputFile() { RestoreFlags(); }
 
 Condition StandardOutputFile::Write(const char* data, std::size_t size, std::size_t& written) {
-  console_.FlushScreen();
+  console_.Screen().Flush();
   return WriteTakingWhatFits(descriptor_.fd(), data, size, written, kNoPatienceLimit);
 }
 
@@ -55,7 +55,7 @@ void StandardOutputFile::RestoreFlags() {
 // A regular file is written through a duplicate. Anything else gets an open
 // file of its own that never blocks, or, where it cannot be opened again,
 // a duplicate whose shared open file is made not to block until the close.
-Condition OpenStandardOutputFile(int fd, LinuxConsole& console, std::unique_ptr<File>& file) {
+Condition OpenStandardOutputFile(int fd, LinuxConsole& console, std::unique_ptr<OutputFile>& file) {
   struct stat status {};
   if (!OpenFor(fd, true) || fstat(fd, &status) != 0) return Condition::InvalidHandle;
   const bool regular = S_ISREG(status.st_mode);

@@ -19,12 +19,11 @@
 #include <memory>
 
 #include "platform/linux/files/descriptor.h"
-#include "platform/linux/files/host_file.h"
 #include "platform/linux/console/linux_console.h"
 
 namespace tav {
 
-class StandardOutputFile final : public HostFile {
+class StandardOutputFile final : public OutputFile {
  public:
   // fd is owned; flags_to_restore are its status flags to put back when it
   // closes, or -1.
@@ -34,7 +33,6 @@ class StandardOutputFile final : public HostFile {
   // A disk or device that fills takes what fits: Ok with the smaller count.
   Condition Write(const char* data, std::size_t size, std::size_t& written) override;
   Condition Close() override;
-  std::optional<FileId> Identity() const override { return RegularFileIdentity(descriptor_.fd()); }
 
  private:
   void RestoreFlags();
@@ -46,6 +44,6 @@ class StandardOutputFile final : public HostFile {
 
 // Opens the standard output on fd, which stays open, as a file; a
 // descriptor that is not open for writing is a handle that is not open.
-Condition OpenStandardOutputFile(int fd, LinuxConsole& console, std::unique_ptr<File>& file);
+Condition OpenStandardOutputFile(int fd, LinuxConsole& console, std::unique_ptr<OutputFile>& file);
 
 }  // namespace tav

@@ -10,8 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dos_names.h"
-#include "platform/linux/names/short_aliases.h"
+#include "names/dos_names.h"
+#include "names/short_aliases.h"
+#include "text/ascii_case.h"
 
 namespace tav {
 namespace {
@@ -211,7 +212,7 @@ Condition StartOfWalk(const DosFileName& name, const std::vector<std::string>& f
   std::string working;
   std::vector<std::string> working_folders;
   if (untyped > 0 && HostWorkingDirectory(working))
-    working_folders = SplitComponents(DosFormOfHostDirectory(working), kDosPathSeparators);
+    working_folders = DosFoldersOfHostDirectory(working);
   shared = 0;
   while (shared < working_folders.size() && shared < untyped &&
          working_folders[shared] == UpperCaseAscii(folders[shared])) {
@@ -276,21 +277,6 @@ bool HostWorkingDirectory(std::string& directory) {
   }
   directory = buffer.data();
   return true;
-}
-
-std::string DosFormOfHostName(std::string_view host_name) {
-  std::string upper = UpperCaseAscii(host_name);
-  std::string folded;
-  return FoldComponent(upper, folded) ? folded : upper;
-}
-
-std::string DosFormOfHostDirectory(std::string_view host_directory) {
-  std::string dos;
-  for (const std::string& name : SplitComponents(host_directory, kHostSeparators)) {
-    if (!dos.empty()) dos += '\\';
-    dos += DosFormOfHostName(name);
-  }
-  return dos;
 }
 
 Condition LocateHostEntry(const DosFileName& name, EntryUse use, HostLocation& location, std::string& host_name) {

@@ -16,7 +16,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "platform/file_system.h"
 #include "platform/linux/names/host_folder.h"
@@ -26,14 +25,6 @@ namespace tav {
 // The process's working directory as a host path; false when it cannot be
 // read (it was deleted, say).
 bool HostWorkingDirectory(std::string& directory);
-
-// The DOS form of one host name: upper case and folded to 8.3; a name that
-// DOS cannot hold is only upper-cased.
-std::string DosFormOfHostName(std::string_view host_name);
-
-// The DOS form of an absolute host directory: "/home/ann" gives "HOME\ANN",
-// "/" gives "".
-std::string DosFormOfHostDirectory(std::string_view host_directory);
 
 // Read, a DOS name stands for every host entry that folds to it or that it
 // is the alias of; written, only for the entry spelled as typed, that

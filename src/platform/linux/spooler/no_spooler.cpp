@@ -12,7 +12,7 @@ PrintSpooler::PrintSpooler(NoteWriter note) : note_(std::move(note)) {}
 
 PrintSpooler::~PrintSpooler() = default;
 
-std::unique_ptr<HostFile> PrintSpooler::Open(const PrintRequest& request) {
+std::unique_ptr<PrinterFile> PrintSpooler::Open(const PrintRequest& request) {
   if (!request.queue.empty()) {
     note_("tavelorn: " + request.queue + ": tavelorn was built without CUPS support\n");
   } else {

@@ -7,9 +7,9 @@
 #include <atomic>
 #include <optional>
 
-#include "platform/dos_names.h"
 #include "platform/linux/spooler/cups_library.h"
 #include "platform/linux/spooler/spooler_link.h"
+#include "text/ascii_case.h"
 #include "text/code_page_437.h"
 #include "text/control_codes.h"
 

@@ -7,7 +7,7 @@
 namespace tav {
 namespace {
 
-class SpoolerPrinter : public HostFile {
+class SpoolerPrinter final : public PrinterFile {
  public:
   explicit SpoolerPrinter(std::unique_ptr<SpoolerJob> job) : job_(std::move(job)) {}
 
@@ -34,7 +34,7 @@ PrintSpooler::~PrintSpooler() = default;
 // A break while the destination is looked for opens the port all the same,
 // with a job whose first write gives the break: the run then ends as a
 // break ends it, not as a port without a printer.
-std::unique_ptr<HostFile> PrintSpooler::Open(const PrintRequest& request) {
+std::unique_ptr<PrinterFile> PrintSpooler::Open(const PrintRequest& request) {
   if (LoadCupsLibrary() == nullptr) {
     note_("tavelorn: " + CupsLibraryFailure() + ": no CUPS queue can be printed on\n");
     return nullptr;

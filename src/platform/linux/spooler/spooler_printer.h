@@ -5,7 +5,6 @@
 
 #include <memory>
 
-#include "platform/linux/files/host_file.h"
 #include "platform/linux/files/linux_file_system.h"
 
 namespace tav {
@@ -25,7 +24,7 @@ class PrintSpooler {
   // destination of its port; nothing when there is no such destination.
   // When the spooler's library cannot be loaded, or the program was built
   // without it, a note says so.
-  std::unique_ptr<HostFile> Open(const PrintRequest& request);
+  std::unique_ptr<PrinterFile> Open(const PrintRequest& request);
 
  private:
   struct Worker;  // started with the first port that needs a queue

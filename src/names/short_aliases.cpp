@@ -1,5 +1,5 @@
 // Short aliases of long host names.
-#include "platform/linux/names/short_aliases.h"
+#include "names/short_aliases.h"
 
 #include <algorithm>
 #include <compare>
@@ -7,7 +7,8 @@
 #include <set>
 #include <utility>
 
-#include "platform/dos_names.h"
+#include "names/dos_names.h"
+#include "text/ascii_case.h"
 
 namespace tav {
 namespace {
