@@ -98,7 +98,9 @@ void ChannelTable::CheckPathNotOpen(const std::string& path, OpenMode mode) cons
 bool ChannelTable::IdentityOpen(const std::optional<FileId>& identity, OpenMode mode) const {
   bool found = false;
   if (identity) {
-    ForEachOpen([&](const Channel& open) { found = found || (Conflicts(mode, open.mode()) && open.Identity() == identity); });
+    ForEachOpen([&](const Channel& open) {
+      found = found || (Conflicts(mode, open.mode()) && open.Identity() == identity);
+    });
   }
   return found;
 }

@@ -5,6 +5,7 @@
 // thread could have stopped too (it looks for a break after each line).
 #include "job/sources_across_cores.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "job/job_state.h"
@@ -14,8 +15,10 @@
 namespace tav {
 namespace {
 
-// Pieces held at once for each worker: the one it makes and one made.
+// Pieces held at once for each worker: the one it makes and one made; and
+// the most held at once, whatever the cores: the memory they take.
 constexpr std::size_t kPiecesPerWorker = 2;
+constexpr std::size_t kMostPieces = 18;
 
 // A source's whole listing, made into its piece.
 void ListIntoPiece(Channel& source, const WaitingSource& waiting, const std::string& destination_name,
@@ -51,7 +54,7 @@ bool ListWholeSources(Console& console, ChannelTable& channels, ErrorTrap& trap,
   std::vector<Channel*> readers;
   for (const WaitingSource& source : sources) readers.push_back(&channels.WaitingChannel(source.waiting));
   const bool keeps_every_progress_line = console.KeepsEveryProgressLine();
-  PieceQueue pieces(workers, sources.size(), workers.Count() * kPiecesPerWorker,
+  PieceQueue pieces(workers, sources.size(), std::min(workers.Count() * kPiecesPerWorker, kMostPieces),
                     [&](std::size_t index, ListingPiece& piece) {
                       ListIntoPiece(*readers[index], sources[index], destination_name, keeps_every_progress_line,
                                     piece);

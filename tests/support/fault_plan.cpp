@@ -34,10 +34,19 @@ std::optional<Condition> FaultPlan::ReadFault(std::uint64_t position, std::size_
   return read_fault_->condition;
 }
 
+namespace {
+
+// The number of the call counted last on this thread, which the write that
+// follows asks for.
+thread_local long t_counted_call = 0;
+
+}  // namespace
+
 std::optional<Condition> FaultPlan::CountCall(const char* method) {
   const std::lock_guard lock(mutex_);
   call_log_.emplace_back(method);
-  long call = CallCount();
+  const long call = static_cast<long>(call_log_.size());
+  t_counted_call = call;
   if (short_write_calls_.contains(call) && call_log_.back() != "Write") {
     ADD_FAILURE() << "short write planned at call " << call << ", which is " << method;
   }
@@ -48,7 +57,7 @@ std::optional<Condition> FaultPlan::CountCall(const char* method) {
 
 std::size_t FaultPlan::WriteLimit(std::size_t size) const {
   std::size_t limit = size;
-  auto short_write = short_write_calls_.find(CallCount());
+  auto short_write = short_write_calls_.find(t_counted_call);
   if (short_write != short_write_calls_.end()) limit = std::min(limit, short_write->second);
   if (byte_cut_) limit = std::min(limit, byte_cut_->byte - 1 - bytes_written_);
   return limit;

@@ -40,8 +40,8 @@ class FaultPlan {
   // Calls may come from several threads.
   std::optional<Condition> CountCall(const char* method);
 
-  // For the Write just counted, of size bytes: how many of them may reach the
-  // target.
+  // For the Write just counted on this thread, of size bytes: how many of
+  // them may reach the target.
   std::size_t WriteLimit(std::size_t size) const;
   // What that Write returns when it was cut: the condition of a cut at a
   // byte, or Ok for a short write.
@@ -49,8 +49,12 @@ class FaultPlan {
   // Counts the bytes a write took.
   void CountWritten(std::size_t bytes) { bytes_written_ += bytes; }
 
+  // Read once the calls are done.
   const std::vector<std::string>& CallLog() const { return call_log_; }
-  long CallCount() const { return static_cast<long>(call_log_.size()); }
+  long CallCount() const {
+    const std::lock_guard lock(mutex_);
+    return static_cast<long>(call_log_.size());
+  }
   // Bytes taken by all file writes so far.
   std::size_t BytesWritten() const { return bytes_written_; }
 
@@ -66,7 +70,7 @@ class FaultPlan {
   std::map<long, std::size_t> short_write_calls_;
   std::optional<ByteCut> byte_cut_;
   std::optional<ByteCut> read_fault_;
-  std::mutex mutex_;  // for what several threads count
+  mutable std::mutex mutex_;  // for what several threads count
   std::size_t bytes_written_ = 0;
 };
 
