@@ -10,8 +10,12 @@
 namespace tav {
 
 struct ListingCores {
-  // None, or a single one: every listing is made on the run's own thread.
+  // None, or fewer than fewest_workers: every listing is made on the run's
+  // own thread.
   Workers* workers = nullptr;
+  // Below this many workers a listing across them costs more than it gains:
+  // one of them writes while the others make the pieces.
+  std::size_t fewest_workers = 4;
   // Several sources in a row, each a regular file of at most this many
   // bytes, are listed on the workers, one source on each, and written in
   // order.
@@ -20,10 +24,8 @@ struct ListingCores {
   // listed in slices of about slice_bytes, cut at line ends, on the workers.
   std::size_t sliced_from_bytes = 4 * 1024 * 1024;
   std::size_t slice_bytes = 64 * 1024;
-  // Below this many workers the two passes cost more than they gain.
-  std::size_t fewest_workers_for_slices = 4;
 
-  bool Usable() const { return workers != nullptr && workers->Count() > 1; }
+  bool Usable() const { return workers != nullptr && workers->Count() >= fewest_workers; }
 };
 
 // The smallest block of a destination that the workers' pieces may be

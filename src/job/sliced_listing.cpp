@@ -249,7 +249,7 @@ std::size_t SliceBytes(const ListingCores& cores, RegularSource& source) {
 
 std::optional<bool> ListInSlices(Console& console, ChannelTable& channels, ErrorTrap& trap, JobState& state,
                                  const ProgressText& progress, const ListingCores& cores) {
-  if (!cores.Usable() || cores.workers->Count() < cores.fewest_workers_for_slices || !TakesPieces(channels.OutputChannel(kListingChannel)) ||
+  if (!cores.Usable() || !TakesPieces(channels.OutputChannel(kListingChannel)) ||
       channels.StreamWritesInto(kListingChannel)) {
     return std::nullopt;
   }
