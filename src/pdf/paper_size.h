@@ -8,11 +8,6 @@
 
 namespace tav {
 
-// A sheet's size in whole points (72 to the inch), upright.
-struct PaperSize {
-  int width = 0;
-  int height = 0;
-};
 constexpr PaperSize kA4Paper = {595, 842};
 constexpr PaperSize kLetterPaper = {612, 792};
 

@@ -75,7 +75,9 @@ class FaultyFile;
 
 template <>
 class FaultyFile<RegularInputFile> final : public FaultyRead<FaultyBase<RegularInputFile>> {
+ public:
   using FaultyRead::FaultyRead;
+  std::optional<std::tm> ModificationTime() const override { return target().ModificationTime(); }
 };
 
 template <>
@@ -112,6 +114,8 @@ class FaultyFile<PrinterFile> final : public FaultyWrite<FaultyBase<PrinterFile>
  public:
   using FaultyWrite::FaultyWrite;
   bool IsNetworkPrinter() const override { return target().IsNetworkPrinter(); }
+  bool TakesPdf() const override { return target().TakesPdf(); }
+  std::optional<PaperSize> DefaultPaper() const override { return target().DefaultPaper(); }
 };
 
 template <>

@@ -11,6 +11,7 @@ class DiskReader final : public HostInput<RegularInputFile> {
   explicit DiskReader(int fd) : descriptor_(fd) {}
 
   Condition Close() override { return descriptor_.Close(); }
+  std::optional<std::tm> ModificationTime() const override { return descriptor_.ModificationTime(); }
 
  private:
   Condition ReadFromHost(char* buffer, std::size_t size, std::size_t& got) override;
