@@ -6,9 +6,9 @@
 #include <span>
 #include <string_view>
 
-#include "channels/blanks.h"
 #include "job/command_line_run.h"
 #include "job/job_driver.h"
+#include "pdf/paper_size.h"
 
 namespace tav {
 namespace {
@@ -125,6 +125,22 @@ std::string SetTabs(CommandLine& line, std::string_view value) {
   return {};
 }
 
+std::string SetPdf(CommandLine& line, std::string_view) {
+  line.request.pdf = true;
+  return {};
+}
+
+std::string SetPaper(CommandLine& line, std::string_view value) {
+  line.request.paper = PaperByName(value);
+  if (!line.request.paper) return "invalid paper '" + std::string(value) + "': one of " + PaperNames();
+  return {};
+}
+
+std::string LeaveOutHeader(CommandLine& line, std::string_view) {
+  line.request.header = false;
+  return {};
+}
+
 std::string AskHelp(CommandLine& line, std::string_view) {
   line.kind = CommandLine::Kind::Help;
   return {};
@@ -142,6 +158,9 @@ constexpr Option kOptions[] = {
     {"raw", 'r', Argument::None, SetRaw},
     {"quiet", 'q', Argument::None, SetQuiet},
     {"tabs", 0, Argument::Required, SetTabs},
+    {"pdf", 0, Argument::None, SetPdf},
+    {"paper", 0, Argument::Required, SetPaper},
+    {"no-header", 0, Argument::None, LeaveOutHeader},
     {"help", 'h', Argument::None, AskHelp},
     {"version", 0, Argument::None, AskVersion},
 };
@@ -243,17 +262,13 @@ class WordParser {
 std::string RequestProblem(const ListingRequest& request) {
   if (request.sources.empty()) return "missing source";
   if (request.raw && !DestinationFacts(request).printer) return "--raw needs a printer: -d QUEUE or -o LPTn:";
+  if (request.raw && request.pdf) return "--raw and --pdf cannot both be given";
+  if (request.pdf && !DestinationFacts(request).takes_pdf) {
+    return "--pdf needs a file, standard output (-), a printer port or a queue";
+  }
   return {};
 }
 
-// The banner's words, one blank between each, on a line of their own.
-std::string VersionText() {
-  std::string text;
-  for (char c : std::string_view(kBanner)) {
-    if (c != ' ' || (!text.empty() && text.back() != ' ')) text += c;
-  }
-  return std::string(TrimTrailingBlanks(text)) + '\n';
-}
 
 int Write(std::FILE* stream, std::string_view text) {
   bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
@@ -275,7 +290,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
 int AnswerCommandLine(const CommandLine& line) {
   switch (line.kind) {
     case CommandLine::Kind::Help: return Write(stdout, std::string(kSynopsis) + std::string(kUsage));
-    case CommandLine::Kind::Version: return Write(stdout, VersionText());
+    case CommandLine::Kind::Version: return Write(stdout, ReleaseText() + '\n');
     case CommandLine::Kind::UsageError:
       Write(stderr, "tavelorn: " + line.problem + "\n" + std::string(kSynopsis) + std::string(kTryHelp));
       return 2;

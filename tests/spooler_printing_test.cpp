@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -105,10 +106,11 @@ TEST_F(SpoolerPrintingTest, QueueByName) {
   EXPECT_EQ(run.errors, "tavelorn: nosuch: Device unavailble\n");
 }
 
-// The command line prints on the default destination, one sheet to a
-// listing page, each source a job of its own named after the source as
-// typed, with .bas where it was added; nothing is written on standard
-// output or standard error.
+// The command line prints on the default destination, each source a job
+// of its own named after the source as typed, with .bas where it was
+// added; nothing is written on standard output or standard error. The
+// queue takes PDF documents: the job is the PDF the program makes of the
+// listing on the queue's paper, the very sheets of a PDF file of it.
 TEST_F(SpoolerPrintingTest, CommandLinePrintsEachSourceAsAJobOnTheDefaultDestination) {
   ASSERT_EQ(scheduler_->AddQueue("office", printer_.port(), kPdfDriver, {"PageSize=Letter"}), "");
   ASSERT_EQ(scheduler_->Run("lpadmin", {"-d", "office"}), "");
@@ -119,12 +121,18 @@ TEST_F(SpoolerPrintingTest, CommandLinePrintsEachSourceAsAJobOnTheDefaultDestina
   EXPECT_EQ(run.errors, "");
   std::vector<std::string> jobs = printer_.WaitForJobs(2);
   ASSERT_EQ(jobs.size(), 2u);
-  folder_.Write("listing.pdf", jobs[0]);
-  ProgramRun info = RunProgram("pdfinfo", {"listing.pdf"}, folder_.path(), "");
-  ASSERT_EQ(info.exit_status, 0) << info.errors;
-  const std::string listing = PortBytes("");
-  const long pages = std::count(listing.begin(), listing.end(), '\f') + 1;
-  EXPECT_NE(info.output.find("Pages:           " + std::to_string(pages) + "\n"), std::string::npos) << info.output;
+  folder_.Write("job.pdf", jobs[0]);
+  ASSERT_EQ(Run("", {"-o", "file.pdf", "--paper=letter", "prog"}).exit_status, 0);
+  const ProgramRun printed = RunProgram("pdfinfo", {"job.pdf"}, folder_.path(), "");
+  const ProgramRun file = RunProgram("pdfinfo", {"file.pdf"}, folder_.path(), "");
+  ASSERT_EQ(printed.exit_status, 0) << printed.errors;
+  const std::regex pages("Pages: +[0-9]+\n"), paper("Page size: +612 x 792 pts");
+  std::smatch printed_pages, file_pages;
+  ASSERT_TRUE(std::regex_search(printed.output, printed_pages, pages)) << printed.output;
+  ASSERT_TRUE(std::regex_search(file.output, file_pages, pages)) << file.output;
+  EXPECT_EQ(printed_pages.str(), file_pages.str());
+  EXPECT_TRUE(std::regex_search(printed.output, paper)) << printed.output;
+  EXPECT_NE(printed.output.find("Creator:         Tavelorn "), std::string::npos) << printed.output;
   const std::vector<QueueJob> queued = scheduler_->Jobs("office");
   ASSERT_EQ(queued.size(), 2u);
   EXPECT_EQ(queued[0].title, "prog.bas");

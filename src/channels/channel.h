@@ -2,16 +2,20 @@
 //
 // The channel table checks the channel number and the mode before it asks
 // a channel anything, so a channel only answers what its kind can do; the
-// defaults below are the answers of the kinds that cannot.
+// defaults below are the answers of the kinds that cannot. Every channel
+// is told the listing's events beside its bytes (ListingEvents); a
+// destination that has no use for them lets them pass.
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "channels/failure.h"
+#include "pdf/listing_events.h"
 #include "platform/file_system.h"
 
 namespace tav {
@@ -44,10 +48,10 @@ constexpr int kNoWidthLimit = 255;
 // The longest text value; a longer line cannot be read.
 constexpr std::size_t kMaxTextLength = 32767;
 
-class Channel {
+class Channel : public ListingEvents {
  public:
   explicit Channel(OpenMode mode) : mode_(mode) {}
-  virtual ~Channel() = default;
+  ~Channel() override = default;
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
 
@@ -59,6 +63,8 @@ class Channel {
   virtual std::optional<FileId> Identity() const { return std::nullopt; }
   // Whether the channel is serial port n, which is opened once at a time.
   virtual bool HoldsSerialPort(int) const { return false; }
+  // When the file read was last modified, in local time: a disk file's.
+  virtual std::optional<std::tm> ModificationTime() const { return std::nullopt; }
 
   // Input. AtEnd: whether the end of the data has been met.
   virtual bool AtEnd() { RaiseError(ErrorCode::BadFileMode, Operation::AtEnd); }

@@ -97,14 +97,18 @@ class FileInput : public FileSystemChannel<InputFile> {
 // is read.
 class DiskFileInput final : public FileInput {
  public:
+  // modified: when the file was last modified, as it told when it opened.
   DiskFileInput(std::unique_ptr<RegularInputFile> file, std::size_t block_size, std::string path,
-                std::optional<FileId> identity, TextRules rules = {})
-      : FileInput(std::move(file), block_size, std::move(path), identity, false, rules) {}
+                std::optional<FileId> identity, TextRules rules = {}, std::optional<std::tm> modified = std::nullopt)
+      : FileInput(std::move(file), block_size, std::move(path), identity, false, rules), modified_(modified) {}
+
+  std::optional<std::tm> ModificationTime() const override { return modified_; }
 
  private:
   std::size_t ReadBlock(char* buffer, std::size_t size) override { return mark_met_ ? 0 : ReadSome(buffer, size); }
   void MarkMet(std::size_t position) override;
 
+  std::optional<std::tm> modified_;
   bool mark_met_ = false;  // the byte 26 that ends the data was met
 };
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "channels/print_statement.h"
 #include "job/page_layout.h"
 #include "job/subroutine_index.h"
 
@@ -14,8 +15,10 @@ bool ListOpenSource(Console& console, ChannelTable& channels, ErrorTrap& trap, J
   trap.EnterStep(RunStep::Listing);
   IndexTable index;
   PageLayout layout(channels, state);
-  layout.BeginListing();
   Channel& source = channels.InputChannel(kSourceChannel);
+  const ChannelOutput listing(channels, kListingChannel);
+  listing.Guarded([&] { listing.channel().ListingBegins({state.source_name, source.ModificationTime()}); });
+  layout.BeginListing();
   for (std::optional<std::string_view> line = source.NextLine(); line; line = source.NextLine()) {
     state.current_line = *line;
     state.line_count += 1;
@@ -29,9 +32,11 @@ bool ListOpenSource(Console& console, ChannelTable& channels, ErrorTrap& trap, J
     if (console.BreakMayBeRequested() && console.BreakRequested()) return false;
   }
   layout.FinishListing();
+  listing.Guarded([&] { listing.channel().IndexPageBegins(); });
 
   trap.EnterStep(RunStep::IndexPage);
   index.WriteIndexPage(channels, kListingChannel, state.source_name);
+  listing.Guarded([&] { listing.channel().ListingEnds(); });
   return true;
 }
 

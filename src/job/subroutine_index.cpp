@@ -102,8 +102,11 @@ void IndexTable::WriteIndexPage(ChannelTable& channels, int channel, const std::
   PrintStatement(channels, channel).Text("Subroutine Index Listing").End();
   PrintStatement(channels, channel).Text(" ").End();
   const std::size_t count = entries_.size();
+  const ChannelOutput output(channels, channel);
   for (std::size_t k = 0; k < count; ++k) {
-    PrintStatement(channels, channel).Text(kBodyMargin, IndexLineField(entries_[k])).End();
+    const IndexEntry& entry = entries_[k];
+    output.Guarded([&] { output.channel().IndexEntry(entry.definition_text, entry.start_page); });
+    PrintStatement(output).Text(kBodyMargin, IndexLineField(entry)).End();
   }
 }
 

@@ -41,7 +41,8 @@ class IndexTable {
   // (overflow) when the page number does not fit 16 bits.
   void RecordDefinition(std::string_view line, float page_number);
   // The title line with the source name, an empty line, the heading, a
-  // line of one blank, and one line for every definition.
+  // line of one blank, and one line for every definition, the channel told
+  // of each entry before its line.
   void WriteIndexPage(ChannelTable& channels, int channel, const std::string& source_name) const;
 
   const std::vector<IndexEntry>& entries() const { return entries_; }

@@ -80,6 +80,15 @@ std::optional<PaperSize> PaperByName(std::string_view name) {
   return std::nullopt;
 }
 
+std::string PaperNames() {
+  std::string names;
+  for (const NamedPaper& paper : kPapers) {
+    if (!names.empty()) names += ", ";
+    names += paper.name;
+  }
+  return names;
+}
+
 PaperSize SystemPaper(const PaperSettings& settings) {
   if (settings.variable) {
     if (std::optional<PaperSize> paper = PaperByName(*settings.variable)) return *paper;

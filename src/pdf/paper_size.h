@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/paper_settings.h"
@@ -14,6 +15,8 @@ constexpr PaperSize kLetterPaper = {612, 792};
 // The common paper names in any letter case, in whole points: a3, a4, a5, b4, b5, letter,
 // legal, executive, statement, tabloid, ledger.
 std::optional<PaperSize> PaperByName(std::string_view name);
+// Those names, in that order, a comma and a blank between each.
+std::string PaperNames();
 
 // The paper that the system's tools would choose: a known name in
 // PAPERSIZE, else the first name in the paper file, else the locale's
