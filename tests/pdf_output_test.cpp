@@ -24,6 +24,7 @@
 #include "support/json_value.h"
 #include "support/listing_bytes.h"
 #include "support/pdf_listing.h"
+#include "support/pdf_text.h"
 #include "support/temp_folder.h"
 #include "support/tmux_session.h"
 #include "text/code_page_437.h"
@@ -46,54 +47,6 @@ std::tm Time(int year, int month, int day, int hour, int minute) {
   time.tm_hour = hour;
   time.tm_min = minute;
   return time;
-}
-
-// DejaVu Sans Mono's measures.
-constexpr FaceMetrics kFace = {0.60205, 0.92822, 0.23584};
-
-std::vector<std::string> Split(const std::string& text, const std::string& separator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + separator.size()) {
-    parts.push_back(text.substr(start, end - start));
-  }
-  parts.push_back(text.substr(start));
-  return parts;
-}
-
-std::string TrimRight(std::string line) {
-  line.erase(line.find_last_not_of(' ') + 1);
-  return line;
-}
-
-// The lines that hold something, without the indentation they all share, as
-// pdftotext -layout sets them out.
-std::vector<std::string> InkedLines(const std::vector<std::string>& lines) {
-  std::vector<std::string> inked;
-  std::size_t indent = std::string::npos;
-  for (const std::string& line : lines) {
-    const std::string trimmed = TrimRight(line);
-    if (trimmed.empty()) continue;
-    inked.push_back(trimmed);
-    indent = std::min(indent, trimmed.find_first_not_of(' '));
-  }
-  for (std::string& line : inked) line.erase(0, indent);
-  return inked;
-}
-
-// The lines of each listing page in the port's bytes, as UTF-8.
-std::vector<std::vector<std::string>> PortPages(const std::string& port_bytes) {
-  std::vector<std::vector<std::string>> pages;
-  for (const std::string& page : Split(port_bytes, "\f")) {
-    std::vector<std::string> lines;
-    for (const std::string& line : Split(page, "\r\n")) {
-      std::string shown;
-      for (const char code : line) shown += code == '\r' ? std::string_view() : Cp437Glyph(code);
-      lines.push_back(shown);
-    }
-    pages.push_back(InkedLines(lines));
-  }
-  return pages;
 }
 
 class PdfOutputTest : public testing::Test {
@@ -140,12 +93,8 @@ class PdfOutputTest : public testing::Test {
   // pdftotext gives every blank back.
   std::vector<std::vector<std::string>> TextPages(const std::vector<std::string>& options = {},
                                                   const PaperSize& paper = kA4Paper) {
-    std::vector<std::string> arguments = {"-layout", "-fixed", std::to_string(LayOutSheet(paper, kListingSheet, kFace).column_width)};
-    arguments.insert(arguments.end(), options.begin(), options.end());
-    arguments.insert(arguments.end(), {"out.pdf", "-"});
-    std::vector<std::vector<std::string>> pages;
-    for (const std::string& page : Split(Tool("pdftotext", arguments), "\f")) pages.push_back(InkedLines(Split(page, "\n")));
-    pages.pop_back();  // after the last page's form feed
+    std::vector<std::vector<std::string>> pages = PdfTextPages(folder_.path(), "out.pdf", paper, options);
+    EXPECT_FALSE(pages.empty()) << "pdftotext read nothing";
     return pages;
   }
   std::string Info() { return Tool("pdfinfo", {"out.pdf"}); }
@@ -168,7 +117,7 @@ TEST_F(PdfOutputTest, OneSheetForEachListingPageOnThePaperGiven) {
 
 TEST_F(PdfOutputTest, TheTextOfEveryPageComesBackLineByLine) {
   ASSERT_EQ(MakeListing(SampleSource(), {kA4Paper, kListingSheet, false, "Tavelorn"}), PdfState::Ok);
-  const std::vector<std::vector<std::string>> expected = PortPages(port_bytes_);
+  const std::vector<std::vector<std::string>> expected = ListingPages(port_bytes_);
   const std::vector<std::vector<std::string>> pages = TextPages();
   ASSERT_EQ(pages.size(), 4u);
   for (std::size_t page = 0; page < pages.size(); ++page) EXPECT_EQ(pages[page], expected[page]) << "page " << page + 1;
@@ -186,7 +135,8 @@ TEST_F(PdfOutputTest, EveryPcCharacterIsDrawnWithItsOwnGlyph) {
       shown += Cp437Glyph(static_cast<unsigned char>(code));
     }
     rows += row + "\r\n";
-    expected.push_back(TrimRight(shown));
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    expected.push_back(shown);
   }
   ASSERT_EQ(Make([&](PdfDocument& document) { document.Write(rows); }, {kA4Paper, kListingSheet, false, "Tavelorn"}), PdfState::Ok);
   const std::vector<std::vector<std::string>> pages = TextPages();
@@ -332,7 +282,7 @@ TEST_F(PdfOutputTest, ADocumentEndedEarlyIsWholeUpToItsLastSheet) {
               document.Write(std::string_view(port_bytes).substr(0, cut));
             }),
             PdfState::Ok);
-  const std::vector<std::vector<std::string>> expected = PortPages(port_bytes.substr(0, cut));
+  const std::vector<std::vector<std::string>> expected = ListingPages(port_bytes.substr(0, cut));
   const std::string info = Info();
   EXPECT_NE(info.find("Pages:           " + std::to_string(expected.size()) + "\n"), std::string::npos) << info;
   Qpdf();
