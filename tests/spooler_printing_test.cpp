@@ -139,6 +139,59 @@ TEST_F(SpoolerPrintingTest, CommandLinePrintsEachSourceAsAJobOnTheDefaultDestina
   EXPECT_EQ(queued[1].title, "Other.bas");
 }
 
+// What each queue is sent: a queue whose driver takes PDF documents gets
+// the program's PDF, on its default paper, from a port in text mode; a raw
+// queue gets the text, and a PDF only where the run asks one; BIN the
+// port's bytes.
+TEST_F(SpoolerPrintingTest, APdfQueueGetsThePdfAndARawQueueTheText) {
+  ASSERT_EQ(scheduler_->AddQueue("LPT1", printer_.port(), kPdfDriver, {"PageSize=A4"}), "");
+  ASSERT_EQ(scheduler_->AddQueue("LPT2", printer_.port()), "");
+  struct Case {
+    std::vector<std::string> words;
+    std::string queue;
+    std::string format;
+    bool pdf;  // the program's PDF reaches the printer
+  };
+  const std::vector<Case> cases = {
+      {{"prog"}, "LPT1", "application/pdf", true},
+      {{"-o", "lpt1:bin", "prog"}, "LPT1", "application/vnd.cups-raw", false},
+      {{"-o", "lpt2:", "prog"}, "LPT2", "text/plain", false},
+      {{"--pdf", "-d", "LPT2", "prog"}, "LPT2", "application/pdf", true},
+  };
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(::testing::PrintToString(c.words));
+    ProgramRun run = Run("", c.words);
+    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    std::vector<std::string> jobs = printer_.WaitForJobs(k + 1);
+    ASSERT_EQ(jobs.size(), k + 1);
+    EXPECT_EQ(scheduler_->Jobs(c.queue).back().format, c.format);
+    EXPECT_EQ(jobs[k].find("%PDF-") != std::string::npos, c.pdf);  // the driver may wrap it in a printer's job
+    if (!c.pdf) continue;
+    folder_.Write("job.pdf", jobs[k]);
+    const ProgramRun info = RunProgram("pdfinfo", {"job.pdf"}, folder_.path(), "");
+    EXPECT_NE(info.output.find("Creator:         Tavelorn "), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("Page size:       595 x 842 pts (A4)"), std::string::npos) << info.output;
+  }
+}
+
+// Where cairo cannot be loaded, a queue that takes PDF documents gets the
+// text, as before, and a note says why.
+TEST_F(SpoolerPrintingTest, WithoutCairoAPdfQueueGetsTheText) {
+  ASSERT_EQ(scheduler_->AddQueue("LPT1", printer_.port(), kPdfDriver, {"PageSize=A4"}), "");
+  std::filesystem::create_directory(folder_.Path("lib"));
+  folder_.Write("lib/libcairo.so.2", "not a library");
+  ProgramRun run = RunProgram("env", {"LD_LIBRARY_PATH=" + folder_.Path("lib"), TAVELORN_BINARY, "prog"},
+                              folder_.path(), "", std::chrono::seconds(60));
+  EXPECT_EQ(run.exit_status, 0) << run.errors;
+  EXPECT_TRUE(std::regex_match(run.errors, std::regex("tavelorn: LPT1: libcairo\\.so\\.2 could not be loaded .*; "
+                                                      "Debian: libcairo2: the listing is printed as text\n")))
+      << run.errors;
+  ASSERT_EQ(printer_.WaitForJobs(1).size(), 1u);
+  EXPECT_EQ(scheduler_->Jobs("LPT1").at(0).format, "text/plain");
+}
+
 // Port 2 prints on a queue named LPT2 in any case, never on the default;
 // the reserved names LPT2 and PRN reach the same printers as the ports.
 // The queue is the README's raw queue for a printer that takes text.
