@@ -37,8 +37,8 @@ bool TakesPdfOnStandardOutput(std::string_view word, std::string_view name, cons
 }
 
 bool EndsInPdf(std::string_view name) {
-  return name.size() >= kPdfEnding.size() && UpperCaseAscii(name.substr(name.size() - kPdfEnding.size())) ==
-                                                 UpperCaseAscii(kPdfEnding);
+  return name.size() >= kPdfEnding.size() &&
+         EqualIgnoringAsciiCase(name.substr(name.size() - kPdfEnding.size()), kPdfEnding);
 }
 
 // Every host path that no row before took: with --pdf, or named so.
