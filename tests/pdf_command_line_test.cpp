@@ -22,7 +22,7 @@
 #include "support/json_value.h"
 #include "support/listing_bytes.h"
 #include "support/pdf_listing.h"
-#include "support/pdf_text.h"
+#include "support/pdf_reading.h"
 #include "support/temp_folder.h"
 #include "support/tmux_session.h"
 
@@ -41,16 +41,6 @@ std::string ProgramSource(const std::string& name) {
   for (int k = 1; k <= 80; ++k) lines.push_back("  Second$ = a$ + \"" + std::to_string(k) + "\"");
   lines.push_back("END FUNCTION");
   return SourceOf(lines);
-}
-
-// The pages the index gives, in its order.
-std::vector<int> IndexPages(const std::string& listing) {
-  std::vector<int> pages;
-  const std::optional<PortIndex> index = FindPortIndex(listing);
-  for (std::size_t k = 0; index && k < index->entries; ++k) {
-    pages.push_back(std::atoi(listing.substr(index->first_entry + k * 80 + 2, 5).c_str()));
-  }
-  return pages;
 }
 
 int PageCount(const std::string& listing) { return static_cast<int>(std::count(listing.begin(), listing.end(), '\f')) + 1; }
@@ -140,11 +130,6 @@ TEST_F(PdfCommandLineTest, SeveralSourcesMakeOnePdfWithABookmarkForEach) {
   const std::optional<JsonValue> json = JsonValue::Parse(Tool("qpdf", {"--json", "both.pdf"}));
   ASSERT_TRUE(json.has_value());
   const JsonValue& pdf = *json;
-  std::map<std::string, int> page_of_object;
-  for (const JsonValue& page : pdf["pages"].items()) {
-    page_of_object[page["object"].string()] = static_cast<int>(page["pageposfrom1"].number());
-  }
-  const JsonValue& objects = pdf["qpdf"][1];
   const std::vector<std::string> names = {"prog.bas", "other.bas"};
   const JsonValue& outlines = pdf["outlines"];
   ASSERT_EQ(outlines.items().size(), names.size());
@@ -156,19 +141,12 @@ TEST_F(PdfCommandLineTest, SeveralSourcesMakeOnePdfWithABookmarkForEach) {
     EXPECT_EQ(bookmark["title"].string(), names[source]);
     EXPECT_EQ(bookmark["destpageposfrom1"].number(), first_sheet);
     ASSERT_EQ(bookmark["kids"].items().size(), pages.size());
-    std::vector<int> linked;
     const int index_sheet = first_sheet + PageCount(listings[source]) - 1;
-    const JsonValue& index_page = objects["obj:" + pdf["pages"][index_sheet - 1]["object"].string()]["value"];
-    std::vector<std::pair<double, int>> links;  // each link's top, and the sheet it leads to
-    for (const JsonValue& annotation : index_page["/Annots"].items()) {
-      const JsonValue& link = objects["obj:" + annotation.string()]["value"];
-      links.push_back({-link["/Rect"][3].number(), page_of_object[link["/Dest"][0].string()]});
-    }
-    std::sort(links.begin(), links.end());
+    const std::vector<int> links = LinksOf(pdf, index_sheet);
     ASSERT_EQ(links.size(), pages.size());
     for (std::size_t k = 0; k < pages.size(); ++k) {
       EXPECT_EQ(bookmark["kids"][k]["destpageposfrom1"].number(), first_sheet + pages[k] - 1) << k;
-      EXPECT_EQ(links[k].second, first_sheet + pages[k] - 1) << k;
+      EXPECT_EQ(links[k], first_sheet + pages[k] - 1) << k;
     }
     first_sheet = index_sheet + 1;
   }
@@ -184,16 +162,8 @@ TEST_F(PdfCommandLineTest, TheTextFillsTheSheetWithinItsMargins) {
     SCOPED_TRACE(paper.width);
     const std::string name = paper == kA4Paper ? "a4" : "letter";
     ASSERT_EQ(Tavelorn({"--no-header", "--paper=" + name, "-o", "full.pdf", "full.bas"}).exit_status, 0);
-    const std::string boxes = Tool("pdftotext", {"-bbox", "-f", "1", "-l", "1", "full.pdf", "-"});
-    const std::regex word("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\"");
-    double left = paper.width, top = paper.height, right = 0, bottom = 0;
-    int words = 0;
-    for (std::sregex_iterator it(boxes.begin(), boxes.end(), word), end; it != end; ++it, ++words) {
-      left = std::min(left, std::stod((*it)[1]));
-      top = std::min(top, std::stod((*it)[2]));
-      right = std::max(right, std::stod((*it)[3]));
-      bottom = std::max(bottom, std::stod((*it)[4]));
-    }
+    const auto [left, top, right, bottom, words] =
+        TextBlockOf(Tool("pdftotext", {"-bbox", "-f", "1", "-l", "1", "full.pdf", "-"}));
     EXPECT_EQ(words, 64);  // the body lines and the footer's dashes and number
     EXPECT_GE(left, kSheetMargin);
     EXPECT_LE(right, paper.width - kSheetMargin);

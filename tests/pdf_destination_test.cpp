@@ -12,7 +12,7 @@
 #include "support/binary_run.h"
 #include "support/job_rig.h"
 #include "support/listing_bytes.h"
-#include "support/pdf_text.h"
+#include "support/pdf_reading.h"
 #include "support/temp_folder.h"
 
 namespace tav::test {

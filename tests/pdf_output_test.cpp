@@ -24,7 +24,7 @@
 #include "support/json_value.h"
 #include "support/listing_bytes.h"
 #include "support/pdf_listing.h"
-#include "support/pdf_text.h"
+#include "support/pdf_reading.h"
 #include "support/temp_folder.h"
 #include "support/tmux_session.h"
 #include "text/code_page_437.h"
@@ -177,16 +177,6 @@ TEST_F(PdfOutputTest, TheHeaderGivesNameDateAndPageInTheTopMargin) {
   EXPECT_LT(std::stod(match[1]), kSheetMargin);
 }
 
-// The pages where the index's definitions begin, in the order of the index.
-std::vector<int> IndexPages(const std::string& port_bytes) {
-  std::vector<int> pages;
-  const std::optional<PortIndex> index = FindPortIndex(port_bytes);
-  for (std::size_t k = 0; index && k < index->entries; ++k) {
-    pages.push_back(std::atoi(port_bytes.substr(index->first_entry + k * 80 + 2, 5).c_str()));
-  }
-  return pages;
-}
-
 TEST_F(PdfOutputTest, TheOutlineAndTheIndexLinesLeadToThePagesTheIndexGives) {
   ASSERT_EQ(MakeListing(SourceOf({"a", "SUB First (x%)", "  b", "   FUNCTION Second$  ", "SUB Third"})), PdfState::Ok);
   const std::vector<int> pages = IndexPages(port_bytes_);
@@ -203,21 +193,7 @@ TEST_F(PdfOutputTest, TheOutlineAndTheIndexLinesLeadToThePagesTheIndexGives) {
 
   // The links on the index page (the fifth), from the top: each leads to
   // its line's page.
-  std::map<std::string, int> page_of_object;
-  for (const JsonValue& page : pdf["pages"].items()) {
-    page_of_object[page["object"].string()] = static_cast<int>(page["pageposfrom1"].number());
-  }
-  const JsonValue& objects = pdf["qpdf"][1];
-  const JsonValue& index_page = objects["obj:" + pdf["pages"][4]["object"].string()]["value"];
-  std::vector<std::pair<double, int>> links;  // the link's top, its page
-  for (const JsonValue& annotation : index_page["/Annots"].items()) {
-    const JsonValue& link = objects["obj:" + annotation.string()]["value"];
-    EXPECT_EQ(link["/Subtype"].string(), "/Link");
-    links.push_back({-link["/Rect"][3].number(), page_of_object[link["/Dest"][0].string()]});
-  }
-  std::sort(links.begin(), links.end());
-  ASSERT_EQ(links.size(), 3u);
-  for (std::size_t k = 0; k < links.size(); ++k) EXPECT_EQ(links[k].second, pages[k]);
+  EXPECT_EQ(LinksOf(pdf, 5), pages);
   // The first link covers the first index line, the sixth row of the sheet.
   const std::vector<std::vector<std::string>> text = TextPages({"-f", "5", "-l", "5"});
   EXPECT_NE(text[0].back().find("SUB Third"), std::string::npos);
@@ -230,16 +206,7 @@ TEST_F(PdfOutputTest, TheTextBlockFillsTheSheetWithinItsMargins) {
   for (const PaperSize& paper : {kA4Paper, kLetterPaper}) {
     SCOPED_TRACE(paper.width);
     ASSERT_EQ(Make([&](PdfDocument& document) { document.Write(sheet); }, {paper, kListingSheet, false, "Tavelorn"}), PdfState::Ok);
-    const std::string boxes = Tool("pdftotext", {"-bbox", "out.pdf", "-"});
-    const std::regex word("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\"");
-    double left = paper.width, top = paper.height, right = 0, bottom = 0;
-    int words = 0;
-    for (std::sregex_iterator it(boxes.begin(), boxes.end(), word), end; it != end; ++it, ++words) {
-      left = std::min(left, std::stod((*it)[1]));
-      top = std::min(top, std::stod((*it)[2]));
-      right = std::max(right, std::stod((*it)[3]));
-      bottom = std::max(bottom, std::stod((*it)[4]));
-    }
+    const auto [left, top, right, bottom, words] = TextBlockOf(Tool("pdftotext", {"-bbox", "out.pdf", "-"}));
     EXPECT_EQ(words, kListingSheet.lines);
     // Inside the margins, and the same margin left and right.
     EXPECT_GE(left, kSheetMargin);

@@ -1,7 +1,11 @@
-// The text of a listing's PDF, and of its bytes, page by page.
-#include "support/pdf_text.h"
+// What a reader's tools make of a listing's PDF.
+#include "support/pdf_reading.h"
 
 #include <algorithm>
+#include <limits>
+#include <map>
+#include <regex>
+#include <utility>
 
 #include "job/listing_page.h"
 #include "support/binary_run.h"
@@ -66,6 +70,38 @@ std::vector<std::vector<std::string>> PdfTextPages(const std::string& folder, co
   for (const std::string& page : Split(run.output, "\f")) pages.push_back(InkedLines(Split(page, "\n")));
   pages.pop_back();  // after the last page's form feed
   return pages;
+}
+
+TextBlock TextBlockOf(const std::string& bbox_output) {
+  const std::regex word("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\"");
+  constexpr double kFar = std::numeric_limits<double>::max();
+  TextBlock block{kFar, kFar, 0, 0, 0};
+  for (std::sregex_iterator it(bbox_output.begin(), bbox_output.end(), word), end; it != end; ++it, ++block.words) {
+    block.left = std::min(block.left, std::stod((*it)[1]));
+    block.top = std::min(block.top, std::stod((*it)[2]));
+    block.right = std::max(block.right, std::stod((*it)[3]));
+    block.bottom = std::max(block.bottom, std::stod((*it)[4]));
+  }
+  return block;
+}
+
+std::vector<int> LinksOf(const JsonValue& pdf, int sheet) {
+  std::map<std::string, int> sheet_of_object;
+  for (const JsonValue& page : pdf["pages"].items()) {
+    sheet_of_object[page["object"].string()] = static_cast<int>(page["pageposfrom1"].number());
+  }
+  const JsonValue& objects = pdf["qpdf"][1];
+  const JsonValue& page = objects["obj:" + pdf["pages"][sheet - 1]["object"].string()]["value"];
+  std::vector<std::pair<double, int>> links;  // each link's top, upwards from the sheet's foot, and its sheet
+  for (const JsonValue& annotation : page["/Annots"].items()) {
+    const JsonValue& link = objects["obj:" + annotation.string()]["value"];
+    if (link["/Subtype"].string() != "/Link") return {};
+    links.push_back({-link["/Rect"][3].number(), sheet_of_object[link["/Dest"][0].string()]});
+  }
+  std::sort(links.begin(), links.end());
+  std::vector<int> sheets;
+  for (const auto& [top, leads_to] : links) sheets.push_back(leads_to);
+  return sheets;
 }
 
 }  // namespace tav::test
