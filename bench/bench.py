@@ -23,7 +23,12 @@ round:
     (bench/c_loop.c, built here with the flags it prints), which writes the
     same listing and console bytes, checked byte for byte before any round;
   - the 30 KB program in a folder of 20,000 entries (made once in
-    OUT_DIR/FOLDER20K) against the same in OUT_DIR.
+    OUT_DIR/FOLDER20K) against the same in OUT_DIR;
+  - the 30 KB program and the program of the pipe size to a PDF file
+    (`tavelorn -o OUT.pdf FILE`) against `enscript -p - FILE | ps2pdf -
+    OUT.pdf`, where enscript and ps2pdf (Debian's enscript and
+    ghostscript) are installed; without them the PDF's own figures are
+    printed, and a line says what is missing.
 Tavelorn gets its answers on standard input, its console on /dev/null (but
 for the last figure), and lists to a disk file (but for the printer). All
 commands run once per round (the short ones several times, in turn), in the
@@ -40,6 +45,7 @@ import itertools
 import os
 import pty
 import select
+import shutil
 import statistics
 import struct
 import subprocess
@@ -60,6 +66,8 @@ AIM_DEVICE_RATIO = 1.5      # a printer device, a FIFO or CON within this of a d
 AIM_PTY_CONSOLE_RATIO = 1.1  # the console on a pseudo-terminal against redirected
 AIM_LINES_C_RATIO = 1.25    # 2 million short lines at most this many times the C loop's time
 AIM_LARGE_FOLDER_RATIO = 1.5  # 30 KB in a folder of 20,000 entries against a small folder
+AIM_PDF_ENSCRIPT_RATIO = 1 / 3  # a PDF at most this part of enscript and ps2pdf's time
+AIM_PDF_PEAK_KIB = 64 * 1024  # peak memory making the PDF of the program of the pipe size
 
 LARGE_FOLDER = "FOLDER20K"
 LARGE_FOLDER_ENTRIES = 20_000
@@ -265,6 +273,14 @@ class Bench:
         remove(self.path("DEVDISK.LST"))
         return self.measured([self.in_folder, self.devices], stdin=self.answers(source, "DEVDISK.LST"))
 
+    def pdf(self, source, pdf):
+        """Tavelorn's command line makes a PDF of the source."""
+        return self.measured([self.binary, "-q", "-o", pdf, source], output=pdf)
+
+    def enscript_pdf(self, source, pdf):
+        """The source printed by enscript as PostScript, made a PDF by ps2pdf."""
+        return self.measured(["sh", "-c", 'enscript -q -p - "$0" | ps2pdf - "$1"', source, pdf], output=pdf)
+
     def console_on_pty(self, source):
         remove(self.path("PTY.LST"))
         return self.with_pty([self.binary], self.answers(source, "PTY.LST"), True)
@@ -313,7 +329,16 @@ def main():
         ("CON source", 1, lambda: b.on_console_pipe(piped)),
         ("disk source", 1, lambda: b.listing(piped, "PIPED.LST")),
         ("console on pty", 1, lambda: b.console_on_pty(big)),
+        ("PDF 30K", SMALL_RUNS_PER_ROUND, lambda: b.pdf(small, "SMALL.PDF")),
+        ("PDF piped size", 1, lambda: b.pdf(piped, "PIPED.PDF")),
     ]
+    missing = [tool for tool in ("enscript", "ps2pdf") if shutil.which(tool) is None]
+    if missing:
+        log(f"no figures against enscript and ps2pdf: {' and '.join(missing)} not installed "
+            "(Debian: enscript, ghostscript)")
+    else:
+        schedule[-1:-1] = [("enscript 30K", SMALL_RUNS_PER_ROUND, lambda: b.enscript_pdf(small, "SMALL.EPDF"))]
+        schedule.append(("enscript piped size", 1, lambda: b.enscript_pdf(piped, "PIPED.EPDF")))
     runs = {name: [] for name, _, _ in schedule}
     rounds = max(1, args.runs)
     log(f"{rounds} rounds of: " + ", ".join(name for name, _, _ in schedule))
@@ -376,6 +401,16 @@ def report(runs, b, small, big, piped, rounds, c_flags):
     ratio = median("console on pty") / median("tavelorn big")
     figure(f"{big} with the console on a pseudo-terminal / redirected", median("console on pty"),
            median("tavelorn big"), ratio, f"<= {AIM_PTY_CONSOLE_RATIO}", ratio <= AIM_PTY_CONSOLE_RATIO)
+    for source, ours, theirs in [(small, "PDF 30K", "enscript 30K"), (piped, "PDF piped size", "enscript piped size")]:
+        if theirs not in runs:
+            figure(f"{source} to a PDF file", median(ours), 0, 0, "", None)
+            continue
+        ratio = median(ours) / median(theirs)
+        figure(f"{source} to a PDF: Tavelorn / enscript | ps2pdf", median(ours), median(theirs), ratio,
+               f"<= {AIM_PDF_ENSCRIPT_RATIO:.2f}", ratio <= AIM_PDF_ENSCRIPT_RATIO)
+    pdf_peak = max(r.rss_kib for r in runs["PDF piped size"])
+    log(f"{piped + ' to a PDF: peak memory, KiB':<58} {pdf_peak:>8} {'':>8} {'':>8} {f'<= {AIM_PDF_PEAK_KIB}':>8}  "
+        f"{'met' if pdf_peak <= AIM_PDF_PEAK_KIB else 'MISSED'}")
     peak = max(r.rss_kib for r in runs["tavelorn big"])
     log(f"{big + ': peak memory, KiB':<58} {peak:>8} {'':>8} {'':>8} {f'<= {AIM_PEAK_KIB}':>8}  "
         f"{'met' if peak <= AIM_PEAK_KIB else 'MISSED'}")
