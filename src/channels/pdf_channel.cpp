@@ -65,7 +65,6 @@ class PdfChannel final : public Channel {
   const std::string& Path() const override { return file_->file().Path(); }
   std::optional<FileId> Identity() const override { return file_->file().Identity(); }
 
-  bool AtEnd() override { RaiseError(ErrorCode::IllegalFunctionCall, Operation::AtEnd); }
   int Width() const override { return output_.Width(); }
   int Column() const override { return output_.Column(); }
   void Print(std::span<const PrintItem> items, bool ends_statement) override {
