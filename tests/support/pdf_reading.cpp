@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <limits>
 #include <map>
-#include <regex>
 #include <utility>
 
 #include "job/listing_page.h"
@@ -72,15 +71,20 @@ std::vector<std::vector<std::string>> PdfTextPages(const std::string& folder, co
   return pages;
 }
 
+// pdftotext -bbox gives each word as <word xMin="..." yMin="..." xMax="..."
+// yMax="...">text</word>.
 TextBlock TextBlockOf(const std::string& bbox_output) {
-  const std::regex word("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\"");
   constexpr double kFar = std::numeric_limits<double>::max();
   TextBlock block{kFar, kFar, 0, 0, 0};
-  for (std::sregex_iterator it(bbox_output.begin(), bbox_output.end(), word), end; it != end; ++it, ++block.words) {
-    block.left = std::min(block.left, std::stod((*it)[1]));
-    block.top = std::min(block.top, std::stod((*it)[2]));
-    block.right = std::max(block.right, std::stod((*it)[3]));
-    block.bottom = std::max(block.bottom, std::stod((*it)[4]));
+  const auto value = [&](std::size_t word, const std::string& name) {
+    const std::size_t at = bbox_output.find(name + "=\"", word);
+    return at == std::string::npos ? 0.0 : std::stod(bbox_output.substr(at + name.size() + 2));
+  };
+  for (std::size_t word = 0; (word = bbox_output.find("<word ", word)) != std::string::npos; ++word, ++block.words) {
+    block.left = std::min(block.left, value(word, "xMin"));
+    block.top = std::min(block.top, value(word, "yMin"));
+    block.right = std::max(block.right, value(word, "xMax"));
+    block.bottom = std::max(block.bottom, value(word, "yMax"));
   }
   return block;
 }
