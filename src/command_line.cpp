@@ -278,7 +278,6 @@ std::string RequestProblem(const ListingRequest& request) {
   return {};
 }
 
-
 int Write(std::FILE* stream, std::string_view text) {
   bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
   return std::fflush(stream) == 0 && written ? 0 : 1;
