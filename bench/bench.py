@@ -33,6 +33,11 @@ round:
     left out without it).
 Runs on a number of cores are pinned there with taskset; the program uses
 every core it may run on.
+  - the 30 KB program and the program of the pipe size to a PDF file
+    (`tavelorn -o OUT.pdf FILE`) against `enscript -p - FILE | ps2pdf -
+    OUT.pdf`, where enscript and ps2pdf (Debian's enscript and
+    ghostscript) are installed; without them the PDF's own figures are
+    printed, and a line says what is missing.
 Tavelorn gets its answers on standard input, its console on /dev/null (but
 for the last figure), and lists to a disk file (but for the printer). All
 commands run once per round (the short ones several times, in turn), in the
@@ -49,6 +54,7 @@ import itertools
 import os
 import pty
 import select
+import shutil
 import statistics
 import struct
 import subprocess
@@ -78,6 +84,8 @@ AIM_TWO_CORES_RATIO = 1.05  # on 2 cores no slower than today's program (within 
 MANY_SOURCES = 1000
 MANY_FOLDER = "MANY1000"
 MANY_PROGRAMS = ("REAL30K.BAS", "REAL20K.BAS", "REAL45K.BAS")
+AIM_PDF_ENSCRIPT_RATIO = 1 / 3  # a PDF at most this part of enscript and ps2pdf's time
+AIM_PDF_PEAK_KIB = 64 * 1024  # peak memory making the PDF of the program of the pipe size
 
 LARGE_FOLDER = "FOLDER20K"
 LARGE_FOLDER_ENTRIES = 20_000
@@ -335,6 +343,14 @@ class Bench:
         remove(self.path("DEVDISK.LST"))
         return self.measured(pinned("0", [self.in_folder, self.devices]), stdin=self.answers(source, "DEVDISK.LST"))
 
+    def pdf(self, source, pdf):
+        """Tavelorn's command line makes a PDF of the source."""
+        return self.measured([self.binary, "-q", "-o", pdf, source], output=pdf)
+
+    def enscript_pdf(self, source, pdf):
+        """The source printed by enscript as PostScript, made a PDF by ps2pdf."""
+        return self.measured(["sh", "-c", 'enscript -q -p - "$0" | ps2pdf - "$1"', source, pdf], output=pdf)
+
     def console_on_pty(self, source):
         remove(self.path("PTY.LST"))
         return self.with_pty([self.binary], self.answers(source, "PTY.LST"), True)
@@ -396,6 +412,17 @@ def main():
         # On one core, as the FIFO and CON are read: on the run's own thread.
         ("disk source", 1, lambda: b.listing(piped, "PIPED.LST", cores="0")),
         ("console on pty", 1, lambda: b.console_on_pty(big)),
+        ("PDF 30K", SMALL_RUNS_PER_ROUND, lambda: b.pdf(small, "SMALL.PDF")),
+        ("PDF piped size", 1, lambda: b.pdf(piped, "PIPED.PDF")),
+    ]
+    missing = [tool for tool in ("enscript", "ps2pdf") if shutil.which(tool) is None]
+    if missing:
+        log(f"no figures against enscript and ps2pdf: {' and '.join(missing)} not installed "
+            "(Debian: enscript, ghostscript)")
+    else:
+        schedule[-1:-1] = [("enscript 30K", SMALL_RUNS_PER_ROUND, lambda: b.enscript_pdf(small, "SMALL.EPDF"))]
+        schedule.append(("enscript piped size", 1, lambda: b.enscript_pdf(piped, "PIPED.EPDF")))
+    schedule += [
         ("many on 8 cores", 1, lambda: b.many(many_folder, many_names, EIGHT_CORES)),
         ("many on one core", 1, lambda: b.many(many_folder, many_names, "0")),
         ("pr many", 1, lambda: b.measured(["pr", "-l", "66"] + many_names, stdout=os.path.join(many_folder, "MANY.PR"),
@@ -471,6 +498,16 @@ def report(runs, b, small, big, piped, rounds, c_flags, today):
     ratio = median("console on pty") / median("tavelorn big")
     figure(f"{big} with the console on a pseudo-terminal / redirected", median("console on pty"),
            median("tavelorn big"), ratio, f"<= {AIM_PTY_CONSOLE_RATIO}", ratio <= AIM_PTY_CONSOLE_RATIO)
+    for source, ours, theirs in [(small, "PDF 30K", "enscript 30K"), (piped, "PDF piped size", "enscript piped size")]:
+        if theirs not in runs:
+            figure(f"{source} to a PDF file", median(ours), 0, 0, "", None)
+            continue
+        ratio = median(ours) / median(theirs)
+        figure(f"{source} to a PDF: Tavelorn / enscript | ps2pdf", median(ours), median(theirs), ratio,
+               f"<= {AIM_PDF_ENSCRIPT_RATIO:.2f}", ratio <= AIM_PDF_ENSCRIPT_RATIO)
+    pdf_peak = max(r.rss_kib for r in runs["PDF piped size"])
+    log(f"{piped + ' to a PDF: peak memory, KiB':<58} {pdf_peak:>8} {'':>8} {'':>8} {f'<= {AIM_PDF_PEAK_KIB}':>8}  "
+        f"{'met' if pdf_peak <= AIM_PDF_PEAK_KIB else 'MISSED'}")
     # On 2 cores the big program is listed on the run's own thread.
     peak = max(r.rss_kib for r in runs["big on 2 cores"])
     log(f"{big + ' on 2 cores: peak memory, KiB':<58} {peak:>8} {'':>8} {'':>8} {f'<= {AIM_PEAK_KIB}':>8}  "

@@ -6,9 +6,9 @@
 #include <span>
 #include <string_view>
 
-#include "channels/blanks.h"
 #include "job/command_line_run.h"
 #include "job/job_driver.h"
+#include "pdf/paper_size.h"
 
 namespace tav {
 namespace {
@@ -31,6 +31,12 @@ SOURCE is a listing of its own, with its own index page; - is standard input.
   -r, --raw          send a printer or queue its bytes unchanged, as BIN does
   -q, --quiet        no progress line
       --tabs=N       tab stops every N columns (8); 0 keeps tabs as they are
+      --pdf          give DEST a PDF of the listings, whatever it is named;
+                     a DEST whose name ends in .pdf gets one anyway
+      --paper=NAME   the PDF's paper: a4, letter, a3, a5, legal, ... (else a
+                     queue's own, else the system's, as PAPERSIZE or
+                     /etc/papersize say)
+      --no-header    no header (name, date, page) on the PDF's sheets
   -h, --help         show this and exit
       --version      show the release and version and exit
 
@@ -38,17 +44,20 @@ SOURCE is a listing of its own, with its own index page; - is standard input.
   tavelorn -d Office *.bas           print on the CUPS queue Office
   tavelorn -o listing.txt prog.bas   list into a file
   tavelorn -o - prog.bas | less      read the listing in a pager
+  tavelorn -o prog.pdf prog.bas      make a PDF of it
+  tavelorn --pdf -o - *.bas | lp     print one PDF of them with lp
 
 Without -o or -d the listings go to LPT1:, the first printer port: the
 device /dev/lp0 or /dev/usb/lp0, else the CUPS queue named LPT1 in any
 letter case, else your default CUPS destination. On a printer or a queue
-each source is a print job of its own, named after it; in a file or on
-standard output the listings follow one another. Every source is opened
-before anything is listed: when one cannot be, none is. A queue takes a job
-as it takes one from lp, whatever its printer is doing; one that rejects
-jobs gives Device timeout, one that wants a password Permission denied
-(none is asked for). A wait on CUPS ends after 10 s (30 s for a block of
-the listing) or at Ctrl-C.
+each source is a print job of its own, named after it, and a PDF where the
+queue takes PDF documents; in a file or on standard output the listings
+follow one another (in a PDF, each under a bookmark of its own). Every
+source is opened before anything is listed: when one cannot be, none is.
+A queue takes a job as it takes one from lp, whatever its printer is
+doing; one that rejects jobs gives Device timeout, one that wants a
+password Permission denied (none is asked for). A wait on CUPS ends after
+10 s (30 s for a block of the listing) or at Ctrl-C.
 
 A SOURCE is the file of exactly that name, else one that differs from it
 only in letter case (the first in byte order), else the one whose short
@@ -125,6 +134,22 @@ std::string SetTabs(CommandLine& line, std::string_view value) {
   return {};
 }
 
+std::string SetPdf(CommandLine& line, std::string_view) {
+  line.request.pdf = true;
+  return {};
+}
+
+std::string SetPaper(CommandLine& line, std::string_view value) {
+  line.request.paper = PaperByName(value);
+  if (!line.request.paper) return "invalid paper '" + std::string(value) + "': one of " + PaperNames();
+  return {};
+}
+
+std::string LeaveOutHeader(CommandLine& line, std::string_view) {
+  line.request.header = false;
+  return {};
+}
+
 std::string AskHelp(CommandLine& line, std::string_view) {
   line.kind = CommandLine::Kind::Help;
   return {};
@@ -142,6 +167,9 @@ constexpr Option kOptions[] = {
     {"raw", 'r', Argument::None, SetRaw},
     {"quiet", 'q', Argument::None, SetQuiet},
     {"tabs", 0, Argument::Required, SetTabs},
+    {"pdf", 0, Argument::None, SetPdf},
+    {"paper", 0, Argument::Required, SetPaper},
+    {"no-header", 0, Argument::None, LeaveOutHeader},
     {"help", 'h', Argument::None, AskHelp},
     {"version", 0, Argument::None, AskVersion},
 };
@@ -243,16 +271,11 @@ class WordParser {
 std::string RequestProblem(const ListingRequest& request) {
   if (request.sources.empty()) return "missing source";
   if (request.raw && !DestinationFacts(request).printer) return "--raw needs a printer: -d QUEUE or -o LPTn:";
-  return {};
-}
-
-// The banner's words, one blank between each, on a line of their own.
-std::string VersionText() {
-  std::string text;
-  for (char c : std::string_view(kBanner)) {
-    if (c != ' ' || (!text.empty() && text.back() != ' ')) text += c;
+  if (request.raw && request.pdf) return "--raw and --pdf cannot both be given";
+  if (request.pdf && !DestinationFacts(request).takes_pdf) {
+    return "--pdf needs a file, standard output (-), a printer port or a queue";
   }
-  return std::string(TrimTrailingBlanks(text)) + '\n';
+  return {};
 }
 
 int Write(std::FILE* stream, std::string_view text) {
@@ -275,7 +298,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words) {
 int AnswerCommandLine(const CommandLine& line) {
   switch (line.kind) {
     case CommandLine::Kind::Help: return Write(stdout, std::string(kSynopsis) + std::string(kUsage));
-    case CommandLine::Kind::Version: return Write(stdout, VersionText());
+    case CommandLine::Kind::Version: return Write(stdout, ReleaseText() + '\n');
     case CommandLine::Kind::UsageError:
       Write(stderr, "tavelorn: " + line.problem + "\n" + std::string(kSynopsis) + std::string(kTryHelp));
       return 2;

@@ -35,11 +35,15 @@ struct Asked {
   bool raw = false;
   bool quiet = false;
   int tab_stops = 8;
+  bool pdf = false;
+  std::optional<PaperSize> paper = std::nullopt;
+  bool header = true;
   bool operator==(const Asked&) const = default;
 };
 
 Asked AskedOf(const ListingRequest& request) {
-  return {request.sources, request.destination, request.queue, request.raw, request.quiet, request.tab_stops};
+  return {request.sources, request.destination, request.queue, request.raw,   request.quiet,
+          request.tab_stops, request.pdf,         request.paper, request.header};
 }
 
 TEST(ParseCommandLine, OptionsAsGetoptLongHasThem) {
@@ -65,6 +69,9 @@ TEST(ParseCommandLine, OptionsAsGetoptLongHasThem) {
       {{"-", "a", "--", "-o"}, {{"-", "a", "-o"}}},
       {{""}, {{""}}},
       {{" --help"}, {{" --help"}}},
+      {{"--pdf", "-o", "-", "a"}, {{"a"}, "-", "", false, false, 8, true}},
+      {{"--paper=Letter", "a"}, {{"a"}, "", "", false, false, 8, false, PaperSize{612, 792}}},
+      {{"--pa", "a4", "--no-h", "a"}, {{"a"}, "", "", false, false, 8, false, PaperSize{595, 842}, false}},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.words);
@@ -113,6 +120,12 @@ TEST(ParseCommandLine, UsageErrorsSayWhatIsWrong) {
       {{"-o", "a.lst", "-o", "b.lst", "b"}, "only one destination may be given"},
       {{"-o", "", "a"}, "the destination is empty"},
       {{"-r", "-o", "out.txt", "a"}, "--raw needs a printer: -d QUEUE or -o LPTn:"},
+      {{"--paper=b9", "a"},
+       "invalid paper 'b9': one of a3, a4, a5, b4, b5, letter, legal, executive, statement, tabloid, ledger"},
+      {{"--p", "a"}, "option '--p' is ambiguous; possibilities: '--pdf' '--paper'"},
+      {{"-r", "--pdf", "a"}, "--raw and --pdf cannot both be given"},
+      {{"--pdf", "-o", "scrn:", "a"}, "--pdf needs a file, standard output (-), a printer port or a queue"},
+      {{"--pdf", "-o", "com1:", "a"}, "--pdf needs a file, standard output (-), a printer port or a queue"},
   };
   for (const Case& c : cases) {
     const CommandLine line = ParseCommandLine(c.words);

@@ -77,7 +77,7 @@ std::string MakePackage(const TempFolder& out) {
 
 // cpack -G DEB makes tavelorn_VERSION_ARCH.deb with the program, which
 // runs, its manual page, its copyright file and changelog, with libcups2
-// recommended.
+// recommended, and cairo and the face of its PDFs.
 TEST(PackageTest, DebianPackageHoldsTheProgramAndItsManualPage) {
   if (RunProgram("dpkg-deb", {"--version"}, "/", "").exit_status != 0) GTEST_SKIP() << "dpkg-deb is not installed";
   TempFolder out;
@@ -93,7 +93,7 @@ TEST(PackageTest, DebianPackageHoldsTheProgramAndItsManualPage) {
   }
   EXPECT_EQ(PackageField(found, "Package"), "tavelorn");
   EXPECT_EQ(PackageField(found, "Version"), BannerVersion());
-  EXPECT_EQ(PackageField(found, "Recommends"), "libcups2");
+  EXPECT_EQ(PackageField(found, "Recommends"), "libcups2, libcairo2, fonts-dejavu-core");
 
   ProgramRun extract = RunProgram("dpkg-deb", {"--extract", found, out.Path("root")}, "/", "");
   ASSERT_EQ(extract.exit_status, 0) << extract.errors;

@@ -24,6 +24,7 @@
 #include "support/json_value.h"
 #include "support/listing_bytes.h"
 #include "support/pdf_listing.h"
+#include "support/pdf_reading.h"
 #include "support/temp_folder.h"
 #include "support/tmux_session.h"
 #include "text/code_page_437.h"
@@ -46,54 +47,6 @@ std::tm Time(int year, int month, int day, int hour, int minute) {
   time.tm_hour = hour;
   time.tm_min = minute;
   return time;
-}
-
-// DejaVu Sans Mono's measures.
-constexpr FaceMetrics kFace = {0.60205, 0.92822, 0.23584};
-
-std::vector<std::string> Split(const std::string& text, const std::string& separator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + separator.size()) {
-    parts.push_back(text.substr(start, end - start));
-  }
-  parts.push_back(text.substr(start));
-  return parts;
-}
-
-std::string TrimRight(std::string line) {
-  line.erase(line.find_last_not_of(' ') + 1);
-  return line;
-}
-
-// The lines that hold something, without the indentation they all share, as
-// pdftotext -layout sets them out.
-std::vector<std::string> InkedLines(const std::vector<std::string>& lines) {
-  std::vector<std::string> inked;
-  std::size_t indent = std::string::npos;
-  for (const std::string& line : lines) {
-    const std::string trimmed = TrimRight(line);
-    if (trimmed.empty()) continue;
-    inked.push_back(trimmed);
-    indent = std::min(indent, trimmed.find_first_not_of(' '));
-  }
-  for (std::string& line : inked) line.erase(0, indent);
-  return inked;
-}
-
-// The lines of each listing page in the port's bytes, as UTF-8.
-std::vector<std::vector<std::string>> PortPages(const std::string& port_bytes) {
-  std::vector<std::vector<std::string>> pages;
-  for (const std::string& page : Split(port_bytes, "\f")) {
-    std::vector<std::string> lines;
-    for (const std::string& line : Split(page, "\r\n")) {
-      std::string shown;
-      for (const char code : line) shown += code == '\r' ? std::string_view() : Cp437Glyph(code);
-      lines.push_back(shown);
-    }
-    pages.push_back(InkedLines(lines));
-  }
-  return pages;
 }
 
 class PdfOutputTest : public testing::Test {
@@ -140,12 +93,8 @@ class PdfOutputTest : public testing::Test {
   // pdftotext gives every blank back.
   std::vector<std::vector<std::string>> TextPages(const std::vector<std::string>& options = {},
                                                   const PaperSize& paper = kA4Paper) {
-    std::vector<std::string> arguments = {"-layout", "-fixed", std::to_string(LayOutSheet(paper, kListingSheet, kFace).column_width)};
-    arguments.insert(arguments.end(), options.begin(), options.end());
-    arguments.insert(arguments.end(), {"out.pdf", "-"});
-    std::vector<std::vector<std::string>> pages;
-    for (const std::string& page : Split(Tool("pdftotext", arguments), "\f")) pages.push_back(InkedLines(Split(page, "\n")));
-    pages.pop_back();  // after the last page's form feed
+    std::vector<std::vector<std::string>> pages = PdfTextPages(folder_.path(), "out.pdf", paper, options);
+    EXPECT_FALSE(pages.empty()) << "pdftotext read nothing";
     return pages;
   }
   std::string Info() { return Tool("pdfinfo", {"out.pdf"}); }
@@ -168,7 +117,7 @@ TEST_F(PdfOutputTest, OneSheetForEachListingPageOnThePaperGiven) {
 
 TEST_F(PdfOutputTest, TheTextOfEveryPageComesBackLineByLine) {
   ASSERT_EQ(MakeListing(SampleSource(), {kA4Paper, kListingSheet, false, "Tavelorn"}), PdfState::Ok);
-  const std::vector<std::vector<std::string>> expected = PortPages(port_bytes_);
+  const std::vector<std::vector<std::string>> expected = ListingPages(port_bytes_);
   const std::vector<std::vector<std::string>> pages = TextPages();
   ASSERT_EQ(pages.size(), 4u);
   for (std::size_t page = 0; page < pages.size(); ++page) EXPECT_EQ(pages[page], expected[page]) << "page " << page + 1;
@@ -186,7 +135,8 @@ TEST_F(PdfOutputTest, EveryPcCharacterIsDrawnWithItsOwnGlyph) {
       shown += Cp437Glyph(static_cast<unsigned char>(code));
     }
     rows += row + "\r\n";
-    expected.push_back(TrimRight(shown));
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    expected.push_back(shown);
   }
   ASSERT_EQ(Make([&](PdfDocument& document) { document.Write(rows); }, {kA4Paper, kListingSheet, false, "Tavelorn"}), PdfState::Ok);
   const std::vector<std::vector<std::string>> pages = TextPages();
@@ -227,16 +177,6 @@ TEST_F(PdfOutputTest, TheHeaderGivesNameDateAndPageInTheTopMargin) {
   EXPECT_LT(std::stod(match[1]), kSheetMargin);
 }
 
-// The pages where the index's definitions begin, in the order of the index.
-std::vector<int> IndexPages(const std::string& port_bytes) {
-  std::vector<int> pages;
-  const std::optional<PortIndex> index = FindPortIndex(port_bytes);
-  for (std::size_t k = 0; index && k < index->entries; ++k) {
-    pages.push_back(std::atoi(port_bytes.substr(index->first_entry + k * 80 + 2, 5).c_str()));
-  }
-  return pages;
-}
-
 TEST_F(PdfOutputTest, TheOutlineAndTheIndexLinesLeadToThePagesTheIndexGives) {
   ASSERT_EQ(MakeListing(SourceOf({"a", "SUB First (x%)", "  b", "   FUNCTION Second$  ", "SUB Third"})), PdfState::Ok);
   const std::vector<int> pages = IndexPages(port_bytes_);
@@ -253,21 +193,7 @@ TEST_F(PdfOutputTest, TheOutlineAndTheIndexLinesLeadToThePagesTheIndexGives) {
 
   // The links on the index page (the fifth), from the top: each leads to
   // its line's page.
-  std::map<std::string, int> page_of_object;
-  for (const JsonValue& page : pdf["pages"].items()) {
-    page_of_object[page["object"].string()] = static_cast<int>(page["pageposfrom1"].number());
-  }
-  const JsonValue& objects = pdf["qpdf"][1];
-  const JsonValue& index_page = objects["obj:" + pdf["pages"][4]["object"].string()]["value"];
-  std::vector<std::pair<double, int>> links;  // the link's top, its page
-  for (const JsonValue& annotation : index_page["/Annots"].items()) {
-    const JsonValue& link = objects["obj:" + annotation.string()]["value"];
-    EXPECT_EQ(link["/Subtype"].string(), "/Link");
-    links.push_back({-link["/Rect"][3].number(), page_of_object[link["/Dest"][0].string()]});
-  }
-  std::sort(links.begin(), links.end());
-  ASSERT_EQ(links.size(), 3u);
-  for (std::size_t k = 0; k < links.size(); ++k) EXPECT_EQ(links[k].second, pages[k]);
+  EXPECT_EQ(LinksOf(pdf, 5), pages);
   // The first link covers the first index line, the sixth row of the sheet.
   const std::vector<std::vector<std::string>> text = TextPages({"-f", "5", "-l", "5"});
   EXPECT_NE(text[0].back().find("SUB Third"), std::string::npos);
@@ -280,16 +206,7 @@ TEST_F(PdfOutputTest, TheTextBlockFillsTheSheetWithinItsMargins) {
   for (const PaperSize& paper : {kA4Paper, kLetterPaper}) {
     SCOPED_TRACE(paper.width);
     ASSERT_EQ(Make([&](PdfDocument& document) { document.Write(sheet); }, {paper, kListingSheet, false, "Tavelorn"}), PdfState::Ok);
-    const std::string boxes = Tool("pdftotext", {"-bbox", "out.pdf", "-"});
-    const std::regex word("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\"");
-    double left = paper.width, top = paper.height, right = 0, bottom = 0;
-    int words = 0;
-    for (std::sregex_iterator it(boxes.begin(), boxes.end(), word), end; it != end; ++it, ++words) {
-      left = std::min(left, std::stod((*it)[1]));
-      top = std::min(top, std::stod((*it)[2]));
-      right = std::max(right, std::stod((*it)[3]));
-      bottom = std::max(bottom, std::stod((*it)[4]));
-    }
+    const auto [left, top, right, bottom, words] = TextBlockOf(Tool("pdftotext", {"-bbox", "out.pdf", "-"}));
     EXPECT_EQ(words, kListingSheet.lines);
     // Inside the margins, and the same margin left and right.
     EXPECT_GE(left, kSheetMargin);
@@ -332,7 +249,7 @@ TEST_F(PdfOutputTest, ADocumentEndedEarlyIsWholeUpToItsLastSheet) {
               document.Write(std::string_view(port_bytes).substr(0, cut));
             }),
             PdfState::Ok);
-  const std::vector<std::vector<std::string>> expected = PortPages(port_bytes.substr(0, cut));
+  const std::vector<std::vector<std::string>> expected = ListingPages(port_bytes.substr(0, cut));
   const std::string info = Info();
   EXPECT_NE(info.find("Pages:           " + std::to_string(expected.size()) + "\n"), std::string::npos) << info;
   Qpdf();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -105,10 +106,11 @@ TEST_F(SpoolerPrintingTest, QueueByName) {
   EXPECT_EQ(run.errors, "tavelorn: nosuch: Device unavailble\n");
 }
 
-// The command line prints on the default destination, one sheet to a
-// listing page, each source a job of its own named after the source as
-// typed, with .bas where it was added; nothing is written on standard
-// output or standard error.
+// The command line prints on the default destination, each source a job
+// of its own named after the source as typed, with .bas where it was
+// added; nothing is written on standard output or standard error. The
+// queue takes PDF documents: the job is the PDF the program makes of the
+// listing on the queue's paper, the very sheets of a PDF file of it.
 TEST_F(SpoolerPrintingTest, CommandLinePrintsEachSourceAsAJobOnTheDefaultDestination) {
   ASSERT_EQ(scheduler_->AddQueue("office", printer_.port(), kPdfDriver, {"PageSize=Letter"}), "");
   ASSERT_EQ(scheduler_->Run("lpadmin", {"-d", "office"}), "");
@@ -119,16 +121,75 @@ TEST_F(SpoolerPrintingTest, CommandLinePrintsEachSourceAsAJobOnTheDefaultDestina
   EXPECT_EQ(run.errors, "");
   std::vector<std::string> jobs = printer_.WaitForJobs(2);
   ASSERT_EQ(jobs.size(), 2u);
-  folder_.Write("listing.pdf", jobs[0]);
-  ProgramRun info = RunProgram("pdfinfo", {"listing.pdf"}, folder_.path(), "");
-  ASSERT_EQ(info.exit_status, 0) << info.errors;
-  const std::string listing = PortBytes("");
-  const long pages = std::count(listing.begin(), listing.end(), '\f') + 1;
-  EXPECT_NE(info.output.find("Pages:           " + std::to_string(pages) + "\n"), std::string::npos) << info.output;
+  folder_.Write("job.pdf", jobs[0]);
+  ASSERT_EQ(Run("", {"-o", "file.pdf", "--paper=letter", "prog"}).exit_status, 0);
+  const ProgramRun printed = RunProgram("pdfinfo", {"job.pdf"}, folder_.path(), "");
+  const ProgramRun file = RunProgram("pdfinfo", {"file.pdf"}, folder_.path(), "");
+  ASSERT_EQ(printed.exit_status, 0) << printed.errors;
+  const std::regex pages("Pages: +[0-9]+\n"), paper("Page size: +612 x 792 pts");
+  std::smatch printed_pages, file_pages;
+  ASSERT_TRUE(std::regex_search(printed.output, printed_pages, pages)) << printed.output;
+  ASSERT_TRUE(std::regex_search(file.output, file_pages, pages)) << file.output;
+  EXPECT_EQ(printed_pages.str(), file_pages.str());
+  EXPECT_TRUE(std::regex_search(printed.output, paper)) << printed.output;
+  EXPECT_NE(printed.output.find("Creator:         Tavelorn "), std::string::npos) << printed.output;
   const std::vector<QueueJob> queued = scheduler_->Jobs("office");
   ASSERT_EQ(queued.size(), 2u);
   EXPECT_EQ(queued[0].title, "prog.bas");
   EXPECT_EQ(queued[1].title, "Other.bas");
+}
+
+// What each queue is sent: a queue whose driver takes PDF documents gets
+// the program's PDF, on its default paper, from a port in text mode; a raw
+// queue gets the text, and a PDF only where the run asks one; BIN the
+// port's bytes.
+TEST_F(SpoolerPrintingTest, APdfQueueGetsThePdfAndARawQueueTheText) {
+  ASSERT_EQ(scheduler_->AddQueue("LPT1", printer_.port(), kPdfDriver, {"PageSize=A4"}), "");
+  ASSERT_EQ(scheduler_->AddQueue("LPT2", printer_.port()), "");
+  struct Case {
+    std::vector<std::string> words;
+    std::string queue;
+    std::string format;
+    bool pdf;  // the program's PDF reaches the printer
+  };
+  const std::vector<Case> cases = {
+      {{"prog"}, "LPT1", "application/pdf", true},
+      {{"-o", "lpt1:bin", "prog"}, "LPT1", "application/vnd.cups-raw", false},
+      {{"-o", "lpt2:", "prog"}, "LPT2", "text/plain", false},
+      {{"--pdf", "-d", "LPT2", "prog"}, "LPT2", "application/pdf", true},
+  };
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(::testing::PrintToString(c.words));
+    ProgramRun run = Run("", c.words);
+    ASSERT_EQ(run.exit_status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    std::vector<std::string> jobs = printer_.WaitForJobs(k + 1);
+    ASSERT_EQ(jobs.size(), k + 1);
+    EXPECT_EQ(scheduler_->Jobs(c.queue).back().format, c.format);
+    EXPECT_EQ(jobs[k].find("%PDF-") != std::string::npos, c.pdf);  // the driver may wrap it in a printer's job
+    if (!c.pdf) continue;
+    folder_.Write("job.pdf", jobs[k]);
+    const ProgramRun info = RunProgram("pdfinfo", {"job.pdf"}, folder_.path(), "");
+    EXPECT_NE(info.output.find("Creator:         Tavelorn "), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("Page size:       595 x 842 pts (A4)"), std::string::npos) << info.output;
+  }
+}
+
+// Where cairo cannot be loaded, a queue that takes PDF documents gets the
+// text, as before, and a note says why.
+TEST_F(SpoolerPrintingTest, WithoutCairoAPdfQueueGetsTheText) {
+  ASSERT_EQ(scheduler_->AddQueue("LPT1", printer_.port(), kPdfDriver, {"PageSize=A4"}), "");
+  std::filesystem::create_directory(folder_.Path("lib"));
+  folder_.Write("lib/libcairo.so.2", "not a library");
+  ProgramRun run = RunProgram("env", {"LD_LIBRARY_PATH=" + folder_.Path("lib"), TAVELORN_BINARY, "prog"},
+                              folder_.path(), "", std::chrono::seconds(60));
+  EXPECT_EQ(run.exit_status, 0) << run.errors;
+  EXPECT_TRUE(std::regex_match(run.errors, std::regex("tavelorn: LPT1: libcairo\\.so\\.2 could not be loaded .*; "
+                                                      "Debian: libcairo2: the listing is printed as text\n")))
+      << run.errors;
+  ASSERT_EQ(printer_.WaitForJobs(1).size(), 1u);
+  EXPECT_EQ(scheduler_->Jobs("LPT1").at(0).format, "text/plain");
 }
 
 // Port 2 prints on a queue named LPT2 in any case, never on the default;

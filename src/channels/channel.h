@@ -2,17 +2,21 @@
 //
 // The channel table checks the channel number and the mode before it asks
 // a channel anything, so a channel only answers what its kind can do; the
-// defaults below are the answers of the kinds that cannot.
+// defaults below are the answers of the kinds that cannot. Every channel
+// is told the listing's events beside its bytes (ListingEvents); a
+// destination that has no use for them lets them pass.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <ctime>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "channels/failure.h"
+#include "pdf/listing_events.h"
 #include "platform/file_system.h"
 
 namespace tav {
@@ -48,7 +52,8 @@ constexpr std::size_t kMaxTextLength = 32767;
 // A destination written out a block at a time, every block of one size but
 // the last. It takes the bytes of whole statements made elsewhere (a
 // listing made in memory) as those statements would have put them, so
-// that it writes out the very blocks it would have written for them.
+// that it writes out the very blocks it would have written for them; it
+// makes nothing of the listing's events, so the bytes are all it needs.
 class BlockDestination {
  public:
   virtual std::size_t BlockSize() const = 0;
@@ -85,10 +90,10 @@ class RegularSource {
   ~RegularSource() = default;
 };
 
-class Channel {
+class Channel : public ListingEvents {
  public:
   explicit Channel(OpenMode mode) : mode_(mode) {}
-  virtual ~Channel() = default;
+  ~Channel() override = default;
   Channel(const Channel&) = delete;
   Channel& operator=(const Channel&) = delete;
 
@@ -100,6 +105,8 @@ class Channel {
   virtual std::optional<FileId> Identity() const { return std::nullopt; }
   // Whether the channel is serial port n, which is opened once at a time.
   virtual bool HoldsSerialPort(int) const { return false; }
+  // When the file read was last modified, in local time: a disk file's.
+  virtual std::optional<std::tm> ModificationTime() const { return std::nullopt; }
 
   // Input. AtEnd: whether the end of the data has been met.
   virtual bool AtEnd() { RaiseError(ErrorCode::BadFileMode, Operation::AtEnd); }

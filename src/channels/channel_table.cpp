@@ -20,9 +20,9 @@ bool Conflicts(OpenMode mode, OpenMode open_mode) {
 ChannelTable::ChannelTable(FileSystem& files, ConsoleIo& console) : files_(files), console_(console) {}
 
 void ChannelTable::OpenChannel(const std::string& name, int channel, OpenMode mode, Naming naming,
-                               TextRules rules, const PrintRequest& print) {
+                               TextRules rules, const PrintRequest& print, const PdfRequest& pdf) {
   if (channel < 0 || channel > kMaxChannel || name.empty()) RaiseError(ErrorCode::BadFileNameOrNumber, Operation::Open);
-  channels_[channel] = OpenNamed(name, mode, naming, rules, print, [&] {
+  channels_[channel] = OpenNamed(name, mode, naming, rules, print, pdf, [&] {
     if (channel == 0) RaiseError(ErrorCode::BadFileNameOrNumber, Operation::Open);
     if (channels_[channel]) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
   });
@@ -30,7 +30,7 @@ void ChannelTable::OpenChannel(const std::string& name, int channel, OpenMode mo
 
 std::size_t ChannelTable::OpenWaiting(const std::string& name, OpenMode mode, Naming naming, TextRules rules) {
   if (name.empty()) RaiseError(ErrorCode::BadFileNameOrNumber, Operation::Open);
-  std::unique_ptr<Channel> opened = OpenNamed(name, mode, naming, rules, {}, [] {});
+  std::unique_ptr<Channel> opened = OpenNamed(name, mode, naming, rules, {}, {}, [] {});
   try {
     waiting_.push_back(std::move(opened));
   } catch (const std::bad_alloc&) {
@@ -41,9 +41,10 @@ std::size_t ChannelTable::OpenWaiting(const std::string& name, OpenMode mode, Na
 
 template <typename CheckNumber>
 std::unique_ptr<Channel> ChannelTable::OpenNamed(const std::string& name, OpenMode mode, const Naming& naming,
-                                                 TextRules rules, const PrintRequest& print, CheckNumber check) try {
+                                                 TextRules rules, const PrintRequest& print, const PdfRequest& pdf,
+                                                 CheckNumber check) try {
   const NameKind& kind = FindNameKind(name, naming);
-  Opening opening{*this, files_, console_, kind, name, mode, rules, print};
+  Opening opening{*this, files_, console_, kind, name, mode, rules, print, naming, pdf};
   kind.resolve(opening);
   check();
   return kind.open(opening);

@@ -29,9 +29,10 @@ class ChannelTable {
   // failure no channel record remains. A source is read by the rules given.
   // A printer (LPT1: to LPT3:, a queue, or at a prompt one of the reserved
   // names PRN and LPT1 to LPT3) opens with print's title, sheet and raw
-  // bytes; its port is the name's, and BIN after its colon makes it raw.
+  // bytes; its port is the name's, and BIN after its colon makes it raw. A
+  // PDF made for the destination is as pdf asks, of print's sheet.
   void OpenChannel(const std::string& name, int channel, OpenMode mode, Naming naming = {}, TextRules rules = {},
-                   const PrintRequest& print = {});
+                   const PrintRequest& print = {}, const PdfRequest& pdf = {});
   // Opens a name as OpenChannel does, for later: the channel waits outside
   // the numbered ones, as many as there are, until MoveWaiting puts it on
   // a number, and counts as open meanwhile for the test that a file is not
@@ -94,7 +95,7 @@ class ChannelTable {
   // check, and opens it.
   template <typename CheckNumber>
   std::unique_ptr<Channel> OpenNamed(const std::string& name, OpenMode mode, const Naming& naming, TextRules rules,
-                                     const PrintRequest& print, CheckNumber check);
+                                     const PrintRequest& print, const PdfRequest& pdf, CheckNumber check);
   // Calls visit with every channel open, numbered or waiting.
   template <typename Visit>
   void ForEachOpen(Visit visit) const;

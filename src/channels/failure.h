@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <string>
 
 #include "channels/error_code.h"
 
@@ -25,8 +26,8 @@ enum class Operation : std::uint16_t {
 };
 
 struct Failure : std::exception {
-  Failure(ErrorCode error_code, Operation failed_operation, bool gone = false)
-      : code(error_code), operation(failed_operation), reader_gone(gone) {}
+  Failure(ErrorCode error_code, Operation failed_operation, bool gone = false, std::string why = {})
+      : code(error_code), operation(failed_operation), reader_gone(gone), detail(std::move(why)) {}
   const char* what() const noexcept override { return "Tavelorn failure"; }
 
   ErrorCode code;
@@ -35,10 +36,16 @@ struct Failure : std::exception {
   // any other where the program's answers are typed, the quiet end of a
   // tool whose output a pager or `head` no longer wants on a command line.
   bool reader_gone;
+  // What a command line's failure line says after the message, where the
+  // message alone would not tell what to do (a library that is missing,
+  // and the Debian package that brings it); empty for most.
+  std::string detail;
 };
 
 // Raises the failure; never returns to the operation that failed.
 [[noreturn]] void RaiseError(ErrorCode code, Operation operation);
+// Raises the failure with what the command line's failure line adds.
+[[noreturn]] void RaiseErrorSaying(ErrorCode code, Operation operation, std::string detail);
 // Raises the failure of a write whose reader has gone.
 [[noreturn]] void RaiseReaderGone(ErrorCode code, Operation operation);
 // Raises a failure again as one of the operation that met it (a close

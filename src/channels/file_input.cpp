@@ -242,6 +242,7 @@ class FileSlice final : public RegularInputFile {
     const std::uint64_t from = start_ + std::min(offset, end_ - start_);
     return file_.ReadAt(from, buffer, static_cast<std::size_t>(std::min<std::uint64_t>(size, end_ - from)), got);
   }
+  std::optional<std::tm> ModificationTime() const override { return file_.ModificationTime(); }
   Condition Close() override { return Condition::Ok; }
 
  private:

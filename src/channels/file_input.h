@@ -97,12 +97,15 @@ class FileInput : public FileSystemChannel<InputFile> {
 // is read. It can be read anywhere, in slices too.
 class DiskFileInput final : public FileInput, public RegularSource {
  public:
+  // modified: when the file was last modified, as it told when it opened.
   DiskFileInput(std::unique_ptr<RegularInputFile> file, std::size_t block_size, std::string path,
-                std::optional<FileId> identity, TextRules rules = {})
+                std::optional<FileId> identity, TextRules rules = {}, std::optional<std::tm> modified = std::nullopt)
       : FileInput(std::move(file), block_size, std::move(path), identity, false, rules),
         block_size_(block_size),
-        rules_(rules) {}
+        rules_(rules),
+        modified_(modified) {}
 
+  std::optional<std::tm> ModificationTime() const override { return modified_; }
   // Whether the data ended at a byte 26.
   bool EndMarkMet() const { return mark_met_; }
 
@@ -120,6 +123,7 @@ class DiskFileInput final : public FileInput, public RegularSource {
 
   std::size_t block_size_;
   TextRules rules_;
+  std::optional<std::tm> modified_;
   bool mark_met_ = false;  // the byte 26 that ends the data was met
 };
 

@@ -44,8 +44,10 @@ std::unique_ptr<Channel> OpenForInput(const Opening& opening, const DosFileName&
   if (auto* device = PreparedDevice(opening, opened)) {
     return std::make_unique<DeviceInput>(std::move(*device), block, name.dos_path, opened.identity, opening.rules);
   }
-  return std::make_unique<DiskFileInput>(std::move(std::get<0>(opened.file)), block, name.dos_path, opened.identity,
-                                         opening.rules);
+  std::unique_ptr<RegularInputFile>& regular = std::get<0>(opened.file);
+  const std::optional<std::tm> modified = regular->ModificationTime();
+  return std::make_unique<DiskFileInput>(std::move(regular), block, name.dos_path, opened.identity, opening.rules,
+                                         modified);
 }
 
 // A reserved printer name opens its port as a device, whose bytes are text.
@@ -59,7 +61,11 @@ std::unique_ptr<Channel> OpenPrinterAsDevice(const Opening& opening, const DosFi
   return std::make_unique<DeviceOutput>(std::move(file), opening.files.BlockSize(), name.dos_path, std::nullopt);
 }
 
-std::unique_ptr<Channel> OpenForOutput(const Opening& opening, const DosFileName& name) {
+// What a device named as a file is written with: a listing's statements,
+// or a document's bytes as they are.
+enum class Written : std::uint8_t { Listing, Document };
+
+std::unique_ptr<Channel> OpenForOutput(const Opening& opening, const DosFileName& name, Written written) {
   if (const int port = ReservedPrinterPort(name)) return OpenPrinterAsDevice(opening, name, port);
   OpenedForWriting opened;
   bool existed = false;
@@ -67,6 +73,9 @@ std::unique_ptr<Channel> OpenForOutput(const Opening& opening, const DosFileName
   if (condition != Condition::Ok) RaiseForCondition(condition, ChannelUse::OpenOutput, false, Operation::Open);
   const std::size_t block = opening.files.BlockSize();
   if (auto* device = PreparedDevice(opening, opened)) {
+    if (written == Written::Document) {
+      return std::make_unique<DocumentOutput>(std::move(*device), block, name.dos_path, opened.identity);
+    }
     return std::make_unique<DeviceOutput>(std::move(*device), block, name.dos_path, opened.identity);
   }
   return std::make_unique<DiskFileOutput>(std::move(std::get<0>(opened.file)), block, name.dos_path, opened.identity,
@@ -75,9 +84,10 @@ std::unique_ptr<Channel> OpenForOutput(const Opening& opening, const DosFileName
 
 // A second name of a file already open (a link, say) is refused as the
 // same path would be.
-std::unique_ptr<Channel> OpenNamedFile(const Opening& opening, const DosFileName& name) {
+std::unique_ptr<Channel> OpenNamedFile(const Opening& opening, const DosFileName& name,
+                                       Written written = Written::Listing) {
   opening.table.CheckPathNotOpen(name.dos_path, opening.mode);
-  return opening.mode == OpenMode::Input ? OpenForInput(opening, name) : OpenForOutput(opening, name);
+  return opening.mode == OpenMode::Input ? OpenForInput(opening, name) : OpenForOutput(opening, name, written);
 }
 
 }  // namespace
@@ -92,6 +102,10 @@ void ResolveHostPath(Opening& opening) {
 }
 
 std::unique_ptr<Channel> OpenFileSystemName(const Opening& opening) { return OpenNamedFile(opening, opening.file); }
+
+std::unique_ptr<Channel> OpenDocumentFile(const Opening& opening) {
+  return OpenNamedFile(opening, opening.file, Written::Document);
+}
 
 std::unique_ptr<Channel> OpenStandardStream(const Opening& opening) {
   if (opening.mode == OpenMode::Input) return OpenNamedFile(opening, {"CON", std::string(kStandardStreamName)});

@@ -18,6 +18,9 @@ void ResolveHostPath(Opening& opening);
 // file already open (the same path, or a link) is refused as the same path
 // would be.
 std::unique_ptr<Channel> OpenFileSystemName(const Opening& opening);
+// A file-system name written with a document's bytes as they are: a disk
+// file as OpenFileSystemName opens it, or a device that keeps its bytes 26.
+std::unique_ptr<Channel> OpenDocumentFile(const Opening& opening);
 // Standard input is read as CON is; standard output is written as a new
 // disk file is, whatever it is, so that it gets the very bytes a listing
 // file would: gathered in blocks, its bytes 26 kept.

@@ -180,6 +180,10 @@ void DeviceOutput::PutWithoutMarks(std::string_view bytes) {
   Buffer(bytes);
 }
 
+DocumentOutput::DocumentOutput(std::unique_ptr<OutputFile> file, std::size_t block_size, std::string path,
+                               std::optional<FileId> identity)
+    : BlockOutput(std::move(file), block_size, std::move(path), identity, true, ErrorCode::DeviceIoError) {}
+
 StreamOutput::StreamOutput(std::unique_ptr<OutputFile> file, std::size_t block_size, std::string path,
                            std::optional<FileId> identity)
     : BlockOutput(std::move(file), block_size, std::move(path), identity, false, ErrorCode::DiskFull) {}

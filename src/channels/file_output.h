@@ -104,6 +104,15 @@ class DeviceOutput final : public BlockOutput<OutputFile> {
   void PutWithoutMarks(std::string_view bytes);
 };
 
+// A document, such as a PDF, on a device or a printer: its bytes gathered
+// in blocks and written out as they are, bytes 26 included. A short write
+// is 57.
+class DocumentOutput final : public BlockOutput<OutputFile> {
+ public:
+  DocumentOutput(std::unique_ptr<OutputFile> file, std::size_t block_size, std::string path,
+                 std::optional<FileId> identity);
+};
+
 // Standard output, written as a new disk file is, whatever it is, so that it
 // gets the very bytes a listing file would.
 class StreamOutput final : public BlockOutput<OutputFile> {

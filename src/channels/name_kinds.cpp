@@ -4,13 +4,15 @@
 // four, upper-cased, are one of the nine device names; everything after the
 // colon is that device's option text. On the command line "-" is a
 // standard stream, and the word of -d a queue. Every other name is a
-// file-system name.
+// file-system name. A PDF made for a file or for standard output is a kind
+// of its own; a printer port or a queue makes its PDF itself.
 #include "channels/name_kinds.h"
 
 #include <array>
 
 #include "channels/console_devices.h"
 #include "channels/file_opening.h"
+#include "channels/pdf_channel.h"
 #include "channels/printer_port.h"
 #include "channels/serial_port.h"
 #include "text/ascii_case.h"
@@ -19,6 +21,7 @@ namespace tav {
 namespace {
 
 constexpr std::size_t kDeviceWordLength = 4;
+constexpr std::string_view kPdfEnding = ".pdf";
 
 bool TakesDeviceName(std::string_view word, std::string_view name, const Naming& naming) {
   return naming.origin != NameOrigin::Queue && name.size() > kDeviceWordLength && name[kDeviceWordLength] == ':' &&
@@ -27,6 +30,20 @@ bool TakesDeviceName(std::string_view word, std::string_view name, const Naming&
 
 bool TakesStandardStream(std::string_view word, std::string_view name, const Naming& naming) {
   return naming.origin == NameOrigin::CommandLine && name == word;
+}
+
+bool TakesPdfOnStandardOutput(std::string_view word, std::string_view name, const Naming& naming) {
+  return naming.pdf && TakesStandardStream(word, name, naming);
+}
+
+bool EndsInPdf(std::string_view name) {
+  return name.size() >= kPdfEnding.size() &&
+         EqualIgnoringAsciiCase(name.substr(name.size() - kPdfEnding.size()), kPdfEnding);
+}
+
+// Every host path that no row before took: with --pdf, or named so.
+bool TakesPdfFile(std::string_view, std::string_view name, const Naming& naming) {
+  return naming.origin == NameOrigin::CommandLine && (naming.pdf || EndsInPdf(name));
 }
 
 bool TakesQueue(std::string_view, std::string_view, const Naming& naming) {
@@ -59,12 +76,19 @@ std::string ShowStream(std::string_view, OpenMode mode) {
 }
 
 constexpr NameFacts kDevice{};
-constexpr NameFacts kPrinter{.printer = true};
+constexpr NameFacts kPrinter{.printer = true, .takes_pdf = true};
 constexpr NameFacts kStandardStream{.standard_stream = true};
 constexpr NameFacts kFileSystemName{.file_system_name = true};
+constexpr NameFacts kPdfOnStandardOutput{.standard_stream = true, .takes_pdf = true};
+constexpr NameFacts kPdfFile{.file_system_name = true, .takes_pdf = true};
 
-constexpr std::array<NameKind, 13> kNameKinds = {{
+// A PDF is drawn from the bytes printer port 1 sends, on that port's state.
+constexpr int kPdfPort = 1;
+
+constexpr std::array<NameKind, 15> kNameKinds = {{
     {"", TakesQueue, ResolveNothing, OpenQueue, ShowAsGiven, 1, kPrinter},
+    {kStandardStreamName, TakesPdfOnStandardOutput, ResolveNothing, OpenPdfOnStandardOutput, ShowStream, kPdfPort,
+     kPdfOnStandardOutput},
     {kStandardStreamName, TakesStandardStream, ResolveNothing, OpenStandardStream, ShowStream, 0, kStandardStream},
     {"KYBD", TakesDeviceName, ResolveNothing, OpenKeyboard, ShowDevice, 0, kDevice},
     {"SCRN", TakesDeviceName, ResolveNothing, OpenScreen, ShowDevice, 0, kStandardStream},
@@ -76,6 +100,7 @@ constexpr std::array<NameKind, 13> kNameKinds = {{
     {"LPT3", TakesDeviceName, ResolveNothing, OpenPrinterPort, ShowDevice, 3, kPrinter},
     {"PIPE", TakesDeviceName, ResolveNothing, OpenPipe, ShowDevice, 0, kDevice},
     {"", TakesDosName, ResolveDosName, OpenFileSystemName, ShowAsGiven, 0, kFileSystemName},
+    {"", TakesPdfFile, ResolveHostPath, OpenPdfFile, ShowAsGiven, kPdfPort, kPdfFile},
     {"", TakesHostPath, ResolveHostPath, OpenFileSystemName, ShowAsGiven, 0, kFileSystemName},
 }};
 

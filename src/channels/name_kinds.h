@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "channels/channel.h"
+#include "channels/pdf_request.h"
 #include "channels/text_rules.h"
 #include "platform/console_io.h"
 #include "platform/file_system.h"
@@ -36,6 +37,10 @@ enum class NameOrigin : std::uint8_t {
 // How a run gives a name: what decides the kind of thing it names.
 struct Naming {
   NameOrigin origin = NameOrigin::Prompt;
+  // The run asks a PDF of the listing for the destination, whatever it is
+  // named (--pdf). On the command line a file named with ".pdf" at its end,
+  // in any letter case, gets one too.
+  bool pdf = false;
 };
 
 // What a run needs to know of the thing a name names, before it opens it.
@@ -48,6 +53,9 @@ struct NameFacts {
   bool standard_stream = false;
   // A file-system name, which takes ".bas" when it has no point.
   bool file_system_name = false;
+  // A PDF of the listing can be made for it: a file, standard output, a
+  // printer port or a queue.
+  bool takes_pdf = false;
 };
 
 struct NameKind;
@@ -63,6 +71,8 @@ struct Opening {
   OpenMode mode;
   TextRules rules;
   const PrintRequest& print;
+  const Naming& naming;
+  const PdfRequest& pdf;
   // A file-system name as the kind resolved it, before the channel number
   // was checked.
   DosFileName file = {};

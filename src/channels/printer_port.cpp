@@ -13,6 +13,7 @@
 
 #include "channels/blanks.h"
 #include "channels/channel_table.h"
+#include "channels/pdf_channel.h"
 #include "text/ascii_case.h"
 #include "text/byte_scan.h"
 #include "text/control_codes.h"
@@ -24,11 +25,31 @@ constexpr auto kControlBytes = [](ByteChunk bytes) { return bytes < 32; };
 
 // The port must exist: the printer-port table knows it, unless the file
 // is redirected to a network printer. Any failure here is 68.
-std::unique_ptr<Channel> OpenPrinter(const Opening& opening, const PrintRequest& request) {
+std::unique_ptr<PrinterFile> OpenUsablePrinter(const Opening& opening, const PrintRequest& request) {
   std::unique_ptr<PrinterFile> file;
   bool usable = opening.files.OpenPrinter(request, file) == Condition::Ok &&
                 (file->IsNetworkPrinter() || opening.files.PrinterPortAddress(request.port) != 0);
   if (!usable) RaiseError(ErrorCode::DeviceUnavailable, Operation::Open);
+  return file;
+}
+
+// In text mode the port prints a PDF of its text where the run asks one, or
+// where its printer takes PDF documents. A PDF the run did not ask for and
+// that cannot be made leaves the text, with a note that says why.
+std::unique_ptr<Channel> OpenPrinter(const Opening& opening, PrintRequest request) {
+  if (!request.raw) request.format = opening.naming.pdf ? PrintFormat::Pdf : PrintFormat::PdfWhereTaken;
+  std::unique_ptr<PrinterFile> file = OpenUsablePrinter(opening, request);
+  const bool asked = request.format == PrintFormat::Pdf;
+  if (asked || (request.format == PrintFormat::PdfWhereTaken && file->TakesPdf())) {
+    std::string missing;
+    if (std::unique_ptr<Channel> pdf = OpenPdfOnPrinter(opening, std::move(file), missing)) return pdf;
+    if (asked) RaiseErrorSaying(ErrorCode::DeviceUnavailable, Operation::Open, missing);
+    const std::string note = "tavelorn: " + opening.kind.shown(opening.name, opening.mode) + ": " + missing +
+                             ": the listing is printed as text\n";
+    opening.console.StandardErrorWrite(note.data(), note.size());
+    request.format = PrintFormat::Text;
+    file = OpenUsablePrinter(opening, request);
+  }
   return std::make_unique<PrinterPort>(std::move(file), opening.table.Printer(request.port), request.raw);
 }
 
@@ -58,23 +79,14 @@ std::unique_ptr<Channel> OpenQueue(const Opening& opening) {
 }
 
 PrinterPort::PrinterPort(std::unique_ptr<PrinterFile> file, PrinterState& state, bool binary)
-    : FileChannel(OpenMode::Output, std::move(file), true), state_(state), binary_(binary) {}
+    : FileChannel(OpenMode::Output, std::move(file), true), output_(state, binary) {}
 
 void PrinterPort::Print(std::span<const PrintItem> items, bool ends_statement) {
   Channel::Print(items, ends_statement);
-  if (ends_statement) SendStatement();
+  if (ends_statement) output_.HandOver([this](std::string_view bytes) { Send(bytes, ChannelUse::WritePrinter); });
 }
 
-// The bytes of a write that fails are dropped, not tried again.
-void PrinterPort::SendStatement() {
-  struct DropAfter {
-    std::string& bytes;
-    ~DropAfter() { bytes.clear(); }
-  } drop{statement_};
-  Send(statement_, ChannelUse::WritePrinter);
-}
-
-void PrinterPort::TrackColumn(unsigned char byte) {
+void PrinterOutput::TrackColumn(unsigned char byte) {
   if (byte >= 32) {
     ++state_.column;
   } else if (byte == kCarriageReturn) {
@@ -84,16 +96,16 @@ void PrinterPort::TrackColumn(unsigned char byte) {
   }
 }
 
-std::size_t PrinterPort::RoomBeforeBreak() const {
+std::size_t PrinterOutput::RoomBeforeBreak() const {
   if (binary_ || state_.width == kNoWidthLimit) return std::numeric_limits<std::size_t>::max();
   return state_.width > state_.column ? static_cast<std::size_t>(state_.width - state_.column) : 0;
 }
 
-void PrinterPort::BreakIfFull() {
+void PrinterOutput::BreakIfFull() {
   if (!binary_ && state_.width != kNoWidthLimit && state_.column >= state_.width) Put(kCarriageReturn, false);
 }
 
-void PrinterPort::Put(unsigned char byte, bool in_line_end) {
+void PrinterOutput::Put(unsigned char byte, bool in_line_end) {
   TrackColumn(byte);
   if (binary_) {
     statement_.push_back(static_cast<char>(byte));
@@ -112,7 +124,7 @@ void PrinterPort::Put(unsigned char byte, bool in_line_end) {
 
 // The column is kept in 8 bits, so it counts on modulo 256 as it would a
 // byte at a time.
-void PrinterPort::PutPrintable(std::string_view run) {
+void PrinterOutput::PutPrintable(std::string_view run) {
   statement_.append(run);
   state_.column = static_cast<std::uint8_t>(state_.column + run.size());
   state_.last_was_cr = false;
@@ -121,7 +133,7 @@ void PrinterPort::PutPrintable(std::string_view run) {
 
 // Runs of printable bytes are held at once, up to the break column; each
 // control byte, and the printable byte that finds no room, one at a time.
-void PrinterPort::Write(std::string_view bytes) {
+void PrinterOutput::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t run = std::min(FindFirst(bytes, 0, kControlBytes), RoomBeforeBreak());
     if (run == 0) {
@@ -134,7 +146,7 @@ void PrinterPort::Write(std::string_view bytes) {
   }
 }
 
-void PrinterPort::WriteLineEnd() {
+void PrinterOutput::WriteLineEnd() {
   Put(kCarriageReturn, true);
   Put(kLineFeed, true);
 }

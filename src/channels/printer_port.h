@@ -19,16 +19,27 @@ struct PrinterState {
   bool last_was_cr = false;
 };
 
-class PrinterPort : public FileChannel<PrinterFile> {
+// What a printer port makes of the print statements written on it, in
+// text mode or with BIN, its column counted on the port's state: the bytes
+// of each statement, held until it ends.
+class PrinterOutput {
  public:
-  PrinterPort(std::unique_ptr<PrinterFile> file, PrinterState& state, bool binary);
+  PrinterOutput(PrinterState& state, bool binary) : state_(state), binary_(binary) {}
 
-  bool AtEnd() override { RaiseError(ErrorCode::IllegalFunctionCall, Operation::AtEnd); }
-  int Width() const override { return state_.width; }
-  int Column() const override { return state_.column; }
-  void Print(std::span<const PrintItem> items, bool ends_statement) override;
-  void Write(std::string_view bytes) override;
-  void WriteLineEnd() override;
+  int Width() const { return state_.width; }
+  int Column() const { return state_.column; }
+  void Write(std::string_view bytes);
+  void WriteLineEnd();
+  // Hands the statement's bytes to send, and drops them even when send
+  // raises: the bytes of a write that fails are not tried again.
+  template <typename Send>
+  void HandOver(Send send) {
+    struct DropAfter {
+      std::string& bytes;
+      ~DropAfter() { bytes.clear(); }
+    } drop{statement_};
+    send(std::string_view(statement_));
+  }
 
  private:
   void Put(unsigned char byte, bool in_line_end);
@@ -38,11 +49,25 @@ class PrinterPort : public FileChannel<PrinterFile> {
   std::size_t RoomBeforeBreak() const;
   void BreakIfFull();
   void TrackColumn(unsigned char byte);
-  void SendStatement();
 
   PrinterState& state_;
   bool binary_;
   std::string statement_;  // the bytes of the statement being written
+};
+
+class PrinterPort : public FileChannel<PrinterFile> {
+ public:
+  PrinterPort(std::unique_ptr<PrinterFile> file, PrinterState& state, bool binary);
+
+  bool AtEnd() override { RaiseError(ErrorCode::IllegalFunctionCall, Operation::AtEnd); }
+  int Width() const override { return output_.Width(); }
+  int Column() const override { return output_.Column(); }
+  void Print(std::span<const PrintItem> items, bool ends_statement) override;
+  void Write(std::string_view bytes) override { output_.Write(bytes); }
+  void WriteLineEnd() override { output_.WriteLineEnd(); }
+
+ private:
+  PrinterOutput output_;
 };
 
 // LPT1: to LPT3:, with BIN or nothing after the colon; 64 for any other

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "job/error_trap.h"
+#include "job/job_driver.h"
 #include "job/job_state.h"
 #include "job/listing_page.h"
 #include "job/listing_pass.h"
@@ -30,11 +31,12 @@ constexpr const char* kStandardOutputName = "standard output";
 constexpr Naming kWord{NameOrigin::CommandLine};
 
 // The destination: the name it is opened by and how it was given, the name
-// failures show, and what it is.
+// failures show, what it is, and what a PDF made for it is like.
 struct Destination {
   std::string name;
   Naming naming;
   NameDescription described;
+  PdfRequest pdf;
 };
 
 // The name failures and the progress line show.
@@ -73,9 +75,11 @@ WaitingSource OpenWaitingSource(ChannelTable& channels, ErrorTrap& trap, const s
 // The queue named on the command line, else the destination typed, else
 // the first printer port.
 Destination DestinationOf(const ListingRequest& request) {
-  Destination destination{request.destination.empty() ? kDefaultDestination : request.destination, kWord, {}};
-  if (!request.queue.empty()) destination = {request.queue, {NameOrigin::Queue}, {}};
+  Destination destination{request.destination.empty() ? kDefaultDestination : request.destination, kWord, {}, {}};
+  if (!request.queue.empty()) destination = {request.queue, {NameOrigin::Queue}, {}, {}};
+  destination.naming.pdf = request.pdf;
   destination.described = DescribeName(destination.name, destination.naming, OpenMode::Output);
+  destination.pdf = {request.paper, request.header, ReleaseText()};
   return destination;
 }
 
@@ -102,7 +106,8 @@ void OpenDestination(ChannelTable& channels, ErrorTrap& trap, const Destination&
   trap.EnterStep(RunStep::Opening);
   trap.Concern(destination.described.shown);
   const PrintRequest print{.raw = raw, .title = title, .sheet = kListingSheet};
-  channels.OpenChannel(destination.name, kListingChannel, OpenMode::Output, destination.naming, {}, print);
+  channels.OpenChannel(destination.name, kListingChannel, OpenMode::Output, destination.naming, {}, print,
+                       destination.pdf);
 }
 
 void CloseChannel(ChannelTable& channels, ErrorTrap& trap, int channel, const std::string& shown) {

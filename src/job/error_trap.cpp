@@ -77,11 +77,12 @@ std::string ErrorMessage(ErrorCode code) {
 
 std::string DefaultMessage(ErrorCode code) { return TextsOf(code).default_text; }
 
-void WriteFailureLine(Console& console, std::string_view name, ErrorCode code) {
+void WriteFailureLine(Console& console, std::string_view name, const Failure& failure) {
   std::string line = "tavelorn: ";
   line += name;
   line += ": ";
-  line += ErrorMessage(code);
+  line += ErrorMessage(failure.code);
+  if (!failure.detail.empty()) line += ": " + failure.detail;
   line += '\n';
   console.StandardErrorWrite(line);
 }
@@ -109,7 +110,7 @@ void ErrorTrap::Report(const Failure& failure) {
     console_.WriteLine(ErrorMessage(failure.code));
     console_.Beep();
   } else if (!failure.reader_gone) {
-    WriteFailureLine(console_, ConcernOf(failure), failure.code);
+    WriteFailureLine(console_, ConcernOf(failure), failure);
   }
 }
 
@@ -147,7 +148,7 @@ bool ErrorTrap::CloseRemainingChannels(int& status) {
         WriteDefaultReport(failure);
       } else if (!failure.reader_gone) {
         const auto index = static_cast<std::size_t>(channel);
-        WriteFailureLine(console_, index < channel_names_.size() ? channel_names_[index] : concerned_, failure.code);
+        WriteFailureLine(console_, index < channel_names_.size() ? channel_names_[index] : concerned_, failure);
       }
       if (all_closed) status = StatusOf(failure);
       all_closed = false;

@@ -29,8 +29,9 @@ std::string ErrorMessage(ErrorCode code);
 std::string DefaultMessage(ErrorCode code);
 
 // The line a command line writes on standard error for a failure that
-// concerns the name: "tavelorn: NAME: " and the message line of the code.
-void WriteFailureLine(Console& console, std::string_view name, ErrorCode code);
+// concerns the name: "tavelorn: NAME: " and the message line of the code,
+// then ": " and the failure's detail where it has one.
+void WriteFailureLine(Console& console, std::string_view name, const Failure& failure);
 
 // The steps of a run, the first half of a failure's location.
 enum class RunStep : std::uint16_t {

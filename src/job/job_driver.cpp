@@ -9,6 +9,7 @@
 #include "job/job_driver.h"
 
 #include <string>
+#include <string_view>
 
 #include "channels/blanks.h"
 #include "job/dialogue.h"
@@ -21,6 +22,14 @@
 namespace tav {
 
 const char* const kBanner = "Tavelorn    release 22 December 2026    version 1.0";
+
+std::string ReleaseText() {
+  std::string text;
+  for (char c : std::string_view(kBanner)) {
+    if (c != ' ' || (!text.empty() && text.back() != ' ')) text += c;
+  }
+  return std::string(TrimTrailingBlanks(text));
+}
 
 namespace {
 
@@ -77,7 +86,8 @@ int ListAnsweredSource(Console& console, ChannelTable& channels, ErrorTrap& trap
   channels.OpenChannel(state.source_name, kSourceChannel, OpenMode::Input);
   channels.CheckStreamsNotRead();
   const PrintRequest print{.title = state.source_name, .sheet = kListingSheet};
-  channels.OpenChannel(state.destination_name, kListingChannel, OpenMode::Output, {NameOrigin::Prompt}, {}, print);
+  channels.OpenChannel(state.destination_name, kListingChannel, OpenMode::Output, {NameOrigin::Prompt}, {}, print,
+                       {.creator = ReleaseText()});
 
   ProgressText progress;
   if (!ListOpenSource(console, channels, trap, state, progress, cores)) return trap.EndRun(console.BreakExitStatus());

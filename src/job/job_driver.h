@@ -2,6 +2,8 @@
 // status.
 #pragma once
 
+#include <string>
+
 #include "channels/channel_table.h"
 #include "channels/console.h"
 #include "job/listing_cores.h"
@@ -10,6 +12,9 @@ namespace tav {
 
 // The banner line.
 extern const char* const kBanner;
+// The banner's words, one blank between each: the program, its release
+// and its version, as --version and a PDF's Creator give them.
+std::string ReleaseText();
 
 // Asks for a source and a destination, lists the one on the other and gives
 // the exit status: 0 after a completed listing or an empty source name, the

@@ -2,8 +2,11 @@
 // rules they are listed by.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/paper_settings.h"
 
 namespace tav {
 
@@ -21,6 +24,12 @@ struct ListingRequest {
   bool quiet = false;
   // Tabs expand to stops this many columns apart; 0 keeps them.
   int tab_stops = 8;
+  // The destination gets a PDF of the listing, whatever it is named.
+  bool pdf = false;
+  // The paper of a PDF; none: a queue's own, else the system's.
+  std::optional<PaperSize> paper = std::nullopt;
+  // A PDF's sheets carry a header: the source, its date, the page.
+  bool header = true;
 };
 
 }  // namespace tav

@@ -272,11 +272,16 @@ std::optional<bool> ListInSlices(Console& console, ChannelTable& channels, Error
   trap.EnterStep(RunStep::Listing);
   IndexTable index;
   PageLayout layout(channels, state);
+  const ChannelOutput output(channels, kListingChannel);
+  const std::optional<std::tm> modified = channels.InputChannel(kSourceChannel).ModificationTime();
+  output.Guarded([&] { output.channel().ListingBegins({state.source_name, modified}); });
   layout.BeginListing();
   if (!listing->ListSlices(console, channels, workers, state, progress.Label(), index)) return false;
   layout.FinishListing();
+  output.Guarded([&] { output.channel().IndexPageBegins(); });
   trap.EnterStep(RunStep::IndexPage);
-  index.WriteIndexPage(ChannelOutput(channels, kListingChannel), state.source_name);
+  index.WriteIndexPage(output, state.source_name);
+  output.Guarded([&] { output.channel().ListingEnds(); });
   return true;
 }
 

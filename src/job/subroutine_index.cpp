@@ -110,7 +110,9 @@ void IndexTable::WriteIndexPage(const ChannelOutput& listing, const std::string&
   PrintStatement(listing).Text(" ").End();
   const std::size_t count = entries_.size();
   for (std::size_t k = 0; k < count; ++k) {
-    PrintStatement(listing).Text(kBodyMargin, IndexLineField(entries_[k])).End();
+    const IndexEntry& entry = entries_[k];
+    listing.Guarded([&] { listing.channel().IndexEntry(entry.definition_text, entry.start_page); });
+    PrintStatement(listing).Text(kBodyMargin, IndexLineField(entry)).End();
   }
 }
 

@@ -47,7 +47,8 @@ class IndexTable {
   // their order.
   void Append(IndexTable&& later);
   // The title line with the source name, an empty line, the heading, a
-  // line of one blank, and one line for every definition.
+  // line of one blank, and one line for every definition, the channel told
+  // of each entry before its line.
   void WriteIndexPage(const ChannelOutput& listing, const std::string& source_name) const;
 
   const std::vector<IndexEntry>& entries() const { return entries_; }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "text/ascii_case.h"
+
 namespace tav {
 namespace {
 
@@ -30,16 +32,6 @@ constexpr std::array<NamedPaper, 11> kPapers = {{
     {"tabloid", {792, 1224}},
     {"ledger", {1224, 792}},
 }};
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  }
-  return true;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -75,9 +67,18 @@ PaperSize LocalePaperSize(const LocalePaper& locale) {
 
 std::optional<PaperSize> PaperByName(std::string_view name) {
   for (const NamedPaper& paper : kPapers) {
-    if (SameNameIgnoringCase(paper.name, name)) return paper.size;
+    if (EqualIgnoringAsciiCase(paper.name, name)) return paper.size;
   }
   return std::nullopt;
+}
+
+std::string PaperNames() {
+  std::string names;
+  for (const NamedPaper& paper : kPapers) {
+    if (!names.empty()) names += ", ";
+    names += paper.name;
+  }
+  return names;
 }
 
 PaperSize SystemPaper(const PaperSettings& settings) {

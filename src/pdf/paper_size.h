@@ -2,23 +2,21 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/paper_settings.h"
 
 namespace tav {
 
-// A sheet's size in whole points (72 to the inch), upright.
-struct PaperSize {
-  int width = 0;
-  int height = 0;
-};
 constexpr PaperSize kA4Paper = {595, 842};
 constexpr PaperSize kLetterPaper = {612, 792};
 
 // The common paper names in any letter case, in whole points: a3, a4, a5, b4, b5, letter,
 // legal, executive, statement, tabloid, ledger.
 std::optional<PaperSize> PaperByName(std::string_view name);
+// Those names, in that order, a comma and a blank between each.
+std::string PaperNames();
 
 // The paper that the system's tools would choose: a known name in
 // PAPERSIZE, else the first name in the paper file, else the locale's

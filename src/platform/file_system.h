@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/condition.h"
+#include "platform/paper_settings.h"
 
 namespace tav {
 
@@ -65,6 +67,13 @@ struct PrintSheet {
   int lines = 0;
 };
 
+// The document that a printer's job carries in text mode.
+enum class PrintFormat : std::uint8_t {
+  Text,           // the port's text
+  Pdf,            // a PDF of it
+  PdfWhereTaken,  // a PDF where the printer takes PDF documents, else the text
+};
+
 // What opens a printer port: the port, how its bytes are taken, and what a
 // print job that a spooler makes of them carries.
 struct PrintRequest {
@@ -72,6 +81,7 @@ struct PrintRequest {
   bool raw = false;   // the bytes go to the printer unchanged; otherwise text
   std::string title;  // names the job in the queue (the source's name)
   PrintSheet sheet;   // what a page of text takes
+  PrintFormat format = PrintFormat::Text;
   // A spooler queue by its name, which takes the port's bytes in place of
   // the port's own printer; empty for the port's.
   std::string queue = {};
@@ -119,6 +129,9 @@ class RegularInputFile : public InputFile {
  public:
   virtual Condition Size(std::uint64_t& size) = 0;
   virtual Condition ReadAt(std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got) = 0;
+  // When the file was last modified, in local time; nothing where the host
+  // cannot tell.
+  virtual std::optional<std::tm> ModificationTime() const = 0;
 };
 
 // A regular file, written from its start.
@@ -145,6 +158,13 @@ class PrinterFile : public OutputFile {
  public:
   // Whether the port is redirected to a network printer.
   virtual bool IsNetworkPrinter() const = 0;
+  // Whether the printer takes PDF documents, so that a job whose request
+  // left that to it (PdfWhereTaken) carries one. A printer device takes
+  // whatever bytes come, and says no.
+  virtual bool TakesPdf() const = 0;
+  // The paper the printer prints on unless a job asks another, where it
+  // tells.
+  virtual std::optional<PaperSize> DefaultPaper() const = 0;
 };
 
 // A serial port, set up with its line settings.
@@ -220,6 +240,10 @@ class FileSystem {
   // --- Serial ports ----------------------------------------------------------
   // Opens serial port 1 or 2 with the given settings.
   virtual Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<SerialFile>& file) = 0;
+
+  // --- Paper -----------------------------------------------------------------
+  // What the system says about its paper, read when asked.
+  virtual PaperSettings SystemPaperSettings() = 0;
 };
 
 }  // namespace tav

@@ -1,12 +1,20 @@
-// What the system says about its paper, where the tools of the system look
-// for it: the PAPERSIZE variable, the paper file (the one PAPERCONF names,
-// else /etc/papersize) and the paper of the user's locale.
+// Paper: a sheet's size, and what the system says about its paper, where
+// the tools of the system look for it: the PAPERSIZE variable, the paper
+// file (the one PAPERCONF names, else /etc/papersize) and the paper of the
+// user's locale.
 #pragma once
 
 #include <optional>
 #include <string>
 
 namespace tav {
+
+// A sheet's size in whole points (72 to the inch).
+struct PaperSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const PaperSize&) const = default;
+};
 
 struct LocalePaper {
   int width_mm = 0;

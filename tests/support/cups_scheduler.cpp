@@ -251,7 +251,9 @@ std::vector<QueueJob> CupsScheduler::Jobs(const std::string& queue) {
   cups_job_t* jobs = nullptr;
   int count = cupsGetJobs2(connection.get(), &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
   std::vector<QueueJob> found;
-  for (int i = 0; i < count; ++i) found.push_back({jobs[i].id, jobs[i].state, jobs[i].title});
+  for (int i = 0; i < count; ++i) {
+    found.push_back({jobs[i].id, jobs[i].state, jobs[i].title, jobs[i].format != nullptr ? jobs[i].format : ""});
+  }
   cupsFreeJobs(count, jobs);
   std::sort(found.begin(), found.end(), [](const QueueJob& a, const QueueJob& b) { return a.id < b.id; });
   return found;

@@ -22,6 +22,7 @@ struct QueueJob {
   int id = 0;
   int state = 0;  // the IPP job state: 3 pending ... 7 canceled, 8 aborted, 9 completed
   std::string title;
+  std::string format;  // the document's, such as "text/plain"
 };
 
 class CupsScheduler {

@@ -94,6 +94,7 @@ class FaultyFile<RegularInputFile> final : public FaultyRead<FaultyBase<RegularI
     if (auto failure = plan().ReadFault(offset, size)) return *failure;
     return target().ReadAt(offset, buffer, size, got);
   }
+  std::optional<std::tm> ModificationTime() const override { return target().ModificationTime(); }
 };
 
 template <>
@@ -130,6 +131,8 @@ class FaultyFile<PrinterFile> final : public FaultyWrite<FaultyBase<PrinterFile>
  public:
   using FaultyWrite::FaultyWrite;
   bool IsNetworkPrinter() const override { return target().IsNetworkPrinter(); }
+  bool TakesPdf() const override { return target().TakesPdf(); }
+  std::optional<PaperSize> DefaultPaper() const override { return target().DefaultPaper(); }
 };
 
 template <>

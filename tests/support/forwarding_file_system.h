@@ -37,6 +37,7 @@ class ForwardingFileSystem : public FileSystem {
   Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<SerialFile>& file) override {
     return target_.OpenSerial(port, settings, file);
   }
+  PaperSettings SystemPaperSettings() override { return target_.SystemPaperSettings(); }
 
  private:
   FileSystem& target_;

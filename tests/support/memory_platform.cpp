@@ -155,6 +155,10 @@ std::optional<std::string> MemoryPlatform::CreatedName(const std::string& path) 
   return file->created_name;
 }
 
+void MemoryPlatform::SetModificationTime(const std::string& path, const std::tm& time) {
+  if (std::shared_ptr<MemoryFile> file = ExistingFile(path, "SetModificationTime")) file->modified = time;
+}
+
 std::shared_ptr<MemoryPlatform::MemoryFile> MemoryPlatform::FileAt(const std::string& key) const {
   auto found = files_.find(key);
   return found == files_.end() ? nullptr : found->second;
@@ -194,6 +198,12 @@ void MemoryPlatform::SetNetworkPrinter(int port) {
   if (!DeviceAt(PrinterName(port))) AddCharacterDevice(PrinterName(port));
   DeviceAt(PrinterName(port))->network_printer = true;
   printer_addresses_.erase(port);
+}
+
+void MemoryPlatform::SetPrinterTakesPdf(int port, std::optional<PaperSize> paper) {
+  if (!DeviceAt(PrinterName(port))) AddCharacterDevice(PrinterName(port));
+  DeviceAt(PrinterName(port))->takes_pdf = true;
+  DeviceAt(PrinterName(port))->paper = paper;
 }
 
 std::string MemoryPlatform::PrinterBytes(int port) const { return DeviceOutput(PrinterName(port)); }
@@ -321,6 +331,7 @@ class MemoryPlatform::DiskReader final : public Opened<RegularInputFile> {
     std::copy_n(file_->bytes.data() + from, got, buffer);
     return Condition::Ok;
   }
+  std::optional<std::tm> ModificationTime() const override { return file_->modified; }
 
  private:
   std::shared_ptr<MemoryFile> file_;
@@ -419,6 +430,8 @@ class MemoryPlatform::PrinterWriter final : public TakesBytes<OnDevice<PrinterFi
  public:
   using TakesBytes::TakesBytes;
   bool IsNetworkPrinter() const override { return device().network_printer; }
+  bool TakesPdf() const override { return device().takes_pdf; }
+  std::optional<PaperSize> DefaultPaper() const override { return device().paper; }
 };
 
 class MemoryPlatform::SerialDevice final : public TakesBytes<GivesBytes<OnDevice<SerialFile>>> {

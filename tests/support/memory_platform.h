@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <memory>
@@ -70,6 +71,8 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public ConsoleScreen
   // The typed name the file was created under; nothing for a file the test
   // added.
   std::optional<std::string> CreatedName(const std::string& path) const;
+  // The time the file tells as its last modification; none at first.
+  void SetModificationTime(const std::string& path, const std::tm& time);
 
   // --- Standard output as a file -------------------------------------------
   // Every byte written to standard output opened as a file (a listing whose
@@ -91,6 +94,8 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public ConsoleScreen
   void InstallPrinter(int port);
   // The port is redirected to a network printer: table entry 0, openable.
   void SetNetworkPrinter(int port);
+  // The port's printer takes PDF documents, and tells its paper if given.
+  void SetPrinterTakesPdf(int port, std::optional<PaperSize> paper = std::nullopt);
   std::string PrinterBytes(int port) const;
 
   // --- Serial ports (1 and 2) ----------------------------------------------
@@ -142,6 +147,8 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public ConsoleScreen
   int OpenFileCount() const { return open_files_; }
   // What the last printer port was opened with.
   const std::optional<PrintRequest>& LastPrintRequest() const { return last_print_request_; }
+  // What SystemPaperSettings gives: nothing set at first.
+  void SetPaperSettings(PaperSettings settings) { paper_settings_ = std::move(settings); }
 
   // --- FileSystem ----------------------------------------------------------
   char CurrentDrive() override { return current_drive_; }
@@ -157,6 +164,7 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public ConsoleScreen
   Condition OpenPrinter(const PrintRequest& request, std::unique_ptr<PrinterFile>& file) override;
   std::uint16_t PrinterPortAddress(int port) override;
   Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<SerialFile>& file) override;
+  PaperSettings SystemPaperSettings() override { return paper_settings_; }
 
   // --- ConsoleIo -------------------------------------------------------------
   ConsoleScreen& Screen() override { return *this; }
@@ -190,6 +198,7 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public ConsoleScreen
     bool read_only = false;
     bool locked = false;
     std::optional<std::string> created_name;
+    std::optional<std::tm> modified = std::nullopt;
   };
   struct MemoryDevice {
     CharacterDeviceOptions options;
@@ -197,6 +206,8 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public ConsoleScreen
     std::string output;
     bool raw = false;
     bool network_printer = false;
+    bool takes_pdf = false;
+    std::optional<PaperSize> paper;
     std::optional<SerialSettings> serial_settings;
 
     // What a read gives of the input, a write adds to the output, and raw
@@ -254,6 +265,7 @@ class MemoryPlatform : public FileSystem, public ConsoleIo, public ConsoleScreen
   std::map<int, std::uint16_t> printer_addresses_;
   int open_files_ = 0;
   std::optional<PrintRequest> last_print_request_;
+  PaperSettings paper_settings_;
 
   ScreenModel screen_;
   bool output_redirected_ = false;

@@ -52,6 +52,16 @@ std::optional<PortIndex> FindPortIndex(std::string_view port_bytes) {
   return index;
 }
 
+std::vector<int> IndexPages(std::string_view listing) {
+  std::vector<int> pages;
+  const std::optional<PortIndex> index = FindPortIndex(listing);
+  for (std::size_t k = 0; index && k < index->entries; ++k) {
+    const std::string page_text(listing.substr(index->first_entry + k * kEntryLength + 2, kPageTextLength));
+    pages.push_back(std::atoi(page_text.c_str()));
+  }
+  return pages;
+}
+
 void FeedListing(PdfDocument& document, std::string_view port_bytes, const ListedSource& source,
                  const std::function<void(std::string_view)>& given) {
   document.ListingBegins(source);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pdf/pdf_document.h"
 
@@ -25,6 +26,9 @@ struct PortIndex {
   std::size_t entries = 0;
 };
 std::optional<PortIndex> FindPortIndex(std::string_view port_bytes);
+// The pages the index gives, in its order, of a port's bytes or of a
+// listing file's.
+std::vector<int> IndexPages(std::string_view listing);
 
 // The listing given to the document as the job will give it: the listing
 // begins, its bytes, the index page begins, an entry before each index

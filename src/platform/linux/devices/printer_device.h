@@ -16,6 +16,8 @@ class PrinterDevice final : public PrinterFile {
   Condition Write(const char* data, std::size_t size, std::size_t& written) override;
   Condition Close() override { return handle_.Close(); }
   bool IsNetworkPrinter() const override { return false; }
+  bool TakesPdf() const override { return false; }
+  std::optional<PaperSize> DefaultPaper() const override { return std::nullopt; }
 
  private:
   DeviceHandle handle_;

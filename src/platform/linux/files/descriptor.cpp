@@ -26,6 +26,13 @@ std::optional<FileId> Descriptor::Identity() const {
   return IdentityOf(status);
 }
 
+std::optional<std::tm> Descriptor::ModificationTime() const {
+  struct stat status {};
+  std::tm local{};
+  if (fd_ < 0 || fstat(fd_, &status) != 0 || localtime_r(&status.st_mtime, &local) == nullptr) return std::nullopt;
+  return local;
+}
+
 int DuplicateDescriptor(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1); }
 
 bool OpenFor(int fd, bool writing) {

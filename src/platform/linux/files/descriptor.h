@@ -1,6 +1,7 @@
 // An open file descriptor, closed when it goes.
 #pragma once
 
+#include <ctime>
 #include <optional>
 
 #include "platform/file_system.h"
@@ -17,6 +18,8 @@ class Descriptor {
   int fd() const { return fd_; }
   // The host identity of what the descriptor stands for.
   std::optional<FileId> Identity() const;
+  // When what it stands for was last modified, in local time.
+  std::optional<std::tm> ModificationTime() const;
   // Closes now and reports what the close met; a second close does nothing.
   Condition Close();
   // Hands the descriptor over to a new owner; this one closes nothing.

@@ -14,6 +14,7 @@ class DiskReader final : public HostInput<RegularInputFile> {
   // A break ends it, as it ends a read.
   Condition ReadAt(std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got) override;
   Condition Close() override { return descriptor_.Close(); }
+  std::optional<std::tm> ModificationTime() const override { return descriptor_.ModificationTime(); }
 
  private:
   Condition ReadFromHost(char* buffer, std::size_t size, std::size_t& got) override;

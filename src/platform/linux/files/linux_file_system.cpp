@@ -16,6 +16,7 @@
 #include "platform/linux/files/disk_file.h"
 #include "platform/linux/files/errno_conditions.h"
 #include "platform/linux/names/host_paths.h"
+#include "platform/linux/paper/paper_settings_reader.h"
 #include "platform/linux/devices/printer_device.h"
 #include "platform/linux/devices/serial_line.h"
 #include "platform/linux/devices/serial_setup.h"
@@ -213,5 +214,9 @@ Condition LinuxFileSystem::OpenSerial(int port, const SerialSettings& settings, 
   file = std::move(line);
   return Condition::Ok;
 }
+
+// --- Paper -----------------------------------------------------------------------
+
+PaperSettings LinuxFileSystem::SystemPaperSettings() { return ReadPaperSettings(); }
 
 }  // namespace tav

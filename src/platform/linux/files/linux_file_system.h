@@ -47,6 +47,9 @@ class LinuxFileSystem : public FileSystem {
 
   Condition OpenSerial(int port, const SerialSettings& settings, std::unique_ptr<SerialFile>& file) override;
 
+  // The paper settings as Debian's tools find them.
+  PaperSettings SystemPaperSettings() override;
+
  private:
   template <typename Opened>
   Condition OpenReservedDevice(const std::string& device, Opened& opened);

@@ -40,14 +40,18 @@ namespace tav {
   CALL(httpSetTimeout)                                                                                 \
   CALL(ippAddInteger)                                                                                  \
   CALL(ippAddString)                                                                                   \
+  CALL(ippAddStrings)                                                                                  \
   CALL(ippDelete)                                                                                      \
   CALL(ippFindAttribute)                                                                               \
   CALL(ippGetBoolean)                                                                                  \
+  CALL(ippGetCount)                                                                                    \
   CALL(ippGetInteger)                                                                                  \
+  CALL(ippGetString)                                                                                   \
   CALL(ippLength)                                                                                      \
   CALL(ippNewRequest)                                                                                  \
   CALL(ippPort)                                                                                        \
-  CALL(ippWrite)
+  CALL(ippWrite)                                                                                       \
+  CALL(pwgMediaForPWG)
 
 // The calls under the library's own names, typed as its header declares them.
 struct CupsLibrary {

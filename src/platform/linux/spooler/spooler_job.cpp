@@ -24,14 +24,10 @@ constexpr std::chrono::milliseconds kJobCheckEvery{500};
 // waiting for the answer, which a stopped scheduler gives once it goes on.
 constexpr std::chrono::milliseconds kCancelPatience{2000};
 
-// The paper a sheet is printed on: Letter or A4, whichever the queue has,
-// in points (72 to the inch), inside half-inch margins.
-struct Paper {
-  int width;
-  int height;
-};
-constexpr Paper kLetterPaper = {612, 792};
-constexpr Paper kA4Paper = {595, 842};
+// The paper a sheet of text is printed on: Letter or A4, whichever the
+// queue has, inside half-inch margins.
+constexpr PaperSize kLetterPaper = {612, 792};
+constexpr PaperSize kA4Paper = {595, 842};
 constexpr int kPointsPerInch = 72;
 constexpr int kSheetMargin = kPointsPerInch / 2;
 constexpr int kNarrowestTextWidth = std::min(kLetterPaper.width, kA4Paper.width) - 2 * kSheetMargin;
@@ -78,6 +74,69 @@ std::string JobName(const std::string& title) {
   return name;
 }
 
+// A request about a queue (or a job of it) on the scheduler.
+ipp_t* RequestAbout(const CupsLibrary& cups, ipp_op_t operation, const std::string& queue) {
+  char uri[HTTP_MAX_URI];
+  cups.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
+                        queue.c_str());
+  ipp_t* request = cups.ippNewRequest(operation);
+  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  return request;
+}
+
+// What a raw queue calls its printer: it lists every document format and
+// passes each on as it is.
+constexpr std::string_view kRawPrinter = "Local Raw Printer";
+constexpr int kHundredthsOfMillimetrePerInch = 2540;
+
+bool ListsValue(const CupsLibrary& cups, ipp_attribute_t* attribute, std::string_view value) {
+  for (int i = 0; attribute != nullptr && i < cups.ippGetCount(attribute); ++i) {
+    const char* listed = cups.ippGetString(attribute, i, nullptr);
+    if (listed != nullptr && value == listed) return true;
+  }
+  return false;
+}
+
+// The paper of a medium by its PWG name ("iso_a4_210x297mm").
+std::optional<PaperSize> PaperOfMedium(const CupsLibrary& cups, const char* medium) {
+  pwg_media_t* media = medium != nullptr ? cups.pwgMediaForPWG(medium) : nullptr;
+  if (media == nullptr || media->width <= 0 || media->length <= 0) return std::nullopt;
+  const auto points = [](int hundredths) {
+    return (hundredths * kPointsPerInch + kHundredthsOfMillimetrePerInch / 2) / kHundredthsOfMillimetrePerInch;
+  };
+  return PaperSize{points(media->width), points(media->length)};
+}
+
+// Whether the destination's printer takes PDF documents, and the paper of
+// its default medium, as the scheduler tells them; neither when it does not
+// answer.
+void LearnPrinter(const CupsLibrary& cups, http_t* http, SpoolerDestination& destination) {
+  static const char* const kWanted[] = {"document-format-supported", "media-default", "printer-make-and-model"};
+  ipp_t* request = RequestAbout(cups, IPP_OP_GET_PRINTER_ATTRIBUTES, destination.name);
+  cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", std::size(kWanted), nullptr,
+                     kWanted);
+  ipp_t* answer = cups.cupsDoRequest(http, request, "/");
+  if (answer != nullptr) {
+    ipp_attribute_t* model = cups.ippFindAttribute(answer, "printer-make-and-model", IPP_TAG_TEXT);
+    const char* model_name = model != nullptr ? cups.ippGetString(model, 0, nullptr) : nullptr;
+    const bool raw = model_name != nullptr && kRawPrinter == model_name;
+    destination.takes_pdf =
+        !raw && ListsValue(cups, cups.ippFindAttribute(answer, "document-format-supported", IPP_TAG_MIMETYPE),
+                           CUPS_FORMAT_PDF);
+    ipp_attribute_t* medium = cups.ippFindAttribute(answer, "media-default", IPP_TAG_ZERO);
+    destination.paper = PaperOfMedium(cups, medium != nullptr ? cups.ippGetString(medium, 0, nullptr) : nullptr);
+  }
+  cups.ippDelete(answer);
+}
+
+// Whether a job carries a PDF: where its request asks one, and where it
+// leaves that to a printer that takes them.
+bool DocumentIsPdf(const PrintRequest& request, const SpoolerDestination& destination) {
+  if (request.raw) return false;
+  return request.format == PrintFormat::Pdf ||
+         (request.format == PrintFormat::PdfWhereTaken && destination.takes_pdf);
+}
+
 SpoolerDestination CopyDestination(const cups_dest_t& dest) {
   SpoolerDestination copy{dest.name, {}};
   for (int i = 0; i < dest.num_options; ++i) {
@@ -116,6 +175,7 @@ std::optional<SpoolerDestination> LookUpDestination(const CupsLibrary& cups, Spo
   const cups_dest_t* dest = link.CutShort() ? nullptr : choose(count, dests);
   if (dest != nullptr) found = CopyDestination(*dest);
   cups.cupsFreeDests(count, dests);
+  if (found && !link.CutShort()) LearnPrinter(cups, http, *found);
   return found;
 }
 
@@ -168,7 +228,7 @@ struct SpoolerJob::Session {
 
   Session(const CupsLibrary& library, SpoolerDestination queue, const PrintRequest& request)
       : cups(library), destination(std::move(queue)), title(JobName(request.title)), raw(request.raw),
-        sheet(request.sheet), link(library) {}
+        pdf(DocumentIsPdf(request, destination)), sheet(request.sheet), link(library) {}
 
   ipp_t* QueueRequest(ipp_op_t operation) const;
   Condition Connect();
@@ -184,6 +244,7 @@ struct SpoolerJob::Session {
   const SpoolerDestination destination;
   const std::string title;
   const bool raw;
+  const bool pdf;
   const PrintSheet sheet;
   SpoolerLink link;
   http_t* document = nullptr;  // carries the job's document
@@ -195,12 +256,7 @@ struct SpoolerJob::Session {
 
 // A request about the destination's queue (or a job of it).
 ipp_t* SpoolerJob::Session::QueueRequest(ipp_op_t operation) const {
-  char uri[HTTP_MAX_URI];
-  cups.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s",
-                        destination.name.c_str());
-  ipp_t* request = cups.ippNewRequest(operation);
-  cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  return request;
+  return RequestAbout(cups, operation, destination.name);
 }
 
 Condition SpoolerJob::Session::Connect() {
@@ -232,7 +288,7 @@ Condition SpoolerJob::Session::CreateJob() {
   for (const auto& [name, value] : destination.options) {
     count = cups.cupsAddOption(name.c_str(), value.c_str(), count, &options);
   }
-  if (!raw) {
+  if (!raw && !pdf) {
     for (const auto& [name, value] : TextOptions(sheet)) count = cups.cupsAddOption(name, value.c_str(), count, &options);
   }
   ipp_t* request = QueueRequest(IPP_OP_CREATE_JOB);
@@ -261,7 +317,7 @@ Condition SpoolerJob::Session::CreateJob() {
   made = Made::Yes;
   if (link.CutShort()) return Condition::Interrupted;
   const char* queue = destination.name.c_str();
-  const char* type = raw ? CUPS_FORMAT_RAW : CUPS_FORMAT_TEXT;
+  const char* type = raw ? CUPS_FORMAT_RAW : pdf ? CUPS_FORMAT_PDF : CUPS_FORMAT_TEXT;
   bool begun = cups.cupsStartDocument(document, queue, id, title.c_str(), type, 1) == HTTP_STATUS_CONTINUE;
   return begun ? Condition::Ok : Condition::WriteFault;
 }
@@ -362,7 +418,8 @@ Condition FindSpoolerQueue(SpoolerWorker& worker, const std::string& queue, Spoo
 
 SpoolerJob::SpoolerJob(SpoolerWorker& worker, SpoolerDestination destination, const PrintRequest& request,
                        NoteWriter note, const SpoolerPatience& patience)
-    : worker_(&worker), note_(std::move(note)), raw_(request.raw), patience_(patience) {
+    : worker_(&worker), note_(std::move(note)), raw_(request.raw), pdf_(DocumentIsPdf(request, destination)),
+      patience_(patience) {
   if (const CupsLibrary* cups = LoadCupsLibrary()) {
     session_ = std::make_shared<Session>(*cups, std::move(destination), request);
   } else {
@@ -437,7 +494,7 @@ Condition SpoolerJob::Start() {
 }
 
 void SpoolerJob::Append(unsigned char byte) {
-  if (raw_) {
+  if (raw_ || pdf_) {
     buffer_.push_back(static_cast<char>(byte));
   } else {
     AppendAsUtf8(buffer_, byte);

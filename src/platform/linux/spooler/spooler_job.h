@@ -41,7 +41,10 @@
 // Text sends text/plain, each code from 128 on as its character of the PC
 // character set in UTF-8, with the type and margins that put the request's
 // sheet on one sheet of Letter or A4. Raw sends the bytes as they are, as
-// application/vnd.cups-raw.
+// application/vnd.cups-raw. A PDF goes as it is, as application/pdf: where
+// the request asks one, and where it leaves that to a queue that takes PDF
+// documents (one that lists them and is not raw; a raw queue lists every
+// format and passes it on unchanged).
 #pragma once
 
 #include <chrono>
@@ -49,6 +52,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,6 +70,10 @@ struct SpoolerDestination {
   // The destination's options, the user's lpoptions among them (those of
   // the lpoptions instance when the default is one); a job starts from these.
   std::vector<std::pair<std::string, std::string>> options;
+  // Whether its printer takes PDF documents, and the paper of its default
+  // medium, as the scheduler tells them.
+  bool takes_pdf = false;
+  std::optional<PaperSize> paper = std::nullopt;
 };
 
 // How long each wait on the scheduler may last.
@@ -129,6 +137,7 @@ class SpoolerJob {
   std::shared_ptr<Session> session_;  // shared with the calls that run
   NoteWriter note_;
   bool raw_ = true;
+  bool pdf_ = false;
   SpoolerPatience patience_;
   Stage stage_ = Stage::Unstarted;
   bool document_done_ = false;         // the document was ended and the job goes on

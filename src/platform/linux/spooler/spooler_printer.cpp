@@ -9,16 +9,21 @@ namespace {
 
 class SpoolerPrinter final : public PrinterFile {
  public:
-  explicit SpoolerPrinter(std::unique_ptr<SpoolerJob> job) : job_(std::move(job)) {}
+  SpoolerPrinter(std::unique_ptr<SpoolerJob> job, bool takes_pdf, std::optional<PaperSize> paper)
+      : job_(std::move(job)), takes_pdf_(takes_pdf), paper_(paper) {}
 
   Condition Write(const char* data, std::size_t size, std::size_t& written) override {
     return job_->Write(data, size, written);
   }
   Condition Close() override { return job_->Finish(); }
   bool IsNetworkPrinter() const override { return true; }
+  bool TakesPdf() const override { return takes_pdf_; }
+  std::optional<PaperSize> DefaultPaper() const override { return paper_; }
 
  private:
   std::unique_ptr<SpoolerJob> job_;
+  bool takes_pdf_;
+  std::optional<PaperSize> paper_;
 };
 
 }  // namespace
@@ -44,10 +49,12 @@ std::unique_ptr<PrinterFile> PrintSpooler::Open(const PrintRequest& request) {
   Condition found = request.queue.empty() ? FindSpoolerDestination(worker_->thread, request.port, destination)
                                           : FindSpoolerQueue(worker_->thread, request.queue, destination);
   if (found == Condition::UnitUnknown) return nullptr;
+  const bool takes_pdf = destination.takes_pdf;
+  const std::optional<PaperSize> paper = destination.paper;
   auto job = found == Condition::Ok
                  ? std::make_unique<SpoolerJob>(worker_->thread, std::move(destination), request, note_)
                  : std::make_unique<SpoolerJob>(found);
-  return std::make_unique<SpoolerPrinter>(std::move(job));
+  return std::make_unique<SpoolerPrinter>(std::move(job), takes_pdf, paper);
 }
 
 }  // namespace tav
