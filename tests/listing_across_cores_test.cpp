@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "job/job_state.h"
 #include "platform/linux/process/worker_threads.h"
 #include "support/binary_run.h"
 #include "support/job_rig.h"
@@ -114,6 +115,19 @@ std::string DefinitionsAtPageEnds() {
   text += "SUB One\r\nSUB Two\r\n" + std::string(100, 'c') + "\r\nFUNCTION Three\r\n";
   for (int i = 0; i < 60; ++i) text += "b\r\n";
   return text + "SUB Four\r\n";
+}
+
+// A slice starts its counters where the lines before it leave them: as a
+// count of single precision, one step at a time, leaves them, stopping at
+// 16,777,216.
+TEST(ListingAcrossCores, CountersStartWhereOneStepAtATimeLeavesThem) {
+  for (const float start : {0.0f, 16777000.0f, 16777215.0f, 16777216.0f}) {
+    for (const std::uint64_t more : {0u, 1u, 2u, 300u, 5000000u}) {
+      float stepped = start;
+      for (std::uint64_t i = 0; i < more && stepped < 16777217.0f; ++i) stepped += 1;
+      EXPECT_EQ(CountedOn(start, more), stepped) << start << " + " << more;
+    }
+  }
 }
 
 TEST(ListingAcrossCores, OneSourceInSlicesIsTheOneThreadListing) {

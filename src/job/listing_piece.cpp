@@ -9,21 +9,23 @@ namespace tav {
 
 // Room is made for a listing a quarter longer than its source and as many
 // bytes of progress lines, the most they take on lines of common length.
+// What the piece held before is let go first, so that a piece whose room
+// cannot be had holds nothing of the one before.
 void ListingPiece::Begin(float line_count, std::string_view progress_label, bool keeps_every_progress_line,
                          std::size_t source_bytes) {
-  buffer_.Clear(source_bytes + source_bytes / 4);
-  if (keeps_every_progress_line) progress_lines_.reserve(source_bytes);
   bytes_ = {};
   line_starts_.clear();
   lines_end_ = 0;
   progress_lines_.clear();
-  if (progress_label != progress_label_ || keeps_every_progress_line != keeps_every_progress_line_) {
+  failure_ = nullptr;
+  buffer_.Clear(source_bytes + source_bytes / 4);
+  if (keeps_every_progress_line) progress_lines_.reserve(source_bytes);
+  if (progress_label != progress_label_) {
     progress_label_ = progress_label;
     progress_ = ProgressText(progress_label_);
   }
   first_count_ = line_count;
   keeps_every_progress_line_ = keeps_every_progress_line;
-  failure_ = nullptr;
 }
 
 void ListingPiece::End(std::exception_ptr failure) noexcept {

@@ -183,8 +183,8 @@ void SlicedListing::ListSlice(std::size_t index, ListingPiece& piece, std::strin
                               bool keeps_every) {
   const SliceStart& start = starts_[index];
   const float first_count = CountedOn(0, start.lines_before);
-  piece.Begin(first_count, progress_label, keeps_every, slice_bytes_);
   try {
+    piece.Begin(first_count, progress_label, keeps_every, slice_bytes_);
     const SliceCount& count = counts_[index];
     if (count.end > count.start) {
       std::unique_ptr<DiskFileInput> slice = source_.Slice(count.start, count.end, line_feed_ends_);

@@ -23,8 +23,8 @@ constexpr std::size_t kMostPieces = 18;
 // A source's whole listing, made into its piece.
 void ListIntoPiece(Channel& source, const WaitingSource& waiting, const std::string& destination_name,
                    bool keeps_every_progress_line, ListingPiece& piece) {
-  piece.Begin(0, waiting.shown + ": ", keeps_every_progress_line);
   try {
+    piece.Begin(0, waiting.shown + ": ", keeps_every_progress_line);
     JobState state;
     state.source_name = waiting.title;
     state.destination_name = destination_name;
