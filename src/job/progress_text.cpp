@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "channels/number_text.h"
+#include "job/job_state.h"
 
 namespace tav {
 namespace {
@@ -14,9 +15,6 @@ constexpr std::string_view kProgressText = "printing line #";
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::size_t kPlainDigits = 7;                         // from eight on, the exponent form
 constexpr std::uint32_t kFirstExponentCount = 10000000;
-// Up to here, adding 1 to a count of single precision gives the next whole
-// number; past it the count no longer grows.
-constexpr float kLastExactStep = 16777216.0f;
 // Counts from 0 to below this, whole, are formed here; any other is the
 // number item's own.
 constexpr float kFormedLimit = 100000000.0f;
@@ -34,7 +32,7 @@ ProgressText::ProgressText(std::string_view label)
 }
 
 void ProgressText::Change(float line_count) {
-  if (countable_ && count_ < kLastExactStep && line_count == count_ + 1) {
+  if (countable_ && count_ < kLargestStepCount && line_count == count_ + 1) {
     CountUp();
   } else {
     WriteAfresh(line_count);

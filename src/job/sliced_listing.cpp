@@ -87,9 +87,6 @@ class SlicedListing {
   bool ListSlices(Console& console, ChannelTable& channels, Workers& workers, JobState& state,
                   std::string_view progress_label, IndexTable& index);
 
-  std::uint64_t TotalLines() const { return total_lines_; }
-  PagePlace EndPlace() const { return end_place_; }
-
  private:
   std::uint64_t CutAfter(std::uint64_t offset) const;
   void CountSlice(std::size_t index);
@@ -224,20 +221,24 @@ bool SlicedListing::ListSlices(Console& console, ChannelTable& channels, Workers
   return true;
 }
 
-// The first CR or LF, before any byte 26: whether it is an LF. Nothing
-// when none is near the start.
-std::optional<bool> FirstLineEndIsLineFeed(RegularSource& source) {
+// The source's first bytes, where its first line end is looked for.
+std::string StartOf(RegularSource& source) {
   std::string bytes(kFirstLineEndReach, '\0');
   bytes.resize(source.ReadAt(0, bytes.data(), bytes.size()));
+  return bytes;
+}
+
+// The first CR or LF, before any byte 26: whether it is an LF. Nothing
+// when none is near the start.
+std::optional<bool> FirstLineEndIsLineFeed(const std::string& bytes) {
   const std::size_t at = bytes.find_first_of(std::string{kCarriageReturn, kLineFeed, kEndOfFileMark});
   if (at == std::string::npos || bytes[at] == kEndOfFileMark) return std::nullopt;
   return bytes[at] == kLineFeed;
 }
 
-// Slices of about the size given, smaller for short lines.
-std::size_t SliceBytes(const ListingCores& cores, RegularSource& source) {
-  std::string bytes(kFirstLineEndReach, '\0');
-  bytes.resize(source.ReadAt(0, bytes.data(), bytes.size()));
+// Slices of about the size given, smaller for short lines, as many as
+// the source's first bytes hold.
+std::size_t SliceBytes(const ListingCores& cores, const std::string& bytes) {
   const auto line_ends = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), kLineFeed)) +
                          static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), kCarriageReturn));
   const std::size_t line_bytes = bytes.size() / std::max<std::size_t>(line_ends, 1) + 1;
@@ -259,11 +260,12 @@ std::optional<bool> ListInSlices(Console& console, ChannelTable& channels, Error
   try {
     const std::uint64_t size = source->Size();
     if (size < cores.sliced_from_bytes) return std::nullopt;
-    const std::optional<bool> line_feed_ends = FirstLineEndIsLineFeed(*source);
+    const std::string start = StartOf(*source);
+    const std::optional<bool> line_feed_ends = FirstLineEndIsLineFeed(start);
     if (!line_feed_ends) return std::nullopt;
-    listing.emplace(*source, size, *line_feed_ends && source->LineFeedMayEndLines(), SliceBytes(cores, *source));
-  } catch (const Failure&) {
-    return std::nullopt;  // the one-thread way meets it where it lies
+    listing.emplace(*source, size, *line_feed_ends && source->LineFeedMayEndLines(), SliceBytes(cores, start));
+  } catch (...) {
+    return std::nullopt;  // a failure or a break: the one-thread way meets it where it lies
   }
   Workers& workers = *cores.workers;
   if (!listing->CountSlices(workers)) return std::nullopt;

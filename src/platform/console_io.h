@@ -4,7 +4,6 @@
 
 #include <csignal>
 #include <cstddef>
-#include <string_view>
 
 #include "platform/console_screen.h"
 #include "platform/keys.h"
