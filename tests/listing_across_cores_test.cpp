@@ -192,6 +192,19 @@ TEST(ListingAcrossCores, FailuresAreMetWhereOneThreadMeetsThem) {
     SCOPED_TRACE(c.name);
     ExpectSameAcrossCores({.sources = {{"C:\\WORK\\PROG.BAS", program}}, .prepare = c.prepare, .slice_bytes = 1000});
   }
+  {
+    SCOPED_TRACE("read error in the first slice, past the bytes read for its size");
+    ExpectSameAcrossCores({.sources = {{"C:\\WORK\\PROG.BAS", program}},
+                           .prepare = [](JobRig& rig) { rig.files.FailReadAtByte(70000, Condition::ReadFault); },
+                           .slice_bytes = 100000});
+  }
+  {
+    SCOPED_TRACE("read error past a byte 26, where the listing has ended");
+    ExpectSameAcrossCores(
+        {.sources = {{"C:\\WORK\\PROG.BAS", program + "\x1a" + program}},
+         .prepare = [&](JobRig& rig) { rig.files.FailReadAtByte(program.size() + 5000, Condition::ReadFault); },
+         .slice_bytes = 1000});
+  }
   SCOPED_TRACE("a line too long");
   ExpectSameAcrossCores(
       {.sources = {{"C:\\WORK\\PROG.BAS", program + std::string(40000, 'L') + "\r\n" + program}},

@@ -12,9 +12,13 @@ bool ListOpenSource(Console& console, ChannelTable& channels, ErrorTrap& trap, J
   Channel& source = channels.InputChannel(kSourceChannel);
   return ListWholeSource(
       source, ChannelOutput(channels, kListingChannel), state,
-      // Row 1 reads the progress line; the cursor then waits at column 1 of row 2.
-      [&](float line_count) { console.ShowProgressLine(progress.For(line_count)); },
-      [&] { return console.BreakMayBeRequested() && console.BreakRequested(); },
+      [&](PageLayout& layout, IndexTable& index) {
+        return ListLines(
+            source, layout, index, state,
+            // Row 1 reads the progress line; the cursor then waits at column 1 of row 2.
+            [&](float line_count) { console.ShowProgressLine(progress.For(line_count)); },
+            [&] { return console.BreakMayBeRequested() && console.BreakRequested(); });
+      },
       [&] { trap.EnterStep(RunStep::IndexPage); });
 }
 

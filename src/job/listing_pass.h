@@ -38,18 +38,19 @@ bool ListLines(Channel& source, PageLayout& layout, IndexTable& index, JobState&
   return true;
 }
 
-// A whole listing of the source: the opening line, its lines as ListLines
-// lists them, the form-feed line and, after before_index(), the index page
-// titled with the state's source name, with the listing's events told to
-// the listing channel beside them. False when stop() ended it after a line.
-template <typename Progress, typename Stop, typename BeforeIndex>
-bool ListWholeSource(Channel& source, const ChannelOutput& listing, JobState& state, Progress progress, Stop stop,
+// A whole listing of the source: the opening line, its lines as
+// list_lines(layout, index) lists them, the form-feed line and, after
+// before_index(), the index page titled with the state's source name, with
+// the listing's events told to the listing channel beside them. False when
+// list_lines ended it after a line.
+template <typename ListSourceLines, typename BeforeIndex>
+bool ListWholeSource(Channel& source, const ChannelOutput& listing, JobState& state, ListSourceLines list_lines,
                      BeforeIndex before_index) {
   IndexTable index;
   PageLayout layout(listing, state);
   listing.Guarded([&] { listing.channel().ListingBegins({state.source_name, source.ModificationTime()}); });
   layout.BeginListing();
-  if (!ListLines(source, layout, index, state, progress, stop)) return false;
+  if (!list_lines(layout, index)) return false;
   layout.FinishListing();
   listing.Guarded([&] { listing.channel().IndexPageBegins(); });
   before_index();

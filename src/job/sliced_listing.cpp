@@ -272,19 +272,13 @@ std::optional<bool> ListInSlices(Console& console, ChannelTable& channels, Error
   listing->PlaceSlices();
 
   trap.EnterStep(RunStep::Listing);
-  IndexTable index;
-  PageLayout layout(channels, state);
-  const ChannelOutput output(channels, kListingChannel);
-  const std::optional<std::tm> modified = channels.InputChannel(kSourceChannel).ModificationTime();
-  output.Guarded([&] { output.channel().ListingBegins({state.source_name, modified}); });
-  layout.BeginListing();
-  if (!listing->ListSlices(console, channels, workers, state, progress.Label(), index)) return false;
-  layout.FinishListing();
-  output.Guarded([&] { output.channel().IndexPageBegins(); });
-  trap.EnterStep(RunStep::IndexPage);
-  index.WriteIndexPage(output, state.source_name);
-  output.Guarded([&] { output.channel().ListingEnds(); });
-  return true;
+  Channel& whole = channels.InputChannel(kSourceChannel);
+  return ListWholeSource(
+      whole, ChannelOutput(channels, kListingChannel), state,
+      [&](PageLayout&, IndexTable& index) {
+        return listing->ListSlices(console, channels, workers, state, progress.Label(), index);
+      },
+      [&] { trap.EnterStep(RunStep::IndexPage); });
 }
 
 }  // namespace tav

@@ -29,8 +29,13 @@ void ListIntoPiece(Channel& source, const WaitingSource& waiting, const std::str
     state.source_name = waiting.title;
     state.destination_name = destination_name;
     ListWholeSource(
-        source, piece.Output(), state, [&](float line_count) { piece.BeginLine(line_count); },
-        [] { return false; }, [] {});
+        source, piece.Output(), state,
+        [&](PageLayout& layout, IndexTable& index) {
+          return ListLines(
+              source, layout, index, state, [&](float line_count) { piece.BeginLine(line_count); },
+              [] { return false; });
+        },
+        [] {});
     piece.End();
   } catch (...) {
     piece.End(std::current_exception());
