@@ -54,6 +54,9 @@ void PieceQueue::Serve() {
     }
     if (stopping_ || next_to_make_.load() >= count_) return;
     const std::size_t index = next_to_make_.fetch_add(1);
+    // The run wakes one waiting worker; each one woken wakes the next while
+    // room is left, so that the run, which all wait for, pays for one wake.
+    if (workers_waiting_.load() > 0 && has_room()) room_.notify_one();
     lock.unlock();
     make_(index, pieces_[index % window]);
     made_flags_[index % window].store(true);
@@ -70,12 +73,11 @@ ListingPiece& PieceQueue::TakeNext() {
   const std::size_t place = taken % window;
   if (taken > 0) made_flags_[(taken - 1) % window].store(false);
   next_to_take_.store(taken + 1);
-  // Waiting workers are woken once half the window is free, all at once,
-  // rather than one for each place: a wake costs more than a piece takes to
-  // write.
+  // Waiting workers are woken once half the window is free, rather than
+  // one for each place: a wake costs more than a piece takes to write.
   if (workers_waiting_.load() > 0 && next_to_make_.load() <= taken + 1 + window / 2) {
     const std::lock_guard lock(mutex_);
-    room_.notify_all();
+    room_.notify_one();
   }
   if (!made_flags_[place].load()) {
     std::unique_lock lock(mutex_);
