@@ -33,6 +33,7 @@ std::size_t ChannelTable::OpenWaiting(const std::string& name, OpenMode mode, Na
   std::unique_ptr<Channel> opened = OpenNamed(name, mode, naming, rules, {}, {}, [] {});
   try {
     waiting_.push_back(std::move(opened));
+    waiting_writer_ = waiting_writer_ || mode == OpenMode::Output;
   } catch (const std::bad_alloc&) {
     RaiseError(ErrorCode::OutOfMemory, Operation::Open);
   }
@@ -90,18 +91,30 @@ void ChannelTable::ForEachOpen(Visit visit) const {
   }
 }
 
+template <typename Visit>
+void ChannelTable::ForEachInTheWay(OpenMode mode, Visit visit) const {
+  const auto in_the_way = [&](const Channel& open) {
+    if (Conflicts(mode, open.mode())) visit(open);
+  };
+  if (mode == OpenMode::Output || waiting_writer_) {
+    ForEachOpen(in_the_way);
+    return;
+  }
+  for (const auto& open : channels_) {
+    if (open) in_the_way(*open);
+  }
+}
+
 void ChannelTable::CheckPathNotOpen(const std::string& path, OpenMode mode) const {
-  ForEachOpen([&](const Channel& open) {
-    if (Conflicts(mode, open.mode()) && open.Path() == path) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
+  ForEachInTheWay(mode, [&](const Channel& open) {
+    if (open.Path() == path) RaiseError(ErrorCode::FileAlreadyOpen, Operation::Open);
   });
 }
 
 bool ChannelTable::IdentityOpen(const std::optional<FileId>& identity, OpenMode mode) const {
   bool found = false;
   if (identity) {
-    ForEachOpen([&](const Channel& open) {
-      found = found || (Conflicts(mode, open.mode()) && open.Identity() == identity);
-    });
+    ForEachInTheWay(mode, [&](const Channel& open) { found = found || open.Identity() == identity; });
   }
   return found;
 }

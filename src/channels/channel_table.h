@@ -40,7 +40,10 @@ class ChannelTable {
   std::size_t OpenWaiting(const std::string& name, OpenMode mode, Naming naming, TextRules rules = {});
   // Releases every channel that waits; they are only read, so that nothing
   // is lost when the release meets a failure, and none is reported.
-  void DropWaiting() { waiting_.clear(); }
+  void DropWaiting() {
+    waiting_.clear();
+    waiting_writer_ = false;
+  }
   // Puts a waiting channel on a channel number that is not open; raises 52
   // for a number outside 1 to 255 or a channel no longer waiting, 55 for a
   // number that is open.
@@ -99,6 +102,12 @@ class ChannelTable {
   // Calls visit with every channel open, numbered or waiting.
   template <typename Visit>
   void ForEachOpen(Visit visit) const;
+  // Calls visit with every channel open that may stand in the way of
+  // opening a file in mode: only where one of the two writes. Waiting
+  // channels that all read are passed over for a reader, so that opening
+  // a thousand sources does not compare each with all the others.
+  template <typename Visit>
+  void ForEachInTheWay(OpenMode mode, Visit visit) const;
   // Whether a channel open on the host file stands in the way of opening
   // it in mode.
   bool IdentityOpen(const std::optional<FileId>& identity, OpenMode mode) const;
@@ -108,6 +117,7 @@ class ChannelTable {
   ConsoleIo& console_;
   std::array<std::unique_ptr<Channel>, kMaxChannel + 1> channels_;
   std::vector<std::unique_ptr<Channel>> waiting_;
+  bool waiting_writer_ = false;  // a channel opened to write has waited since waiting_ was last empty
   std::array<PrinterState, 3> printers_;
 };
 
