@@ -107,7 +107,11 @@ bool LinuxFileSystem::DriveExists(char drive) { return drive == kDrive; }
 Condition LinuxFileSystem::CurrentDirectory(char drive, std::string& dos_directory) {
   std::string working;
   if (drive != kDrive || !HostWorkingDirectory(working)) return Condition::PathNotFound;
-  dos_directory = DosFormOfHostDirectory(working);
+  if (working != working_ || dos_working_.empty()) {
+    dos_working_ = DosFormOfHostDirectory(working);
+    working_ = std::move(working);
+  }
+  dos_directory = dos_working_;
   return Condition::Ok;
 }
 

@@ -63,6 +63,10 @@ class LinuxFileSystem : public FileSystem {
   Descriptor standard_output_;
   NoteWriter note_;
   std::unique_ptr<PrintSpooler> spooler_;
+  // The working directory last asked for, and its DOS form, which is made
+  // again only when the directory is another.
+  std::string working_;
+  std::string dos_working_;
 };
 
 }  // namespace tav
