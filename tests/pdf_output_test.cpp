@@ -20,6 +20,7 @@
 #include "pdf/pdf_document.h"
 #include "pdf/sheet_layout.h"
 #include "support/binary_run.h"
+#include "support/calendar_time.h"
 #include "support/fifo_source.h"
 #include "support/json_value.h"
 #include "support/listing_bytes.h"
@@ -37,16 +38,6 @@ std::string SampleSource() {
   std::stringstream bytes;
   bytes << file.rdbuf();
   return bytes.str();
-}
-
-std::tm Time(int year, int month, int day, int hour, int minute) {
-  std::tm time{};
-  time.tm_year = year - 1900;
-  time.tm_mon = month - 1;
-  time.tm_mday = day;
-  time.tm_hour = hour;
-  time.tm_min = minute;
-  return time;
 }
 
 class PdfOutputTest : public testing::Test {
@@ -71,7 +62,7 @@ class PdfOutputTest : public testing::Test {
   }
   PdfState MakeListing(const std::string& source, PdfSettings settings = {kA4Paper, kListingSheet, true, "Tavelorn 1.0"}) {
     port_bytes_ = PortBytesOf(source);
-    return Make([&](PdfDocument& document) { FeedListing(document, port_bytes_, {"sample.bas", Time(2026, 12, 22, 14, 3)}); },
+    return Make([&](PdfDocument& document) { FeedListing(document, port_bytes_, {"sample.bas", CalendarTime(2026, 12, 22, 14, 3)}); },
                 settings);
   }
 

@@ -6,18 +6,10 @@
 
 #include <string>
 
+#include "support/calendar_time.h"
+
 namespace tav::test {
 namespace {
-
-std::tm Time(int year, int month, int day, int hour, int minute) {
-  std::tm time{};
-  time.tm_year = year - 1900;
-  time.tm_mon = month - 1;
-  time.tm_mday = day;
-  time.tm_hour = hour;
-  time.tm_min = minute;
-  return time;
-}
 
 std::size_t Characters(const std::string& utf8) {
   std::size_t count = 0;
@@ -26,14 +18,14 @@ std::size_t Characters(const std::string& utf8) {
 }
 
 TEST(SheetHeaderTest, NameAtTheLeftDateAndPageAtTheRight) {
-  const std::string line = HeaderLine("PROG.BAS", Time(2026, 3, 7, 9, 5), "Page 3", 60);
+  const std::string line = HeaderLine("PROG.BAS", CalendarTime(2026, 3, 7, 9, 5), "Page 3", 60);
   EXPECT_EQ(line, "PROG.BAS" + std::string(27, ' ') + "2026-03-07 09:05   Page 3");
   EXPECT_EQ(HeaderLine("PROG.BAS", std::nullopt, "Index", 20), "PROG.BAS" + std::string(7, ' ') + "Index");
 }
 
 TEST(SheetHeaderTest, ANameTooLongKeepsItsEnd) {
   const std::string name = "/home/user/projects/" + std::string(80, 'd') + "/GORILLA.BAS";
-  const std::string line = HeaderLine(name, Time(2026, 12, 22, 14, 3), "Page 12", 60);
+  const std::string line = HeaderLine(name, CalendarTime(2026, 12, 22, 14, 3), "Page 12", 60);
   EXPECT_EQ(Characters(line), 60u);
   EXPECT_EQ(line.rfind("\u2026", 0), 0u) << line;
   EXPECT_NE(line.find("/GORILLA.BAS   2026-12-22 14:03   Page 12"), std::string::npos) << line;
