@@ -96,27 +96,26 @@ struct Option {
   std::string (*apply)(CommandLine& line, std::string_view value);
 };
 
-std::string SetDestination(CommandLine& line, std::string_view value) {
+// The destination, a host name or port, or the queue: one of them alone.
+std::string SetOneDestination(CommandLine& line, std::string& field, std::string_view value, const char* empty) {
   if (!line.request.destination.empty() || !line.request.queue.empty()) return "only one destination may be given";
-  if (value.empty()) return "the destination is empty";
-  line.request.destination = value;
+  if (value.empty()) return empty;
+  field = value;
   return {};
+}
+
+std::string SetDestination(CommandLine& line, std::string_view value) {
+  return SetOneDestination(line, line.request.destination, value, "the destination is empty");
 }
 
 std::string SetQueue(CommandLine& line, std::string_view value) {
-  if (!line.request.destination.empty() || !line.request.queue.empty()) return "only one destination may be given";
-  if (value.empty()) return "the queue's name is empty";
-  line.request.queue = value;
-  return {};
+  return SetOneDestination(line, line.request.queue, value, "the queue's name is empty");
 }
 
-std::string SetRaw(CommandLine& line, std::string_view) {
-  line.request.raw = true;
-  return {};
-}
-
-std::string SetQuiet(CommandLine& line, std::string_view) {
-  line.request.quiet = true;
+// An option without an argument that sets one of the request's flags.
+template <bool ListingRequest::*Flag, bool kValue>
+std::string SetFlag(CommandLine& line, std::string_view) {
+  line.request.*Flag = kValue;
   return {};
 }
 
@@ -134,29 +133,15 @@ std::string SetTabs(CommandLine& line, std::string_view value) {
   return {};
 }
 
-std::string SetPdf(CommandLine& line, std::string_view) {
-  line.request.pdf = true;
-  return {};
-}
-
 std::string SetPaper(CommandLine& line, std::string_view value) {
   line.request.paper = PaperByName(value);
   if (!line.request.paper) return "invalid paper '" + std::string(value) + "': one of " + PaperNames();
   return {};
 }
 
-std::string LeaveOutHeader(CommandLine& line, std::string_view) {
-  line.request.header = false;
-  return {};
-}
-
-std::string AskHelp(CommandLine& line, std::string_view) {
-  line.kind = CommandLine::Kind::Help;
-  return {};
-}
-
-std::string AskVersion(CommandLine& line, std::string_view) {
-  line.kind = CommandLine::Kind::Version;
+template <CommandLine::Kind kKind>
+std::string Ask(CommandLine& line, std::string_view) {
+  line.kind = kKind;
   return {};
 }
 
@@ -164,14 +149,14 @@ constexpr Option kOptions[] = {
     {"output", 'o', Argument::Required, SetDestination},
     {"", 'd', Argument::Required, SetQueue},
     {"", 'P', Argument::Required, SetQueue},
-    {"raw", 'r', Argument::None, SetRaw},
-    {"quiet", 'q', Argument::None, SetQuiet},
+    {"raw", 'r', Argument::None, SetFlag<&ListingRequest::raw, true>},
+    {"quiet", 'q', Argument::None, SetFlag<&ListingRequest::quiet, true>},
     {"tabs", 0, Argument::Required, SetTabs},
-    {"pdf", 0, Argument::None, SetPdf},
+    {"pdf", 0, Argument::None, SetFlag<&ListingRequest::pdf, true>},
     {"paper", 0, Argument::Required, SetPaper},
-    {"no-header", 0, Argument::None, LeaveOutHeader},
-    {"help", 'h', Argument::None, AskHelp},
-    {"version", 0, Argument::None, AskVersion},
+    {"no-header", 0, Argument::None, SetFlag<&ListingRequest::header, false>},
+    {"help", 'h', Argument::None, Ask<CommandLine::Kind::Help>},
+    {"version", 0, Argument::None, Ask<CommandLine::Kind::Version>},
 };
 
 const Option* ShortOption(char name) {

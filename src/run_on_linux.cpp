@@ -27,7 +27,8 @@ bool ShowsProgress(const ListingRequest& request) {
   return !request.quiet && IsTerminal(STDERR_FILENO) && !reads_terminal && !lists_on_terminal;
 }
 
-// The job on this process's standard streams, its console in the form given.
+// The job on this process's standard streams, its console in the form
+// given, with the cores the process may run on.
 template <typename Job>
 int RunWithConsole(const std::string& device_folder, ScreenForm form, Job job) {
   HoldClosedStandardStreams();
@@ -37,25 +38,23 @@ int RunWithConsole(const std::string& device_folder, ScreenForm form, Job job) {
   });
   Console console(console_io);
   ChannelTable channels(files, console_io);
-  return job(console, channels);
+  WorkerThreads workers;
+  return job(console, channels, ListingCores{.workers = &workers});
 }
 
 }  // namespace
 
 int RunOnLinux(const std::string& device_folder) {
-  return RunWithConsole(device_folder, ScreenForm::Dialogue, [](Console& console, ChannelTable& channels) {
-    WorkerThreads workers;
-    return RunListingJob(console, channels, {.workers = &workers});
-  });
+  return RunWithConsole(device_folder, ScreenForm::Dialogue, RunListingJob);
 }
 
 int RunOnLinux(const std::string& device_folder, const ListingRequest& request) {
   RaiseOpenFileLimit();
   const ScreenForm form = ShowsProgress(request) ? ScreenForm::CommandLine : ScreenForm::QuietCommandLine;
-  return RunWithConsole(device_folder, form, [&request](Console& console, ChannelTable& channels) {
-    WorkerThreads workers;
-    return RunCommandLine(console, channels, request, {.workers = &workers});
-  });
+  return RunWithConsole(device_folder, form,
+                        [&request](Console& console, ChannelTable& channels, const ListingCores& cores) {
+                          return RunCommandLine(console, channels, request, cores);
+                        });
 }
 
 }  // namespace tav

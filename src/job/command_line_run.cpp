@@ -125,7 +125,6 @@ bool ListSource(Console& console, ChannelTable& channels, ErrorTrap& trap, const
   if (destination.described.facts.printer) OpenDestination(channels, trap, destination, raw, source.title);
   JobState state;
   state.source_name = source.title;
-  state.destination_name = destination.name;
   trap.Concern(shown);
   ProgressText progress(shown + ": ");
   if (!ListOpenSource(console, channels, trap, state, progress, cores)) return false;
@@ -152,8 +151,8 @@ bool ListEachSource(Console& console, ChannelTable& channels, ErrorTrap& trap, c
   for (std::size_t first = 0; first < sources.size();) {
     const std::size_t for_workers = on_pieces ? SourcesForWorkers(channels, cores, sources, first) : 0;
     if (for_workers > 1) {
-      const std::vector<WaitingSource> run(sources.begin() + first, sources.begin() + first + for_workers);
-      if (!ListWholeSources(console, channels, trap, *cores.workers, run, destination.name)) return false;
+      const std::span<const WaitingSource> run(sources.data() + first, for_workers);
+      if (!ListWholeSources(console, channels, trap, *cores.workers, run)) return false;
       first += for_workers;
       continue;
     }

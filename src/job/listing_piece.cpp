@@ -20,10 +20,7 @@ void ListingPiece::Begin(float line_count, std::string_view progress_label, bool
   failure_ = nullptr;
   buffer_.Clear(source_bytes + source_bytes / 4);
   if (keeps_every_progress_line) progress_lines_.reserve(source_bytes);
-  if (progress_label != progress_label_) {
-    progress_label_ = progress_label;
-    progress_ = ProgressText(progress_label_);
-  }
+  if (progress_label != progress_.Label()) progress_ = ProgressText(progress_label);
   first_count_ = line_count;
   keeps_every_progress_line_ = keeps_every_progress_line;
 }
@@ -42,6 +39,16 @@ void ListingPiece::WriteOut(ChannelTable& channels, Console& console) {
   WriteBytes(channels, console, bytes_.size());
   ShowProgress(console, LineCount());
   if (failure_) std::rethrow_exception(failure_);
+}
+
+bool ListingPiece::WriteOutUnlessBroken(ChannelTable& channels, Console& console, bool& break_taken) {
+  break_taken = break_taken || (console.BreakMayBeRequested() && console.BreakRequested());
+  if (break_taken && LineCount() > 0) {
+    WriteOutLines(channels, console, 1);
+    return false;
+  }
+  WriteOut(channels, console);
+  return true;
 }
 
 void ListingPiece::WriteOutLines(ChannelTable& channels, Console& console, std::size_t lines) {
@@ -75,13 +82,13 @@ void ListingPiece::WriteBytes(ChannelTable& channels, Console& console, std::siz
 void ListingPiece::ShowProgress(Console& console, std::size_t lines) const {
   if (lines == 0) return;
   if (!keeps_every_progress_line_) {
-    ProgressText progress(progress_label_);
+    ProgressText progress(progress_.Label());
     console.ShowProgressLine(progress.For(CountedOn(first_count_, lines)));
     return;
   }
   std::size_t size = progress_lines_.size();
   if (lines < LineCount()) {
-    ProgressText progress(progress_label_);
+    ProgressText progress(progress_.Label());
     size = 0;
     for (std::size_t line = 1; line <= lines; ++line) size += progress.For(CountedOn(first_count_, line)).size();
   }

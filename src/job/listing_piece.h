@@ -44,11 +44,16 @@ class ListingPiece {
   // progress lines; a failure of a block shows the progress up to the line
   // whose statement filled it. Then raises what stopped the piece.
   void WriteOut(ChannelTable& channels, Console& console);
+  // Writes the piece as WriteOut does, but once a break is taken (the
+  // console is asked here, and break_taken keeps the answer for the pieces
+  // after) only the statements of its first line, where it has one, as a
+  // break after that line leaves them: false then.
+  bool WriteOutUnlessBroken(ChannelTable& channels, Console& console, bool& break_taken);
+
+ private:
   // Only the statements of its first lines, as a break after the last of
   // them leaves them.
   void WriteOutLines(ChannelTable& channels, Console& console, std::size_t lines);
-
- private:
   // The bytes up to end, in the blocks the statements would have filled.
   void WriteBytes(ChannelTable& channels, Console& console, std::size_t end);
   // The progress lines of the first lines.
@@ -62,7 +67,6 @@ class ListingPiece {
   std::size_t lines_end_ = 0;  // where the statements after the last line begin
   std::string progress_lines_;
   ProgressText progress_;
-  std::string progress_label_;
   float first_count_ = 0;  // the line count before the piece's first line
   bool keeps_every_progress_line_ = false;
   std::exception_ptr failure_;

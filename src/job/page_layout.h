@@ -17,7 +17,6 @@ namespace tav {
 struct PagePlace {
   std::uint64_t page_number = 1;
   std::uint64_t page_lines = 0;
-  bool operator==(const PagePlace&) const = default;
 };
 
 // How many counted lines the source line takes: its body line, and a
@@ -31,9 +30,8 @@ inline PagePlace AfterEject(PagePlace place) { return {place.page_number + 1, 0}
 
 class PageLayout {
  public:
-  // The listing channel must be open: it is looked up once, here.
-  PageLayout(ChannelTable& channels, JobState& state) : listing_(channels, kListingChannel), state_(state) {}
-  // The pages on the channel given, such as a listing made in memory.
+  // The pages on the channel given: the listing channel, or a listing made
+  // in memory.
   PageLayout(const ChannelOutput& listing, JobState& state) : listing_(listing), state_(state) {}
 
   // The opening line: one CR.

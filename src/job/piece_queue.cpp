@@ -5,6 +5,12 @@
 
 namespace tav {
 
+std::size_t PieceWindow(const Workers& workers, std::size_t spare) {
+  constexpr std::size_t kPiecesPerWorker = 2;
+  constexpr std::size_t kMostPieces = 18;
+  return std::min(workers.Count() * kPiecesPerWorker + spare, kMostPieces);
+}
+
 PieceQueue::PieceQueue(Workers& workers, std::size_t count, std::size_t window,
                        std::function<void(std::size_t, ListingPiece&)> make)
     : workers_(workers),

@@ -16,6 +16,11 @@
 
 namespace tav {
 
+// Pieces held at once for the workers: two for each (the one it makes and
+// one made) and spare more, but never more than 18 whatever the cores, for
+// the memory they take.
+std::size_t PieceWindow(const Workers& workers, std::size_t spare = 0);
+
 class PieceQueue {
  public:
   // Makes pieces 0 to count - 1 by make(index, piece) on the workers but

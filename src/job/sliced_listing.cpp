@@ -33,12 +33,9 @@ constexpr std::size_t kCutRead = 4096;
 // lines outweigh them, so that a piece holds about as much as for these.
 constexpr std::size_t kCommonLineBytes = 16;
 constexpr std::size_t kSmallestSlice = 8 * 1024;
-// Pieces held at once: two for each worker, and some to spare, so that a
-// worker seldom waits for room.
-constexpr std::size_t kPiecesPerWorker = 2;
+// Pieces held at once beyond two for each worker, so that a worker seldom
+// waits for room.
 constexpr std::size_t kSparePieces = 2;
-// The most held at once, whatever the cores: the memory they take.
-constexpr std::size_t kMostPieces = 18;
 
 // What the first pass found in a slice.
 struct SliceCount {
@@ -203,17 +200,12 @@ bool SlicedListing::ListSlices(Console& console, ChannelTable& channels, Workers
                                std::string_view progress_label, IndexTable& index) {
   const bool keeps_every = console.KeepsEveryProgressLine();
   const std::string label(progress_label);
-  PieceQueue pieces(workers, starts_.size(), std::min(workers.Count() * kPiecesPerWorker + kSparePieces, kMostPieces),
+  PieceQueue pieces(workers, starts_.size(), PieceWindow(workers, kSparePieces),
                     [&](std::size_t slice, ListingPiece& piece) { ListSlice(slice, piece, label, keeps_every); });
   bool break_taken = false;
   for (std::size_t slice = 0; slice < starts_.size(); ++slice) {
     ListingPiece& piece = pieces.TakeNext();
-    break_taken = break_taken || (console.BreakMayBeRequested() && console.BreakRequested());
-    if (break_taken && piece.LineCount() > 0) {
-      piece.WriteOutLines(channels, console, 1);
-      return false;
-    }
-    piece.WriteOut(channels, console);
+    if (!piece.WriteOutUnlessBroken(channels, console, break_taken)) return false;
     index.Append(std::move(indexes_[slice]));
   }
   state.line_count = CountedOn(0, total_lines_);

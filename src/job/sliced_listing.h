@@ -23,8 +23,8 @@ namespace tav {
 
 // Lists the source open on the source channel on the listing channel, as
 // ListOpenSource does, when it may be listed across the cores: false when a
-// break stopped it after a line. Nothing when it may not, with nothing read
-// or written.
+// break stopped it after a line. Nothing when it may not, with nothing
+// written and the source's own reading where it was.
 std::optional<bool> ListInSlices(Console& console, ChannelTable& channels, ErrorTrap& trap, JobState& state,
                                  const ProgressText& progress, const ListingCores& cores);
 

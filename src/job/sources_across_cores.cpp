@@ -15,19 +15,13 @@
 namespace tav {
 namespace {
 
-// Pieces held at once for each worker: the one it makes and one made; and
-// the most held at once, whatever the cores: the memory they take.
-constexpr std::size_t kPiecesPerWorker = 2;
-constexpr std::size_t kMostPieces = 18;
-
 // A source's whole listing, made into its piece.
-void ListIntoPiece(Channel& source, const WaitingSource& waiting, const std::string& destination_name,
-                   bool keeps_every_progress_line, ListingPiece& piece) {
+void ListIntoPiece(Channel& source, const WaitingSource& waiting, bool keeps_every_progress_line,
+                   ListingPiece& piece) {
   try {
     piece.Begin(0, waiting.shown + ": ", keeps_every_progress_line);
     JobState state;
     state.source_name = waiting.title;
-    state.destination_name = destination_name;
     ListWholeSource(
         source, piece.Output(), state,
         [&](PageLayout& layout, IndexTable& index) {
@@ -55,14 +49,13 @@ bool ListsWholeOnWorker(ChannelTable& channels, const WaitingSource& source, std
 }
 
 bool ListWholeSources(Console& console, ChannelTable& channels, ErrorTrap& trap, Workers& workers,
-                      const std::vector<WaitingSource>& sources, const std::string& destination_name) {
+                      std::span<const WaitingSource> sources) {
   std::vector<Channel*> readers;
   for (const WaitingSource& source : sources) readers.push_back(&channels.WaitingChannel(source.waiting));
   const bool keeps_every_progress_line = console.KeepsEveryProgressLine();
-  PieceQueue pieces(workers, sources.size(), std::min(workers.Count() * kPiecesPerWorker, kMostPieces),
+  PieceQueue pieces(workers, sources.size(), PieceWindow(workers),
                     [&](std::size_t index, ListingPiece& piece) {
-                      ListIntoPiece(*readers[index], sources[index], destination_name, keeps_every_progress_line,
-                                    piece);
+                      ListIntoPiece(*readers[index], sources[index], keeps_every_progress_line, piece);
                     });
   bool break_taken = false;
   for (const WaitingSource& source : sources) {
@@ -71,12 +64,7 @@ bool ListWholeSources(Console& console, ChannelTable& channels, ErrorTrap& trap,
     channels.MoveWaiting(source.waiting, kSourceChannel);
     trap.Concern(source.shown);
     trap.EnterStep(RunStep::Listing);
-    break_taken = break_taken || (console.BreakMayBeRequested() && console.BreakRequested());
-    if (break_taken && piece.LineCount() > 0) {
-      piece.WriteOutLines(channels, console, 1);
-      return false;
-    }
-    piece.WriteOut(channels, console);
+    if (!piece.WriteOutUnlessBroken(channels, console, break_taken)) return false;
     trap.EnterStep(RunStep::Closing);
     channels.CloseChannel(kSourceChannel);
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,6 @@ bool ListsWholeOnWorker(ChannelTable& channels, const WaitingSource& source, std
 // after its listing, as on one thread. False when a break ended the run
 // after a line.
 bool ListWholeSources(Console& console, ChannelTable& channels, ErrorTrap& trap, Workers& workers,
-                      const std::vector<WaitingSource>& sources, const std::string& destination_name);
+                      std::span<const WaitingSource> sources);
 
 }  // namespace tav
