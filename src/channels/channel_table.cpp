@@ -28,12 +28,11 @@ void ChannelTable::OpenChannel(const std::string& name, int channel, OpenMode mo
   });
 }
 
-std::size_t ChannelTable::OpenWaiting(const std::string& name, OpenMode mode, Naming naming, TextRules rules) {
+std::size_t ChannelTable::OpenWaiting(const std::string& name, Naming naming, TextRules rules) {
   if (name.empty()) RaiseError(ErrorCode::BadFileNameOrNumber, Operation::Open);
-  std::unique_ptr<Channel> opened = OpenNamed(name, mode, naming, rules, {}, {}, [] {});
+  std::unique_ptr<Channel> opened = OpenNamed(name, OpenMode::Input, naming, rules, {}, {}, [] {});
   try {
     waiting_.push_back(std::move(opened));
-    waiting_writer_ = waiting_writer_ || mode == OpenMode::Output;
   } catch (const std::bad_alloc&) {
     RaiseError(ErrorCode::OutOfMemory, Operation::Open);
   }
@@ -96,7 +95,7 @@ void ChannelTable::ForEachInTheWay(OpenMode mode, Visit visit) const {
   const auto in_the_way = [&](const Channel& open) {
     if (Conflicts(mode, open.mode())) visit(open);
   };
-  if (mode == OpenMode::Output || waiting_writer_) {
+  if (mode == OpenMode::Output) {
     ForEachOpen(in_the_way);
     return;
   }

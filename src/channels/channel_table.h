@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,17 +32,15 @@ class ChannelTable {
   // PDF made for the destination is as pdf asks, of print's sheet.
   void OpenChannel(const std::string& name, int channel, OpenMode mode, Naming naming = {}, TextRules rules = {},
                    const PrintRequest& print = {}, const PdfRequest& pdf = {});
-  // Opens a name as OpenChannel does, for later: the channel waits outside
-  // the numbered ones, as many as there are, until MoveWaiting puts it on
-  // a number, and counts as open meanwhile for the test that a file is not
-  // written while it is read. Gives the waiting channel's place.
-  std::size_t OpenWaiting(const std::string& name, OpenMode mode, Naming naming, TextRules rules = {});
+  // Opens a name to be read as OpenChannel does, for later: the channel
+  // waits outside the numbered ones, as many as there are, until
+  // MoveWaiting puts it on a number, and counts as open meanwhile for the
+  // test that a file is not written while it is read. Gives the waiting
+  // channel's place.
+  std::size_t OpenWaiting(const std::string& name, Naming naming, TextRules rules = {});
   // Releases every channel that waits; they are only read, so that nothing
   // is lost when the release meets a failure, and none is reported.
-  void DropWaiting() {
-    waiting_.clear();
-    waiting_writer_ = false;
-  }
+  void DropWaiting() { waiting_.clear(); }
   // Puts a waiting channel on a channel number that is not open; raises 52
   // for a number outside 1 to 255 or a channel no longer waiting, 55 for a
   // number that is open.
@@ -103,9 +100,9 @@ class ChannelTable {
   template <typename Visit>
   void ForEachOpen(Visit visit) const;
   // Calls visit with every channel open that may stand in the way of
-  // opening a file in mode: only where one of the two writes. Waiting
-  // channels that all read are passed over for a reader, so that opening
-  // a thousand sources does not compare each with all the others.
+  // opening a file in mode: only where one of the two writes. The waiting
+  // channels, which only read, are passed over for a reader, so that
+  // opening a thousand sources does not compare each with all the others.
   template <typename Visit>
   void ForEachInTheWay(OpenMode mode, Visit visit) const;
   // Whether a channel open on the host file stands in the way of opening
@@ -117,7 +114,6 @@ class ChannelTable {
   ConsoleIo& console_;
   std::array<std::unique_ptr<Channel>, kMaxChannel + 1> channels_;
   std::vector<std::unique_ptr<Channel>> waiting_;
-  bool waiting_writer_ = false;  // a channel opened to write has waited since waiting_ was last empty
   std::array<PrinterState, 3> printers_;
 };
 

@@ -270,7 +270,7 @@ std::unique_ptr<DiskFileInput> DiskFileInput::Slice(std::uint64_t start, std::ui
   TextRules rules = rules_;
   rules.line_feed_ends_lines = line_feed_ends;
   rules.line_feed_ends_from_start = line_feed_ends;
-  return std::make_unique<DiskFileInput>(std::make_unique<FileSlice>(regular_file(), start, end), block_size_,
+  return std::make_unique<DiskFileInput>(std::make_unique<FileSlice>(regular_file(), start, end), ReadSize(),
                                          Path(), std::nullopt, rules);
 }
 

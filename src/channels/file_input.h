@@ -33,6 +33,8 @@ class FileInput : public FileSystemChannel<InputFile> {
   // The data held in the buffer ends before position: the bytes from there
   // on are never read.
   void EndDataAt(std::size_t position) { count_ = position; }
+  // The bytes read at a time.
+  std::size_t ReadSize() const { return read_size_; }
 
  private:
   // Reads the next block of the data, up to size bytes: 0 at its end.
@@ -101,7 +103,6 @@ class DiskFileInput final : public FileInput, public RegularSource {
   DiskFileInput(std::unique_ptr<RegularInputFile> file, std::size_t block_size, std::string path,
                 std::optional<FileId> identity, TextRules rules = {}, std::optional<std::tm> modified = std::nullopt)
       : FileInput(std::move(file), block_size, std::move(path), identity, false, rules),
-        block_size_(block_size),
         rules_(rules),
         modified_(modified) {}
 
@@ -121,7 +122,6 @@ class DiskFileInput final : public FileInput, public RegularSource {
   // Only a regular file is opened as a disk file.
   RegularInputFile& regular_file() const { return static_cast<RegularInputFile&>(file()); }
 
-  std::size_t block_size_;
   TextRules rules_;
   std::optional<std::tm> modified_;
   bool mark_met_ = false;  // the byte 26 that ends the data was met

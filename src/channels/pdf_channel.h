@@ -6,9 +6,7 @@
 // run asks one of or whose printer takes PDF documents.
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "channels/name_kinds.h"

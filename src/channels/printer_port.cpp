@@ -1,4 +1,4 @@
-// Writing a printer port: LPT1: to LPT3:, in text mode or with BIN.
+// Writing a printer port or a queue, in text mode or with BIN.
 //
 // The bytes of each statement go out in one write when it ends, so the
 // printer sees each line the moment it is produced; the count that write

@@ -1,4 +1,6 @@
-// Writing a printer port: LPT1: to LPT3:, in text mode or with BIN.
+// Writing a printer port, LPT1: to LPT3:, or a queue named on the command
+// line: in text mode or with BIN, and the text-mode bytes that a PDF for a
+// printer is drawn from.
 #pragma once
 
 #include <string>

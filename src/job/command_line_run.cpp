@@ -50,7 +50,7 @@ bool MayTakeExtension(const std::string& word) {
 }
 
 WaitingSource Waiting(ChannelTable& channels, const std::string& title, TextRules rules) {
-  return {channels.OpenWaiting(title, OpenMode::Input, kWord, rules), title, ShownName(title, OpenMode::Input)};
+  return {channels.OpenWaiting(title, kWord, rules), title, ShownName(title, OpenMode::Input)};
 }
 
 // The source by its name as typed, else, where it has no point, with
