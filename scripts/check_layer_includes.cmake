@@ -12,7 +12,7 @@ endif()
 get_filename_component(ROOT ${ROOT} ABSOLUTE)
 
 # The platform's interfaces.
-set(interfaces condition.h console_io.h console_screen.h file_system.h keys.h paper_settings.h process.h workers.h)
+set(interfaces condition.h console_io.h console_screen.h file_system.h keys.h paper_settings.h workers.h)
 
 set(offences "")
 foreach(layer job channels)

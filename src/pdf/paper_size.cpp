@@ -18,7 +18,8 @@ struct NamedPaper {
   PaperSize size;
 };
 
-// ISO sizes from their millimetres, rounded to whole points.
+// ISO sizes from their millimetres, rounded to whole points; the US sizes
+// exact from their inches.
 constexpr std::array<NamedPaper, 11> kPapers = {{
     {"a3", {842, 1191}},
     {"a4", kA4Paper},

@@ -9,9 +9,6 @@
 
 namespace tav {
 
-constexpr PaperSize kA4Paper = {595, 842};
-constexpr PaperSize kLetterPaper = {612, 792};
-
 // The common paper names in any letter case, in whole points: a3, a4, a5, b4, b5, letter,
 // legal, executive, statement, tabloid, ledger.
 std::optional<PaperSize> PaperByName(std::string_view name);

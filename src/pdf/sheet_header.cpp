@@ -59,6 +59,14 @@ std::string_view LastCharacters(std::string_view utf8, std::size_t count) {
   return utf8.substr(start);
 }
 
+// "2026-12-22 14:03".
+std::string DateText(const std::tm& time) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", time.tm_year + 1900, time.tm_mon + 1, time.tm_mday,
+                time.tm_hour, time.tm_min);
+  return text;
+}
+
 }  // namespace
 
 std::string DisplayText(std::string_view text) {
@@ -66,13 +74,6 @@ std::string DisplayText(std::string_view text) {
   std::string shown;
   for (const char byte : text) shown += Cp437Glyph(static_cast<unsigned char>(byte));
   return shown;
-}
-
-std::string DateText(const std::tm& time) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", time.tm_year + 1900, time.tm_mon + 1, time.tm_mday,
-                time.tm_hour, time.tm_min);
-  return text;
 }
 
 std::string HeaderLine(std::string_view name, const std::optional<std::tm>& modified, std::string_view page_label,

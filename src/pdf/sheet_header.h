@@ -13,9 +13,6 @@ namespace tav {
 // is read as PC characters (code page 437).
 std::string DisplayText(std::string_view text);
 
-// "2026-12-22 14:03".
-std::string DateText(const std::tm& time);
-
 // The name, then blanks, then the date (when there is one), three blanks
 // and the page label, in the given number of characters; a name too long
 // for the room left keeps its end, after an ellipsis.

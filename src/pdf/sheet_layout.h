@@ -8,9 +8,8 @@
 
 namespace tav {
 
-// The margin on every side, half an inch; the header stands in the top one.
-constexpr int kSheetMargin = 36;
-// The header's type against the rows'.
+// The header stands in the top margin (kSheetMargin); its type against the
+// rows'.
 constexpr double kHeaderScale = 0.8;
 
 // The characters the header holds across the text block.

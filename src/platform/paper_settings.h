@@ -16,6 +16,12 @@ struct PaperSize {
   bool operator==(const PaperSize&) const = default;
 };
 
+constexpr PaperSize kA4Paper = {595, 842};
+constexpr PaperSize kLetterPaper = {612, 792};
+constexpr int kPointsPerInch = 72;
+// The margin on every side of a printed sheet, half an inch.
+constexpr int kSheetMargin = kPointsPerInch / 2;
+
 struct LocalePaper {
   int width_mm = 0;
   int height_mm = 0;

@@ -25,11 +25,7 @@ constexpr std::chrono::milliseconds kJobCheckEvery{500};
 constexpr std::chrono::milliseconds kCancelPatience{2000};
 
 // The paper a sheet of text is printed on: Letter or A4, whichever the
-// queue has, inside half-inch margins.
-constexpr PaperSize kLetterPaper = {612, 792};
-constexpr PaperSize kA4Paper = {595, 842};
-constexpr int kPointsPerInch = 72;
-constexpr int kSheetMargin = kPointsPerInch / 2;
+// queue has, inside the sheet's margins.
 constexpr int kNarrowestTextWidth = std::min(kLetterPaper.width, kA4Paper.width) - 2 * kSheetMargin;
 constexpr int kShortestTextHeight = std::min(kLetterPaper.height, kA4Paper.height) - 2 * kSheetMargin;
 
