@@ -10,28 +10,18 @@
 #include "platform/linux/files/errno_conditions.h"
 
 namespace tav {
-namespace {
 
 FileId IdentityOf(const struct stat& status) {
   return FileId{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
 }
 
-}  // namespace
-
-Descriptor::~Descriptor() { Close(); }
-
-std::optional<FileId> Descriptor::Identity() const {
-  struct stat status {};
-  if (fd_ < 0 || fstat(fd_, &status) != 0) return std::nullopt;
-  return IdentityOf(status);
-}
-
-std::optional<std::tm> Descriptor::ModificationTime() const {
-  struct stat status {};
+std::optional<std::tm> LocalTime(std::time_t time) {
   std::tm local{};
-  if (fd_ < 0 || fstat(fd_, &status) != 0 || localtime_r(&status.st_mtime, &local) == nullptr) return std::nullopt;
+  if (localtime_r(&time, &local) == nullptr) return std::nullopt;
   return local;
 }
+
+Descriptor::~Descriptor() { Close(); }
 
 int DuplicateDescriptor(int fd) { return fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1); }
 

@@ -1,6 +1,8 @@
 // An open file descriptor, closed when it goes.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <ctime>
 #include <optional>
 
@@ -16,10 +18,6 @@ class Descriptor {
   Descriptor& operator=(const Descriptor&) = delete;
 
   int fd() const { return fd_; }
-  // The host identity of what the descriptor stands for.
-  std::optional<FileId> Identity() const;
-  // When what it stands for was last modified, in local time.
-  std::optional<std::tm> ModificationTime() const;
   // Closes now and reports what the close met; a second close does nothing.
   Condition Close();
   // Hands the descriptor over to a new owner; this one closes nothing.
@@ -37,6 +35,11 @@ int DuplicateDescriptor(int fd);
 // Whether fd is open for writing (or for reading): a standard stream held
 // for one the program was started without is open for neither.
 bool OpenFor(int fd, bool writing);
+
+// The host identity of the file a status tells of.
+FileId IdentityOf(const struct stat& status);
+// A host time in local time; nothing where it has none.
+std::optional<std::tm> LocalTime(std::time_t time);
 
 // The host identity of the regular file open on fd; nothing for anything
 // else (a terminal, a pipe, a device), which may stand for standard input

@@ -8,18 +8,20 @@ namespace tav {
 
 class DiskReader final : public HostInput<RegularInputFile> {
  public:
-  explicit DiskReader(int fd) : descriptor_(fd) {}
+  // modified: when the file was last modified, as it told when it opened.
+  DiskReader(int fd, std::time_t modified) : descriptor_(fd), modified_(modified) {}
 
   Condition Size(std::uint64_t& size) override;
   // A break ends it, as it ends a read.
   Condition ReadAt(std::uint64_t offset, char* buffer, std::size_t size, std::size_t& got) override;
   Condition Close() override { return descriptor_.Close(); }
-  std::optional<std::tm> ModificationTime() const override { return descriptor_.ModificationTime(); }
+  std::optional<std::tm> ModificationTime() const override { return LocalTime(modified_); }
 
  private:
   Condition ReadFromHost(char* buffer, std::size_t size, std::size_t& got) override;
 
   Descriptor descriptor_;
+  std::time_t modified_;
 };
 
 class DiskWriter final : public RegularOutputFile {

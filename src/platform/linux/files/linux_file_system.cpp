@@ -47,26 +47,22 @@ Condition MissingIsUnknownUnit(Condition condition) {
   return condition == Condition::FileNotFound ? Condition::UnitUnknown : condition;
 }
 
-FileId IdentityOf(const struct stat& status) {
-  return FileId{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
-}
-
 // Opened for reading or for writing, by the kind of file to be handed back.
 int AccessFor(const OpenedForReading&) { return O_RDONLY; }
 int AccessFor(const OpenedForWriting&) { return O_WRONLY; }
 
-// The file of a descriptor, by what stands behind it.
-void HandOver(int fd, mode_t mode, OpenedForReading& opened) {
-  if (S_ISREG(mode)) {
-    opened.file = std::make_unique<DiskReader>(fd);
-  } else if (S_ISFIFO(mode)) {
+// The file of a descriptor, by what stands behind it as its status tells.
+void HandOver(int fd, const struct stat& status, OpenedForReading& opened) {
+  if (S_ISREG(status.st_mode)) {
+    opened.file = std::make_unique<DiskReader>(fd, status.st_mtime);
+  } else if (S_ISFIFO(status.st_mode)) {
     opened.file = std::make_unique<FifoReader>(fd);
   } else {
     opened.file = std::make_unique<DeviceReader>(fd);
   }
 }
-void HandOver(int fd, mode_t mode, OpenedForWriting& opened) {
-  if (S_ISREG(mode)) {
+void HandOver(int fd, const struct stat& status, OpenedForWriting& opened) {
+  if (S_ISREG(status.st_mode)) {
     opened.file = std::make_unique<DiskWriter>(fd);
   } else {
     opened.file = std::make_unique<DeviceWriter>(fd);
@@ -105,13 +101,8 @@ char LinuxFileSystem::CurrentDrive() { return kDrive; }
 bool LinuxFileSystem::DriveExists(char drive) { return drive == kDrive; }
 
 Condition LinuxFileSystem::CurrentDirectory(char drive, std::string& dos_directory) {
-  std::string working;
-  if (drive != kDrive || !HostWorkingDirectory(working)) return Condition::PathNotFound;
-  if (working != working_ || dos_working_.empty()) {
-    dos_working_ = DosFormOfHostDirectory(working);
-    working_ = std::move(working);
-  }
-  dos_directory = dos_working_;
+  if (drive != kDrive || !working_.Read()) return Condition::PathNotFound;
+  dos_directory = working_.DosPath();
   return Condition::Ok;
 }
 
@@ -122,7 +113,7 @@ Condition LinuxFileSystem::OpenForReading(const DosFileName& name, OpenedForRead
   if (NamesReservedDevice(name, device)) return OpenReservedDevice(device, opened);
   HostLocation location;
   std::string host_name;
-  Condition condition = LocateHostEntry(name, EntryUse::Reading, location, host_name);
+  Condition condition = LocateHostEntry(name, EntryUse::Reading, working_, location, host_name);
   if (condition != Condition::Ok) return condition;
   return OpenHostEntry(location.folder.fd(), host_name, 0, opened);
 }
@@ -137,7 +128,7 @@ Condition LinuxFileSystem::OpenForWriting(const DosFileName& name, OpenedForWrit
   if (NamesReservedDevice(name, device)) return OpenReservedDevice(device, opened);
   HostLocation location;
   std::string host_name;
-  Condition condition = LocateHostEntry(name, EntryUse::Writing, location, host_name);
+  Condition condition = LocateHostEntry(name, EntryUse::Writing, working_, location, host_name);
   if (condition == Condition::Ok) {
     condition = OpenHostEntry(location.folder.fd(), host_name, O_CREAT, opened);
     return condition == Condition::FileNotFound ? Condition::PathNotFound : condition;
@@ -167,7 +158,7 @@ Condition LinuxFileSystem::OpenHostEntry(int folder_fd, const std::string& name,
   struct stat status {};
   if (fstat(descriptor.fd(), &status) != 0 || S_ISDIR(status.st_mode)) return Condition::AccessDenied;
   opened.identity = IdentityOf(status);
-  HandOver(descriptor.Release(), status.st_mode, opened);
+  HandOver(descriptor.Release(), status, opened);
   return Condition::Ok;
 }
 
@@ -188,8 +179,9 @@ std::optional<FileId> LinuxFileSystem::StandardStreamIdentity(StandardStream str
 // The request's queue, else the port's device file if there is one, else its
 // spooler destination.
 Condition LinuxFileSystem::OpenPrinter(const PrintRequest& request, std::unique_ptr<PrinterFile>& file) {
-  std::optional<std::string> path = PrinterDevicePath(device_folder_, request.port);
-  if (path && request.queue.empty()) {
+  const std::optional<std::string> path =
+      request.queue.empty() ? PrinterDevicePath(device_folder_, request.port) : std::nullopt;
+  if (path) {
     int fd = open(path->c_str(), O_WRONLY | kOpenFlagsAlways);
     if (fd < 0) return MissingIsUnknownUnit(ConditionForErrno(errno, HostStep::Open));
     auto device = std::make_unique<PrinterDevice>(fd);

@@ -11,6 +11,7 @@
 #include "platform/linux/files/descriptor.h"
 #include "platform/linux/files/note_writer.h"
 #include "platform/linux/console/linux_console.h"
+#include "platform/linux/names/host_paths.h"
 
 namespace tav {
 
@@ -63,10 +64,7 @@ class LinuxFileSystem : public FileSystem {
   Descriptor standard_output_;
   NoteWriter note_;
   std::unique_ptr<PrintSpooler> spooler_;
-  // The working directory last asked for, and its DOS form, which is made
-  // again only when the directory is another.
-  std::string working_;
-  std::string dos_working_;
+  WorkingDirectory working_;
 };
 
 }  // namespace tav

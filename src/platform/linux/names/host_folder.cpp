@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <memory>
 #include <mutex>
@@ -125,14 +124,14 @@ Condition HostFolder::List(std::shared_ptr<const FolderListing>& listing) const 
   if (!readable_) return Condition::AccessDenied;
   struct stat status {};
   if (fstat(fd_, &status) != 0) return ConditionForErrno(errno, HostStep::Open);
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
   const std::lock_guard<std::mutex> lock(kept_mutex);
   if (kept.listing && kept.device == status.st_dev && kept.inode == status.st_ino &&
       SameTime(kept.changed, status.st_ctim)) {
     listing = kept.listing;
     return Condition::Ok;
   }
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
   std::string names;
   std::vector<std::size_t> ends;
   ++host_readings;

@@ -175,7 +175,7 @@ Condition FindHostEntry(const HostFolder& folder, std::string_view dos_name, con
   const std::vector<std::size_t> letters = LetterPlaces(spelling);
   if (folder.Listable() && !too_long && AskingCostsLess(folder, letters.size())) {
     Condition asked = EntryInOtherCase(folder, spelling, letters, host_name);
-    const bool only_other_case = widest == MatchRank::OtherCase || (widest == MatchRank::Alias && !best.MayBeAlias());
+    const bool only_other_case = widest == MatchRank::Alias && !best.MayBeAlias();
     if (asked == Condition::Ok || (asked == Condition::FileNotFound && only_other_case)) return asked;
   }
   Condition found = MatchEntries(folder, best, host_name);
@@ -206,13 +206,11 @@ std::string FolderSpelling(const DosFileName& name, const std::vector<std::strin
 // folder the user typed is always looked up by its name, so a typed folder
 // that merely folds like the working directory is not taken for it, and a
 // full path never reads the working directory at all.
-Condition StartOfWalk(const DosFileName& name, const std::vector<std::string>& folders, HostFolder& folder,
-                      std::size_t& shared) {
+Condition StartOfWalk(const DosFileName& name, const std::vector<std::string>& folders, WorkingDirectory& working,
+                      HostFolder& folder, std::size_t& shared) {
   const std::size_t untyped = folders.size() - std::min(folders.size(), name.typed_folders.size());
-  std::string working;
-  std::vector<std::string> working_folders;
-  if (untyped > 0 && HostWorkingDirectory(working))
-    working_folders = DosFoldersOfHostDirectory(working);
+  const std::vector<std::string> none;
+  const std::vector<std::string>& working_folders = untyped > 0 && working.Read() ? working.DosFolders() : none;
   shared = 0;
   while (shared < working_folders.size() && shared < untyped &&
          working_folders[shared] == UpperCaseAscii(folders[shared])) {
@@ -229,9 +227,9 @@ Condition StartOfWalk(const DosFileName& name, const std::vector<std::string>& f
 // Each folder is matched as the last component is for the same use: written,
 // a folder that only folds alike is not that folder.
 Condition WalkFolders(const DosFileName& name, const std::vector<std::string>& folders, EntryUse use,
-                      HostFolder& folder) {
+                      WorkingDirectory& working, HostFolder& folder) {
   std::size_t first = 0;
-  Condition condition = StartOfWalk(name, folders, folder, first);
+  Condition condition = StartOfWalk(name, folders, working, folder, first);
   for (std::size_t i = first; condition == Condition::Ok && i < folders.size(); ++i) {
     std::string host_name;
     condition = FindHostEntry(folder, folders[i], FolderSpelling(name, folders, i), WidestMatch(use), host_name);
@@ -267,8 +265,8 @@ Condition LocateGivenHostPath(const std::string& host_path, HostLocation& locati
   return FindGivenEntry(location.folder, location.spelling, host_name);
 }
 
-}  // namespace
-
+// The process's working directory as a host path; false when it cannot be
+// read.
 bool HostWorkingDirectory(std::string& directory) {
   std::vector<char> buffer(256);
   while (getcwd(buffer.data(), buffer.size()) == nullptr) {
@@ -279,7 +277,22 @@ bool HostWorkingDirectory(std::string& directory) {
   return true;
 }
 
-Condition LocateHostEntry(const DosFileName& name, EntryUse use, HostLocation& location, std::string& host_name) {
+}  // namespace
+
+bool WorkingDirectory::Read() {
+  std::string host_path;
+  if (!HostWorkingDirectory(host_path)) return false;
+  if (!folded_ || host_path != host_path_) {
+    dos_path_ = DosFormOfHostDirectory(host_path);
+    dos_folders_ = DosFoldersOfHostDirectory(host_path);
+    host_path_ = std::move(host_path);
+    folded_ = true;
+  }
+  return true;
+}
+
+Condition LocateHostEntry(const DosFileName& name, EntryUse use, WorkingDirectory& working, HostLocation& location,
+                          std::string& host_name) {
   if (!name.host_path.empty()) return LocateGivenHostPath(name.host_path, location, host_name);
   std::string_view dos_path = name.dos_path;
   if (dos_path.size() < 2 || UpperCaseAscii(dos_path.substr(0, 2)) != "C:") return Condition::PathNotFound;
@@ -287,7 +300,7 @@ Condition LocateHostEntry(const DosFileName& name, EntryUse use, HostLocation& l
   if (folders.empty()) return Condition::AccessDenied;
   std::string dos_name = folders.back();
   folders.pop_back();
-  Condition condition = WalkFolders(name, folders, use, location.folder);
+  Condition condition = WalkFolders(name, folders, use, working, location.folder);
   if (condition != Condition::Ok) return condition;
   location.spelling = SpellingOf(name.typed_name, dos_name);
   return FindHostEntry(location.folder, dos_name, location.spelling, WidestMatch(use), host_name);

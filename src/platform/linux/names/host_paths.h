@@ -16,15 +16,32 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/linux/names/host_folder.h"
 
 namespace tav {
 
-// The process's working directory as a host path; false when it cannot be
-// read (it was deleted, say).
-bool HostWorkingDirectory(std::string& directory);
+// The process's working directory as DOS paths see it, folded again only
+// when the directory is another, so that a run that opens many names folds
+// it once.
+class WorkingDirectory {
+ public:
+  // Reads where the process works; false when that cannot be read (it was
+  // deleted, say).
+  bool Read();
+  // Of the directory last read: its DOS form without the drive
+  // ("WORK\SUB"), and its folders from the root.
+  const std::string& DosPath() const { return dos_path_; }
+  const std::vector<std::string>& DosFolders() const { return dos_folders_; }
+
+ private:
+  std::string host_path_;
+  bool folded_ = false;
+  std::string dos_path_;
+  std::vector<std::string> dos_folders_;
+};
 
 // Read, a DOS name stands for every host entry that folds to it or that it
 // is the alias of; written, only for the entry spelled as typed, that
@@ -51,6 +68,9 @@ struct HostLocation {
 // when a folder on the way is missing or is no folder, AccessDenied for the
 // root folder itself, FileNotFound when only the entry is missing (location
 // then tells where to create it).
-Condition LocateHostEntry(const DosFileName& name, EntryUse use, HostLocation& location, std::string& host_name);
+// working: where the folders of a path that came from the working
+// directory start.
+Condition LocateHostEntry(const DosFileName& name, EntryUse use, WorkingDirectory& working, HostLocation& location,
+                          std::string& host_name);
 
 }  // namespace tav

@@ -1,5 +1,7 @@
 // Signals held back while a step runs that they must not cut into, and let
-// in again when the step is done.
+// in again when the step is done; and every asynchronous signal held back
+// while a thread is made, so that the thread, which takes the mask as its
+// own, leaves them to the run's own thread.
 #pragma once
 
 #include <pthread.h>
@@ -23,6 +25,26 @@ class SignalsHeld {
 
   // The mask from before, which a wait may let in while it waits.
   const sigset_t& before() const { return before_; }
+
+ private:
+  sigset_t before_;
+};
+
+// The signals a fault raises in the thread that makes it: left to that
+// thread, so that their handler runs (and gives the terminal back).
+constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
+
+class AsynchronousSignalsBlocked {
+ public:
+  AsynchronousSignalsBlocked() {
+    sigset_t blocked;
+    sigfillset(&blocked);
+    for (int signal_number : kFaultSignals) sigdelset(&blocked, signal_number);
+    pthread_sigmask(SIG_SETMASK, &blocked, &before_);
+  }
+  ~AsynchronousSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+  AsynchronousSignalsBlocked(const AsynchronousSignalsBlocked&) = delete;
+  AsynchronousSignalsBlocked& operator=(const AsynchronousSignalsBlocked&) = delete;
 
  private:
   sigset_t before_;

@@ -1,11 +1,11 @@
 // The run's workers on Linux.
 #include "platform/linux/process/worker_threads.h"
 
-#include <pthread.h>
 #include <sched.h>
-#include <signal.h>
 
 #include <algorithm>
+
+#include "platform/linux/process/signals_held.h"
 
 namespace tav {
 
@@ -27,21 +27,10 @@ WorkerThreads::~WorkerThreads() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-// The threads take the mask of the thread that makes them: every signal is
-// blocked while they are made, and let in again after.
 void WorkerThreads::StartThreads() {
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &before);
-  try {
-    threads_.reserve(count_);
-    for (std::size_t i = 0; i < count_; ++i) threads_.emplace_back([this, i] { Serve(i); });
-  } catch (...) {
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    throw;
-  }
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  const AsynchronousSignalsBlocked blocked;
+  threads_.reserve(count_);
+  for (std::size_t i = 0; i < count_; ++i) threads_.emplace_back([this, i] { Serve(i); });
 }
 
 void WorkerThreads::Start(std::function<void(std::size_t)> task) {

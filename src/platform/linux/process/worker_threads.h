@@ -1,7 +1,8 @@
 // The run's workers on Linux: a pool of threads, one for each core the
 // process may run on unless told otherwise, made at the first task and
-// joined when the pool goes. Every signal is blocked on them, so that the
-// break and the other signals reach the run's own thread alone.
+// joined when the pool goes. Every asynchronous signal is blocked on them,
+// so that the break and the other signals reach the run's own thread
+// alone; a fault's signal stays with the thread that makes it.
 #pragma once
 
 #include <condition_variable>

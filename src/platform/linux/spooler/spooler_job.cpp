@@ -414,7 +414,7 @@ Condition FindSpoolerQueue(SpoolerWorker& worker, const std::string& queue, Spoo
 
 SpoolerJob::SpoolerJob(SpoolerWorker& worker, SpoolerDestination destination, const PrintRequest& request,
                        NoteWriter note, const SpoolerPatience& patience)
-    : worker_(&worker), note_(std::move(note)), raw_(request.raw), pdf_(DocumentIsPdf(request, destination)),
+    : worker_(&worker), note_(std::move(note)), bytes_as_given_(request.raw || DocumentIsPdf(request, destination)),
       patience_(patience) {
   if (const CupsLibrary* cups = LoadCupsLibrary()) {
     session_ = std::make_shared<Session>(*cups, std::move(destination), request);
@@ -490,7 +490,7 @@ Condition SpoolerJob::Start() {
 }
 
 void SpoolerJob::Append(unsigned char byte) {
-  if (raw_ || pdf_) {
+  if (bytes_as_given_) {
     buffer_.push_back(static_cast<char>(byte));
   } else {
     AppendAsUtf8(buffer_, byte);

@@ -136,8 +136,7 @@ class SpoolerJob {
   SpoolerWorker* worker_ = nullptr;
   std::shared_ptr<Session> session_;  // shared with the calls that run
   NoteWriter note_;
-  bool raw_ = true;
-  bool pdf_ = false;
+  bool bytes_as_given_ = true;  // raw bytes or a PDF, not text made UTF-8
   SpoolerPatience patience_;
   Stage stage_ = Stage::Unstarted;
   bool document_done_ = false;         // the document was ended and the job goes on

@@ -5,7 +5,8 @@
 
 #include <memory>
 
-#include "platform/linux/files/linux_file_system.h"
+#include "platform/file_system.h"
+#include "platform/linux/files/note_writer.h"
 
 namespace tav {
 

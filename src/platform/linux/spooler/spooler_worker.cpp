@@ -15,31 +15,10 @@
 #include <utility>
 
 #include "platform/linux/process/break_signal.h"
+#include "platform/linux/process/signals_held.h"
 
 namespace tav {
 namespace {
-
-// The signals a fault raises in the thread that makes it: left to that
-// thread, so that their handler runs.
-constexpr int kFaultSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT};
-
-// The asynchronous signals blocked while the thread is made, which takes
-// the mask as its own.
-class AsynchronousSignalsBlocked {
- public:
-  AsynchronousSignalsBlocked() {
-    sigset_t blocked;
-    sigfillset(&blocked);
-    for (int signal_number : kFaultSignals) sigdelset(&blocked, signal_number);
-    pthread_sigmask(SIG_SETMASK, &blocked, &before_);
-  }
-  ~AsynchronousSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-  AsynchronousSignalsBlocked(const AsynchronousSignalsBlocked&) = delete;
-  AsynchronousSignalsBlocked& operator=(const AsynchronousSignalsBlocked&) = delete;
-
- private:
-  sigset_t before_;
-};
 
 // How often a call given up on is abandoned again while it runs.
 constexpr std::chrono::milliseconds kAbandonAgainEvery{100};
