@@ -31,12 +31,15 @@ namespace fs = std::filesystem;
 
 const std::string kThreeLines = "a\r\nb\r\nc\r\n";
 
-// Nothing on standard error, but for the note of a build without CUPS
-// support on why a printer port without a device has no printer.
-bool NoErrorsButABuildsNote(const std::string& errors) {
-  return errors.empty() ||
-         (errors.ends_with("built without CUPS support\n") && std::count(errors.begin(), errors.end(), '\n') == 1);
+// Standard error without the note of a build without CUPS support on why a
+// printer port without a device has no printer.
+std::string WithoutBuildsNote(const std::string& errors) {
+  const std::size_t end = errors.find('\n') + 1;
+  return errors.substr(0, end).ends_with("built without CUPS support\n") ? errors.substr(end) : errors;
 }
+
+// Nothing on standard error, but for that note.
+bool NoErrorsButABuildsNote(const std::string& errors) { return WithoutBuildsNote(errors).empty(); }
 
 ProgramRun RunIn(const TempFolder& folder, const std::string& answers, const std::vector<std::string>& arguments = {}) {
   ProgramRun run = RunProgram(TAVELORN_BINARY, arguments, folder.path(), answers);
@@ -63,12 +66,6 @@ ProgramRun RunWords(const TempFolder& folder, const std::vector<std::string>& wo
   return run;
 }
 
-// Standard error without the note of a build without CUPS support on why a
-// printer port without a device has no printer.
-std::string WithoutBuildsNote(const std::string& errors) {
-  const std::size_t end = errors.find('\n') + 1;
-  return errors.substr(0, end).ends_with("built without CUPS support\n") ? errors.substr(end) : errors;
-}
 
 // A command line's run that a failure ended: the code as its exit status,
 // nothing on standard output, and one line on standard error with the name

@@ -56,13 +56,7 @@ struct ListingRun {
                .slice_bytes = slice_bytes};
     }
     Outcome outcome;
-    if (words.empty()) {
-      rig.platform.SetInput("prog\rprog.lst\r");
-      outcome.status = RunListingJob(rig.console, rig.channels, cores);
-    } else {
-      const CommandLine line = ParseCommandLine(words);
-      outcome.status = RunCommandLine(rig.console, rig.channels, line.request, cores);
-    }
+    outcome.status = words.empty() ? rig.Run("prog\rprog.lst\r", cores) : rig.RunWords(words, "", cores);
     outcome.listing = rig.platform.FileBytes("C:\\WORK\\PROG.LST").value_or("<none>");
     outcome.console = rig.platform.StandardOutput();
     outcome.errors = rig.platform.StandardError();

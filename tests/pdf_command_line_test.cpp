@@ -18,6 +18,7 @@
 #include "pdf/paper_size.h"
 #include "pdf/sheet_layout.h"
 #include "support/binary_run.h"
+#include "support/calendar_time.h"
 #include "support/fifo_source.h"
 #include "support/json_value.h"
 #include "support/listing_bytes.h"
@@ -96,12 +97,7 @@ TEST_F(PdfCommandLineTest, OneSheetForEachListingPageWithItsText) {
 // The header of each sheet: the source as named, its modification date in
 // local time, the page; the index page is labelled so.
 TEST_F(PdfCommandLineTest, TheHeaderGivesTheSourceItsDateAndThePage) {
-  std::tm modified{};
-  modified.tm_year = 2025 - 1900;
-  modified.tm_mon = 2;
-  modified.tm_mday = 4;
-  modified.tm_hour = 5;
-  modified.tm_min = 6;
+  std::tm modified = CalendarTime(2025, 3, 4, 5, 6);
   modified.tm_isdst = -1;
   const timeval times[2] = {{std::mktime(&modified), 0}, {std::mktime(&modified), 0}};
   ASSERT_EQ(utimes(folder_.Path("prog.bas").c_str(), times), 0);

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "job/listing_page.h"
+#include "support/calendar_time.h"
+#include "support/job_rig.h"
 #include "support/listing_bytes.h"
 #include "support/pdf_listing.h"
 
@@ -99,10 +101,7 @@ std::string SourceWithDefinitions() {
 
 TEST_F(PdfDocumentTest, SheetsCarryTheirPageAndTheIndexLeadsToTheSheets) {
   PdfDocument& document = Document();
-  std::tm modified{};
-  modified.tm_year = 126;
-  modified.tm_mday = 2;
-  FeedListing(document, PortBytesOf(SourceWithDefinitions()), {"PROG.BAS", modified});
+  FeedListing(document, PortBytesOf(SourceWithDefinitions()), {"PROG.BAS", CalendarTime(2026, 1, 2, 0, 0)});
   document.Finish();
   EXPECT_EQ(document.State(), PdfState::Ok);
   EXPECT_EQ(Labels(),

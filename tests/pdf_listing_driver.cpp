@@ -26,6 +26,7 @@
 #include "pdf/paper_size.h"
 #include "pdf/pdf_document.h"
 #include "platform/linux/paper/paper_settings_reader.h"
+#include "support/job_rig.h"
 #include "support/pdf_listing.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include "support/binary_run.h"
 #include "support/calendar_time.h"
 #include "support/fifo_source.h"
+#include "support/job_rig.h"
 #include "support/json_value.h"
 #include "support/listing_bytes.h"
 #include "support/pdf_listing.h"

@@ -79,7 +79,7 @@ std::string PrintedUntilExit(const PseudoTerminal& printer, pid_t child, int& ex
   return printed + printer.Received();
 }
 
-TEST(PrinterPort, CommandTailListsToTheFirstPort) {
+TEST(PrinterPort, CommandLineListsToTheFirstPort) {
   PseudoTerminal printer;
   ASSERT_TRUE(printer.ok());
   TempFolder folder;

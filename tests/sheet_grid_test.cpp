@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "job/listing_page.h"
+#include "support/job_rig.h"
 #include "support/listing_bytes.h"
 #include "support/pdf_listing.h"
 

@@ -35,16 +35,6 @@ constexpr const char* kPdfDriver = "lsb/usr/cupsfilters/Generic-PDF_Printer-PDF.
 constexpr int kJobCanceled = 7;
 constexpr std::size_t kBlock = 64 * 1024;
 
-// What the listing job sends to printer port 1 for the printing source.
-std::string PortBytesOfListing() {
-  const std::string source = test::PrintingSource();
-  JobRig rig;
-  rig.platform.InstallPrinter(1);
-  rig.platform.AddFile("C:\\WORK\\PROG.BAS", source);
-  rig.Run("prog\r\r");
-  return rig.platform.PrinterBytes(1);
-}
-
 // Writes as the printer port does, one byte to a call; the first condition
 // that is not Ok, with the count of bytes taken before it.
 struct WriteOutcome {
@@ -104,7 +94,7 @@ class SpoolerJobTest : public test::SpoolerTest {
 
 TEST_F(SpoolerJobTest, BinSendsThePortsBytesUnchanged) {
   ASSERT_EQ(scheduler().AddQueue("lpt2", printer_.port()), "");
-  std::string bytes = PortBytesOfListing();
+  std::string bytes = PortBytesOf(test::PrintingSource());
   SpoolerJob job(worker_, Destination(2), Raw("PROG.BAS"), Notes());
   WriteOutcome outcome = WriteByteByByte(job, bytes);
   ASSERT_EQ(Name(outcome.condition), "Ok");
@@ -137,7 +127,7 @@ TEST_P(TextOnPaperTest, EachListingPageIsOneSheet) {
   auto [page_size, dimensions] = GetParam();
   ASSERT_EQ(scheduler().AddQueue("office", printer_.port(), kPdfDriver, {"PageSize=" + page_size}), "");
   ASSERT_EQ(scheduler().Run("lpadmin", {"-d", "office"}), "");
-  std::string bytes = PortBytesOfListing();
+  std::string bytes = PortBytesOf(test::PrintingSource());
   SpoolerJob job(worker_, Destination(1), Text("PROG.BAS"), Notes());
   ASSERT_EQ(Name(WriteByteByByte(job, bytes).condition), "Ok");
   ASSERT_EQ(Name(job.Finish()), "Ok");

@@ -32,18 +32,18 @@ struct JobRig {
     platform.SetStandardOutputRedirected(true);
   }
 
-  int Run(const std::string& answers) {
+  int Run(const std::string& answers, const ListingCores& cores = {}) {
     platform.SetInput(answers);
-    return RunListingJob(console, channels);
+    return RunListingJob(console, channels, cores);
   }
 
   // The run that the words of a command line ask for, which must ask for a
   // listing; standard input holds input.
-  int RunWords(const std::vector<std::string>& words, const std::string& input = "") {
+  int RunWords(const std::vector<std::string>& words, const std::string& input = "", const ListingCores& cores = {}) {
     const CommandLine line = ParseCommandLine(words);
     EXPECT_EQ(line.kind, CommandLine::Kind::Listing) << line.problem;
     platform.SetInput(input);
-    return RunCommandLine(console, channels, line.request);
+    return RunCommandLine(console, channels, line.request, cores);
   }
 
   // Lists the source lines (CR LF after each) from C:\WORK\PROG.BAS to
@@ -56,5 +56,15 @@ struct JobRig {
 
   int last_status = -1;
 };
+
+// The bytes printer port 1 receives in text mode when the source, named
+// PROG.BAS, is listed on it.
+inline std::string PortBytesOf(const std::string& source) {
+  JobRig rig;
+  rig.platform.InstallPrinter(1);
+  rig.platform.AddFile("C:\\WORK\\PROG.BAS", source);
+  rig.Run("prog\rlpt1:\r");
+  return rig.platform.PrinterBytes(1);
+}
 
 }  // namespace tav::test

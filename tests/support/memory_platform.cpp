@@ -232,11 +232,15 @@ std::shared_ptr<MemoryPlatform::MemoryDevice> MemoryPlatform::DeviceAt(const std
   return found == devices_.end() ? nullptr : found->second;
 }
 
+namespace {
+
 // PRN and LPT1 to LPT3 are printer ports, which OpenPrinter opens.
 bool NamesPrinter(const std::string& key) {
   std::optional<std::string> device = ReservedName(key);
   return device && (*device == "PRN" || device->starts_with("LPT"));
 }
+
+}  // namespace
 
 // A host path from the command line names the host entry it spells,
 // whatever it is called.

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "support/job_rig.h"
 
 namespace tav::test {
 namespace {
@@ -30,14 +29,6 @@ void WriteInPieces(PdfDocument& document, std::string_view bytes,
 }
 
 }  // namespace
-
-std::string PortBytesOf(const std::string& source) {
-  JobRig rig;
-  rig.platform.InstallPrinter(1);
-  rig.platform.AddFile("C:\\WORK\\PROG.BAS", source);
-  rig.Run("prog\rlpt1:\r");
-  return rig.platform.PrinterBytes(1);
-}
 
 std::optional<PortIndex> FindPortIndex(std::string_view port_bytes) {
   // No definition text holds a CR, so the last heading is the index's.

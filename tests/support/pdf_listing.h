@@ -14,10 +14,6 @@
 
 namespace tav::test {
 
-// The bytes printer port 1 receives in text mode when the source, named
-// PROG.BAS, is listed on it.
-std::string PortBytesOf(const std::string& source);
-
 // The index page's entries as the port printed them, parsed back: the
 // lines after "Subroutine Index Listing" and its blank line.
 struct PortIndex {
