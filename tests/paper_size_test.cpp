@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/linux/paper/paper_settings_reader.h"
+#include "support/scoped_variable.h"
 #include "support/temp_folder.h"
 
 namespace tav::test {
@@ -50,30 +51,6 @@ TEST(PaperSizeTest, SystemPaperTakesTheFirstSettingThatNamesOne) {
   };
   for (const Case& c : cases) EXPECT_EQ(Text(SystemPaper(c.settings)), c.paper) << c.what;
 }
-
-// Sets a variable for the test's time, and puts back what it was.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedVariable() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(PaperSettingsReaderTest, ReadsTheVariableTheNamedFileAndTheLocale) {
   TempFolder folder;

@@ -17,6 +17,7 @@
 #include "support/binary_run.h"
 #include "support/cups_scheduler.h"
 #include "support/job_rig.h"
+#include "support/scoped_variable.h"
 #include "support/silent_scheduler.h"
 #include "support/socket_printer.h"
 #include "support/spooler_test.h"
@@ -395,13 +396,11 @@ class SpoolerSilentSchedulerTest : public ::testing::TestWithParam<Silence> {
   void SetUp() override {
     if (LoadCupsLibrary() == nullptr) GTEST_SKIP() << CupsLibraryFailure();
     ASSERT_TRUE(scheduler_.ok());
-    saved_server_ = getenv("CUPS_SERVER");
-    setenv("CUPS_SERVER", scheduler_.server().c_str(), 1);
+    server_.emplace("CUPS_SERVER", scheduler_.server());
   }
-  void TearDown() override { setenv("CUPS_SERVER", saved_server_.c_str(), 1); }
 
   SilentScheduler scheduler_{GetParam()};
-  std::string saved_server_;
+  std::optional<ScopedVariable> server_;
 };
 
 TEST_P(SpoolerSilentSchedulerTest, LookupAndJobEndAtTheirDeadlineAndLeaveNoCallRunning) {
